@@ -259,8 +259,27 @@ void EditorTextView::wrapForEditedBlock()
 // the change kept, and keeps its place in it exactly: a search for the text
 // before it would stop at an earlier copy (a run of one held key), sending the
 // next keys back into the run. Only a whole replacement (no change found) is
-// left to that search.
+// left to that search. A change that only wraps the caret's text (a line
+// written above it and a final line break after it) took nothing away: the
+// caret keeps its place in the text, which the inserted one holds whole.
 namespace {
+
+// Where the removed lines stand whole among the inserted ones, if they do.
+std::optional<qsizetype> keptWhole(const TextEditRecord& change)
+{
+    const QString& removed = change.removed;
+    const QString& inserted = change.inserted;
+    if (removed.isEmpty())
+        return std::nullopt;
+    for (qsizetype at = inserted.indexOf(removed); at >= 0; at = inserted.indexOf(removed, at + 1)) {
+        const qsizetype end = at + removed.size();
+        const bool startsLine = at == 0 || inserted.at(at - 1) == u'\n';
+        const bool endsLine = end == inserted.size() || inserted.at(end) == u'\n';
+        if (startsLine && endsLine)
+            return at;
+    }
+    return std::nullopt;
+}
 
 qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QString& now,
                                   const std::optional<TextEditRecord>& change)
@@ -270,8 +289,11 @@ qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QSt
     const qsizetype removedEnd = change->from + change->removed.size();
     if (caret <= change->from)
         return caret;
-    if (caret <= removedEnd)
+    if (caret <= removedEnd) {
+        if (const std::optional<qsizetype> kept = keptWhole(*change))
+            return change->from + *kept + (caret - change->from);
         return ClusterSnap::floor(now, std::min(now.size(), change->from + change->inserted.size()));
+    }
     return std::min(now.size(), caret + change->inserted.size() - change->removed.size());
 }
 

@@ -78,7 +78,12 @@ StickyNoteContentView::StickyNoteContentView(FileContentBinding& fileContent, St
             m_unsavedReason.clear();
         showStatus();
     });
-    connect(&m_fileContent, &FileContentBinding::noticeChanged, this, &StickyNoteContentView::showStatus);
+    connect(&m_fileContent, &FileContentBinding::noticeChanged, this, [this] {
+        // A new notice is about a later change: where an earlier conflict
+        // kept the user's text is no longer what the note tells.
+        m_keptIn.clear();
+        showStatus();
+    });
     connect(&m_fileContent, &FileContentBinding::unsavedTextKept, this, [this](const QString& path) {
         m_keptIn = path.isEmpty() ? QStringLiteral("Your text could not be kept in a copy")
                                   : QStringLiteral("Your text is kept in %1").arg(QFileInfo(path).fileName());

@@ -7,6 +7,13 @@
 // note's file after the file's date moved.
 namespace ExternalChangeCheck {
 
+// What a view showing the note tells of a clean merge, and of a conflict
+// settled by showing the other program's text (the local one kept in a
+// conflict copy and one Undo away).
+inline const QString mergedNotice = QStringLiteral("Merged external changes");
+inline const QString conflictKeptNotice =
+    QStringLiteral("Changed on disk — its version is shown; Undo brings yours back");
+
 struct Input {
     QString diskText;       // as read (LF line breaks, no byte order mark)
     QString editingContent; // the editor's text; the merge's "ours"

@@ -18,8 +18,11 @@ using namespace FileContentBindingSupport;
 
 namespace {
 
-const QString mergedNotice = QStringLiteral("Merged external changes");
-const QString conflictNotice = QStringLiteral("Changed on disk — its version is shown; Undo brings yours back");
+using ExternalChangeCheck::conflictKeptNotice;
+using ExternalChangeCheck::mergedNotice;
+// The shade asks the user about a conflict; the sticky note says one waits.
+const QString pendingNotice = QStringLiteral("Merge conflict");
+const QString keptReason = QStringLiteral("another program changed it; its version is shown");
 
 // The binding putting a text into a shared document right now. The other
 // bindings on the document show that text without saving it: its binding does.
@@ -139,6 +142,26 @@ void FileContentBinding::followDocument()
     connect(document, &SharedDocument::urlChanged, this, &FileContentBinding::documentUrlChanged);
     connect(document, &SharedDocument::readFailureChanged, this, &FileContentBinding::documentReadFailureChanged);
     connect(document, &SharedDocument::flushRequested, this, [this] { flushPendingSave(); });
+    connect(document, &SharedDocument::outsideTextMerged, this, [this] { setNotice(mergedNotice); });
+    connect(document, &SharedDocument::conflictKept, this, &FileContentBinding::documentConflictKept);
+    connect(document, &SharedDocument::conflictPendingChanged, this, &FileContentBinding::documentConflictPending);
+}
+
+// The holder that saves the file settled a conflict: the sticky note tells
+// it as its own, the latest conflict replacing any earlier notice.
+void FileContentBinding::documentConflictKept(const QString& keptIn, const QString& replacedText)
+{
+    setNotice(conflictKeptNotice);
+    m_replacedText = replacedText;
+    emit unsavedTextKept(keptIn, keptReason);
+}
+
+void FileContentBinding::documentConflictPending(bool pending)
+{
+    if (pending)
+        setNotice(pendingNotice);
+    else if (m_notice == pendingNotice)
+        setNotice({});
 }
 
 // ---- The document's signals
@@ -296,8 +319,8 @@ void FileContentBinding::readInBackground()
     const QString path = m_url.toLocalFile();
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
     QPointer<FileContentBinding> self(this);
-    QThreadPool::globalInstance()->start([self, ticket, path, known] {
-        NoteFileReadResult read = readSettled(path, known);
+    QThreadPool::globalInstance()->start([self, ticket, path, known, base = m_base] {
+        NoteFileReadResult read = readSettled(path, known, base);
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
@@ -398,9 +421,9 @@ void FileContentBinding::conflicted(const QString& diskText)
     disarm();
     m_retryNeeded = false;
     const QString local = m_document->text();
-    keepUnsavedText(QStringLiteral("another program changed it; its version is shown"));
     takeOutsideText(diskText);
-    setNotice(conflictNotice);
+    setNotice(conflictKeptNotice);
+    keepUnsavedText(keptReason, local);
     m_replacedText = local;
     if (m_isFlushing)
         m_flushConflict = QStringLiteral("%1 was changed by another program; its version replaced yours").arg(fileName());

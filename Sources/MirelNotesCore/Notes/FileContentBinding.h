@@ -123,7 +123,7 @@ public:
     // clears it when the user dismisses it.
     const QString& notice() const { return m_notice; }
     void setNotice(const QString& notice);
-    bool isNoticeHeld() const { return m_replacedText.has_value(); }
+    bool isNoticeHeld() const { return m_replacedText.has_value() || m_document->isConflictPending(); }
 
     // For tests: the debounce, whether the file is watched, whether a read
     // after a change is under way, and how many such reads were applied.
@@ -161,6 +161,8 @@ private:
     void documentManagedChanged(bool managed);
     void documentUrlChanged(const QUrl& url);
     void documentReadFailureChanged(const std::optional<QString>& failure);
+    void documentConflictKept(const QString& keptIn, const QString& replacedText);
+    void documentConflictPending(bool pending);
 
     // Watching and reading after a change.
     void startWatching();
@@ -195,6 +197,7 @@ private:
     // outside every allowed root.
     std::optional<QString> outsideRoots() const;
     void keepUnsavedText(const QString& reason);
+    void keepUnsavedText(const QString& reason, const QString& text);
 
     // Published state.
     void pushIntoDocument(const QString& text);

@@ -219,7 +219,12 @@ std::optional<QString> FileContentBinding::outsideRoots() const
 // note store keeps one, beside the file or, with its folder gone, in the vault.
 void FileContentBinding::keepUnsavedText(const QString& reason)
 {
-    if (m_keptText == m_document->text())
+    keepUnsavedText(reason, m_document->text());
+}
+
+void FileContentBinding::keepUnsavedText(const QString& reason, const QString& text)
+{
+    if (m_keptText == text)
         return;
     const QString path = m_url.toLocalFile();
     QStringList candidates{path};
@@ -231,7 +236,7 @@ void FileContentBinding::keepUnsavedText(const QString& reason)
         const bool allowed = m_allowedRoots.isEmpty()
             || std::any_of(m_allowedRoots.begin(), m_allowedRoots.end(),
                            [&copy](const QString& root) { return PathGuard::isInside(root, copy); });
-        if (allowed && !AtomicFile::createNew(copy, NoteFileCodec::encode(m_document->text(), m_format))) {
+        if (allowed && !AtomicFile::createNew(copy, NoteFileCodec::encode(text, m_format))) {
             kept = copy;
             break;
         }
@@ -240,7 +245,7 @@ void FileContentBinding::keepUnsavedText(const QString& reason)
         AppLogger::log(QStringLiteral("Sticky note text not kept: %1 — %2").arg(path, reason), conflictCategory,
                        LogEntry::Level::error);
     } else {
-        m_keptText = m_document->text();
+        m_keptText = text;
         AppLogger::log(QStringLiteral("Sticky note text kept in %1: %2").arg(kept, reason), conflictCategory,
                        LogEntry::Level::warning);
     }

@@ -1,7 +1,7 @@
 #include "FileContentBindingSupport.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include "FileSettling.h"
+
 #include <QThread>
 
 #include <atomic>
@@ -14,20 +14,16 @@ quint64 nextGeneration()
     return ++counter;
 }
 
-// A date in the future (a copy that kept its date, another clock) counts as settled.
-NoteFileReadResult readSettled(const QString& path, const QStringList& known)
+NoteFileReadResult readSettled(const QString& path, const QStringList& known, const QString& base)
 {
     NoteFileReadResult read = NoteFileCodec::read(path);
-    for (int wait = 0; wait < settleWaitLimit; ++wait) {
+    for (int wait = 0; wait < FileSettling::waitLimit; ++wait) {
         if (read.note && known.contains(read.note->text))
             break;
-        const QDateTime date = QFileInfo(path).lastModified();
-        if (!date.isValid())
+        const std::optional<std::chrono::milliseconds> settle = FileSettling::timeToSettle(path, read, base, settleDelay);
+        if (!settle)
             break;
-        const qint64 age = date.msecsTo(QDateTime::currentDateTimeUtc());
-        if (age < 0 || age >= settleDelay.count())
-            break;
-        QThread::msleep(quint64(settleDelay.count() - age + 1));
+        QThread::msleep(quint64(settle->count()));
         read = NoteFileCodec::read(path);
     }
     return read;

@@ -18,15 +18,16 @@ inline const QString notLocalReason = QStringLiteral("it is not a local file");
 
 // A file written this recently may be caught in the middle of another
 // program's write (truncated, not yet filled): its read is repeated until the
-// file is this old, at most `settleWaitLimit` times.
+// file is this old, at most FileSettling::waitLimit times. The note store's
+// open note waits as long.
 inline constexpr std::chrono::milliseconds settleDelay{100};
-inline constexpr int settleWaitLimit = 20;
 
 // A number no other binding's save job carries. Any thread.
 quint64 nextGeneration();
 
 // Reads the file; a text that is not one of `known` is read again until the
-// file has settled. Blocks: for worker threads.
-NoteFileReadResult readSettled(const QString& path, const QStringList& known);
+// file has settled (FileSettling, against `base`: the text last read or
+// written). Blocks: for worker threads.
+NoteFileReadResult readSettled(const QString& path, const QStringList& known, const QString& base);
 
 } // namespace FileContentBindingSupport

@@ -2,6 +2,7 @@
 
 #include "DocumentRegistry.h"
 #include "ExternalChangeCheck.h"
+#include "FileSettling.h"
 
 #include "NoteNaming.h"
 
@@ -22,14 +23,11 @@ const QString fileIOCategory = QStringLiteral("fileIO");
 const QString savesCategory = QStringLiteral("saves");
 const QString conflictCategory = QStringLiteral("conflict");
 
-const QString mergedNotice = QStringLiteral("Merged external changes");
 const QString keptNotice = QStringLiteral("Conflict — kept your version");
 
 // A flush that keeps meeting outside changes gives up after this many writes,
 // leaving the text unsaved rather than racing the other writer for ever.
 constexpr int flushAttempts = 3;
-// A file that keeps being written is checked after this many waits anyway.
-constexpr int settleWaitLimit = 20;
 
 QString flag(bool value)
 {
@@ -129,8 +127,8 @@ void NoteEditingSession::load(const QUrl& url)
     resetNoteState();
     ++m_generation;
     m_lastSavedText.reset();
+    dropConflict();
     detachDocument();
-    publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
 
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
     // Another holder's waiting edit (a sticky note's) is written first, so
@@ -183,6 +181,7 @@ void NoteEditingSession::openReadOnly(const QString& name, const NoteFileReadRes
 
 void NoteEditingSession::close()
 {
+    dropConflict();
     stopPendingSave();
     resetNoteState();
     ++m_generation;
@@ -192,14 +191,32 @@ void NoteEditingSession::close()
     adoptLoadedText(NoteFileText{});
     m_diskModDate.reset();
     setReadOnly(false);
-    publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
+}
+
+// The note is let go (or read again): no conflict stays, and an unanswered
+// one keeps its local side in a conflict copy first, as at the end of the
+// program.
+void NoteEditingSession::dropConflict()
+{
+    if (m_mergeConflict)
+        keepConflictCopy();
+    publishConflict(std::nullopt);
+}
+
+void NoteEditingSession::publishConflict(std::optional<MergeConflict> conflict)
+{
+    if (m_activeDocument)
+        m_activeDocument->setConflictPending(conflict.has_value());
+    publish(m_mergeConflict, std::move(conflict), &NoteEditingSession::mergeConflictChanged);
 }
 
 void NoteEditingSession::detachDocument()
 {
     disconnect(m_documentSub);
-    if (m_activeDocument)
+    if (m_activeDocument) {
+        m_activeDocument->setConflictPending(false);
         m_activeDocument->setManaged(false);
+    }
     m_activeDocument.reset();
 }
 
@@ -237,11 +254,15 @@ void NoteEditingSession::documentTextChanged(const QString& text)
 {
     if (m_isSyncingDocument || m_isReadOnly)
         return;
+    m_lastEditFromHolder = true;
     setEditingContent(text);
     if (m_mergeConflict) {
         MergeConflict conflict = *m_mergeConflict;
         conflict.ours = text;
-        publish(m_mergeConflict, std::optional(conflict), &NoteEditingSession::mergeConflictChanged);
+        publishConflict(std::optional(conflict));
+        // Settled once the holder's edit has reached every holder: its text
+        // is still being handed round the document's subscribers now.
+        QMetaObject::invokeMethod(this, &NoteEditingSession::settlePendingConflictWhereTyped, Qt::QueuedConnection);
         return;
     }
     if (text != m_diskContent)
@@ -254,6 +275,7 @@ bool NoteEditingSession::updateContent(const QString& text)
 {
     if (m_mergeConflict || m_isReadOnly)
         return false;
+    m_lastEditFromHolder = false;
     setEditingContent(text);
     setDocumentText(text);
     if (text != m_diskContent)
@@ -529,24 +551,14 @@ bool NoteEditingSession::checkFile(bool evenWithSameDate)
     return true;
 }
 
-// How long until the file's last write is a settle delay old; none once it is
-// (or when it keeps being written past the wait limit). A date in the future
-// (a copy that kept its date, another clock) counts as settled.
+// Waits as every holder of a note file waits (FileSettling), up to the limit
+// of waits, after which a file that keeps being written is checked anyway.
 std::optional<std::chrono::milliseconds> NoteEditingSession::timeToSettle(const QString& path,
                                                                          const NoteFileReadResult& read) const
 {
-    const std::optional<QDateTime> date = NoteSaveJob::fileModDate(path);
-    if (!date || m_settleWaits >= settleWaitLimit)
+    if (m_settleWaits >= FileSettling::waitLimit)
         return std::nullopt;
-    // An emptied file is the likeliest half-done write (a writer stalled after
-    // truncating): it waits the full limit before it may be decided.
-    if (read.note && read.note->text.isEmpty() && !m_diskContent.isEmpty())
-        return m_settleTask.intervalAsDuration();
-    const qint64 age = date->msecsTo(QDateTime::currentDateTimeUtc());
-    const qint64 settle = m_settleTask.intervalAsDuration().count();
-    if (age < 0 || age >= settle)
-        return std::nullopt;
-    return std::chrono::milliseconds(settle - age + 1);
+    return FileSettling::timeToSettle(path, read, m_diskContent, m_settleTask.intervalAsDuration());
 }
 
 void NoteEditingSession::resetNoteState()
@@ -557,6 +569,7 @@ void NoteEditingSession::resetNoteState()
     m_saveAfterSettle = false;
     m_saveFailed = false;
     m_conflictCopiedText.reset();
+    m_lastEditFromHolder = false;
 }
 
 bool NoteEditingSession::isKnownText(const QString& text) const
@@ -604,7 +617,10 @@ void NoteEditingSession::applyCheck(const NoteFileText& disk, const QString& nam
         mergeCleanly(disk, decision.mergedText, name);
         break;
     case Action::conflicted:
-        handleConflict(disk, name);
+        if (m_lastEditFromHolder)
+            settleConflictWhereTyped(disk, name);
+        else
+            handleConflict(disk, name);
         break;
     }
 }
@@ -631,9 +647,10 @@ void NoteEditingSession::mergeCleanly(const NoteFileText& disk, const QString& m
     setEditingContent(merged);
     setDocumentText(merged);
     scheduleSave();
+    m_activeDocument->announceMerge();
     AppLogger::log(QStringLiteral("Auto-merge clean: ") + name, conflictCategory, LogEntry::Level::info);
     if (m_environment.conflictMode() != ConflictResolutionMode::silent)
-        setExternalReloadNotice(mergedNotice);
+        setExternalReloadNotice(ExternalChangeCheck::mergedNotice);
 }
 
 void NoteEditingSession::handleConflict(const NoteFileText& disk, const QString& name)
@@ -652,8 +669,47 @@ void NoteEditingSession::handleConflict(const NoteFileText& disk, const QString&
     }
     stopPendingSave();
     stopWatching();
-    publish(m_mergeConflict, std::optional(MergeConflict{base, m_editingContent, disk.text}),
-            &NoteEditingSession::mergeConflictChanged);
+    publishConflict(std::optional(MergeConflict{base, m_editingContent, disk.text}));
+}
+
+// The local text was typed in another view of the note (a sticky note), which
+// cannot ask: the conflict is settled there at once, as that view settles it
+// on its own. The local text goes to a conflict copy, the other program's
+// replaces it in one step of the shared history (one Undo brings it back),
+// every view tells of it, and later keys are saved on top of it.
+void NoteEditingSession::settleConflictWhereTyped(const NoteFileText& disk, const QString& name)
+{
+    takeDiskText(disk);
+    AppLogger::log(QStringLiteral("Merge conflict: %1 typed in another view; its version is shown, yours kept").arg(name),
+                   conflictCategory, LogEntry::Level::warning);
+    keepLocalAndShowTheirs(disk.text);
+}
+
+void NoteEditingSession::settlePendingConflictWhereTyped()
+{
+    if (!m_mergeConflict || !m_lastEditFromHolder)
+        return;
+    AppLogger::log(QStringLiteral("Merge conflict settled by typing in another view: ")
+                       + nameOf(saveTargetPath().value_or(QString())),
+                   conflictCategory, LogEntry::Level::info);
+    keepLocalAndShowTheirs(m_mergeConflict->theirs);
+}
+
+void NoteEditingSession::keepLocalAndShowTheirs(const QString& theirs)
+{
+    const QString ours = m_editingContent;
+    const std::optional<ConflictCopy> copy = writeConflictCopy(ours);
+    stopPendingSave();
+    if (m_mergeConflict) {
+        publishConflict(std::nullopt);
+        startWatchingCurrentFile();
+    }
+    m_diskContent = theirs;
+    setEditingContent(theirs);
+    setDocumentText(theirs);
+    if (m_activeDocument)
+        m_activeDocument->announceConflictKept(copy && !copy->error ? copy->path : QString(), ours);
+    setExternalReloadNotice(ExternalChangeCheck::conflictKeptNotice);
 }
 
 // Base and ours stay: the user still chooses between the local text and the
@@ -663,7 +719,7 @@ void NoteEditingSession::refreshTheirs(const NoteFileText& disk)
     takeDiskText(disk);
     MergeConflict conflict = *m_mergeConflict;
     conflict.theirs = disk.text;
-    publish(m_mergeConflict, std::optional(conflict), &NoteEditingSession::mergeConflictChanged);
+    publishConflict(std::optional(conflict));
 }
 
 void NoteEditingSession::resolveConflict(bool keepOurs)
@@ -671,7 +727,7 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
     if (!m_mergeConflict)
         return;
     const QString theirs = m_mergeConflict->theirs;
-    publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
+    publishConflict(std::nullopt);
     AppLogger::log(QStringLiteral("Conflict resolved keepOurs=") + flag(keepOurs),
                    conflictCategory, LogEntry::Level::info);
     if (m_environment.selectedURL())
@@ -687,18 +743,25 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
 
 std::optional<NoteEditingSession::ConflictCopy> NoteEditingSession::keepConflictCopy()
 {
+    if (!m_mergeConflict)
+        return std::nullopt;
+    return writeConflictCopy(m_mergeConflict->ours);
+}
+
+std::optional<NoteEditingSession::ConflictCopy> NoteEditingSession::writeConflictCopy(const QString& text)
+{
     const std::optional<QString> path = saveTargetPath();
-    if (!m_mergeConflict || !path || m_conflictCopiedText == m_mergeConflict->ours)
+    if (!path || m_conflictCopiedText == text)
         return std::nullopt;
     ConflictCopy copy{NoteNaming::conflictCopyPath(*path, QDateTime::currentDateTime()), {}};
     if (const std::optional<AtomicFile::Failure> failure =
-            AtomicFile::write(copy.path, NoteFileCodec::encode(m_mergeConflict->ours, m_diskFormat))) {
+            AtomicFile::write(copy.path, NoteFileCodec::encode(text, m_diskFormat))) {
         copy.error = failure->reason;
         AppLogger::log(QStringLiteral("Conflict copy failed: %1 — %2").arg(nameOf(copy.path), failure->reason),
                        conflictCategory, LogEntry::Level::error);
         return copy;
     }
-    m_conflictCopiedText = m_mergeConflict->ours;
+    m_conflictCopiedText = text;
     AppLogger::log(QStringLiteral("Conflict copy kept: ") + nameOf(copy.path), conflictCategory, LogEntry::Level::info);
     return copy;
 }

@@ -205,6 +205,12 @@ private:
     void mergeCleanly(const NoteFileText& disk, const QString& merged, const QString& name);
     void handleConflict(const NoteFileText& disk, const QString& name);
     void refreshTheirs(const NoteFileText& disk);
+    void settleConflictWhereTyped(const NoteFileText& disk, const QString& name);
+    void settlePendingConflictWhereTyped();
+    void keepLocalAndShowTheirs(const QString& theirs);
+    void dropConflict();
+    void publishConflict(std::optional<MergeConflict> conflict);
+    std::optional<ConflictCopy> writeConflictCopy(const QString& text);
     void stopWatching();
 
     const Environment m_environment;
@@ -234,6 +240,9 @@ private:
     std::shared_ptr<SharedDocument> m_activeDocument;
     QMetaObject::Connection m_documentSub;
     bool m_isSyncingDocument = false;
+    // The last edit came from another holder of the document (a sticky note)
+    // rather than the shade's editor: a conflict is settled there, not asked.
+    bool m_lastEditFromHolder = false;
     QString m_diskContent;
     std::optional<QDateTime> m_diskModDate;
     NoteFileFormat m_diskFormat;

@@ -81,3 +81,26 @@ void SharedDocument::saveEnded(const QString& text, bool written)
     if (written)
         m_lastWrittenText = text;
 }
+
+void SharedDocument::announceMerge()
+{
+    emit outsideTextMerged();
+}
+
+void SharedDocument::announceConflictKept(const QString& keptIn, const QString& replacedText)
+{
+    emit conflictKept(keptIn, replacedText);
+}
+
+bool SharedDocument::isConflictPending() const
+{
+    return m_isConflictPending;
+}
+
+void SharedDocument::setConflictPending(bool pending)
+{
+    if (pending == m_isConflictPending)
+        return;
+    m_isConflictPending = pending;
+    emit conflictPendingChanged(pending);
+}

@@ -64,12 +64,27 @@ public:
     void savePosted(const QString& text);
     void saveEnded(const QString& text, bool written);
 
+    // What the holder that saves and watches the file made of another
+    // program's change, told to every holder so that each view showing the
+    // note shows it: a clean merge, or a conflict settled by keeping the
+    // local text in a conflict copy at `keptIn` (empty when even that could
+    // not be written) and showing the other program's text in its place.
+    void announceMerge();
+    void announceConflictKept(const QString& keptIn, const QString& replacedText);
+    // A conflict waits for the user's answer in the shade; nothing is saved
+    // meanwhile. Its signal comes only with a change.
+    bool isConflictPending() const;
+    void setConflictPending(bool pending);
+
 signals:
     void urlChanged(const QUrl& url);
     void textChanged(const QString& text);
     void isManagedChanged(bool managed);
     void readFailureChanged(const std::optional<QString>& failure);
     void flushRequested();
+    void outsideTextMerged();
+    void conflictKept(const QString& keptIn, const QString& replacedText);
+    void conflictPendingChanged(bool pending);
 
 private:
     friend class DocumentRegistry;
@@ -81,4 +96,5 @@ private:
     std::optional<QString> m_readFailure;
     QStringList m_savesInFlight;
     std::optional<QString> m_lastWrittenText;
+    bool m_isConflictPending = false;
 };

@@ -104,8 +104,8 @@ TEST_F(EditorBindingTest, AnOutsideChangeAboveTheCaretKeepsTheCaretOnItsTextAndT
 // A sticky note's editor given another holder's text: a caret outside the
 // changed text keeps its place on the text it was on, also inside a run of
 // one character (a held key), where the sixty characters before the caret
-// are found earlier in the run; a caret in text the change took away goes
-// after what replaced it.
+// are found earlier in the run, and when the change also ends the note with a
+// line break; a caret in text the change took away goes after what replaced it.
 TEST_F(EditorBindingTest, AnOutsideChangeKeepsACaretOutsideItOnItsOwnText)
 {
     const QString run(70, u'x');
@@ -122,6 +122,10 @@ TEST_F(EditorBindingTest, AnOutsideChangeKeepsACaretOutsideItOnItsOwnText)
          QStringLiteral("# K\n\n") + run + QStringLiteral("\nmilk"), 5 + 65},
         {"a line taken out above", QStringLiteral("# K\n\nmilk\n") + run, 10 + 70, QStringLiteral("# K\n\n") + run, 5 + 70},
         {"the caret's line replaced", QStringLiteral("# K\n\ntea\n"), 8, QStringLiteral("# K\n\ncoffee\n"), 11},
+        {"a line above and a final line break", QStringLiteral("# K\n\n") + run, 5 + 70,
+         QStringLiteral("# K\n\nmilk\n") + run + QStringLiteral("\n"), 10 + 70},
+        {"a final line break after the caret's word", QStringLiteral("# K\n\ntea"), 8,
+         QStringLiteral("# K\n\nmilk\ntea\n"), 13},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -13,6 +13,7 @@
 #include "MirelNotes/Windows/StickyTitleBar.h"
 #include "MirelNotes/Windows/StickyTitleButton.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/SharedDocument.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/ShadeRig.h"
@@ -33,6 +34,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -356,6 +359,76 @@ TEST_F(StickyNotesOnX11, AnOutsideWriteDuringTypingKeepsBothSidesAndLaterKeysAre
     store.flushPendingWrites();
     EXPECT_EQ(fileBytes(path), "# Plan\n\nmilk\nbread\njam") << "opening the note in the shade wrote over it";
     EXPECT_EQ(store.editingContent(), QStringLiteral("# Plan\n\nmilk\nbread\njam"));
+}
+
+// The note held by a shade tab and a sticky note at once, in the two ways a
+// user gets there: torn off and opened again in the shade, or opened as a
+// floating note while its tab waits behind a page. The store's one session
+// of the file settles the conflict where the user types, as the sticky note
+// alone does: the other program's line stays in the file, the typed one in a
+// conflict copy, the sticky note says so, its later keys reach the file, and
+// switching the shade to the note's tab writes nothing over either side.
+TEST_F(StickyNotesOnX11, WithTheNoteAlsoInATabAnOutsideWriteDuringTypingLosesNothing)
+{
+    ShadeWindowController& shade = make();
+    NoteStore& store = services->noteStore();
+    const QUrl page = NoteStore::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes"));
+    struct Shape {
+        QString name;
+        std::function<void(const QUrl&)> open;
+    };
+    const QList<Shape> shapes{
+        {QStringLiteral("Torn"),
+         [&](const QUrl& note) {
+             store.openTab(page);
+             store.openTab(note);
+             shade.stickyNotes().handleTearOffCurrentNote();
+             store.openTab(note);
+         }},
+        {QStringLiteral("Floating"),
+         [&](const QUrl& note) {
+             store.openTab(note);
+             store.openTab(page);
+             shade.stickyNoteCoordinator()->openURLAsFloatingNote(note, 0);
+         }},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name.toStdString());
+        const QString path = writeNote(shape.name + QStringLiteral(".md"), "# Plan\n\nmilk\n");
+        const QUrl url = QUrl::fromLocalFile(path);
+        const qsizetype before = shade.stickyNotes().stickyNotes().size();
+        shape.open(url);
+        ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), before + 1);
+        StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().last();
+        ASSERT_TRUE(note.fileContent().sharedDocument()->isManaged()) << "the shade holds the note as well";
+        EditorTextView* view = note.contentView().editor()->textView();
+        note.window()->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note has the keys";
+
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("eggs")})));
+        ASSERT_TRUE(waitUntil([&] { return note.fileContent().text() == QStringLiteral("# Plan\n\nmilk\neggs"); }));
+        writeAsSecondProcess(path, "bread\n", true);
+
+        QLabel& status = note.contentView().statusLine();
+        EXPECT_TRUE(waitUntil([&] { return status.isVisible() && status.text().contains(QStringLiteral("Changed on disk")); }))
+            << "the sticky note shows no conflict: \"" << status.text().toStdString() << "\"";
+        EXPECT_FALSE(store.mergeConflict().has_value()) << "the conflict waits in the shade, away from the keys";
+        EXPECT_EQ(fileBytes(path), "# Plan\n\nmilk\nbread\n");
+        const QStringList copies = conflictCopies(vault.path(), shape.name);
+        ASSERT_EQ(copies.size(), 1) << "the typed line is kept nowhere on disk";
+        EXPECT_EQ(fileBytes(vault.filePath(copies.first())), "# Plan\n\nmilk\neggs");
+
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("jam")})));
+        EXPECT_TRUE(waitUntil([&] { return fileBytes(path) == "# Plan\n\nmilk\nbread\njam"; }))
+            << "the keys after the conflict are not in the file: " << fileBytes(path).toStdString();
+
+        store.openTab(page);
+        store.openTab(url);
+        store.flushPendingWrites();
+        EXPECT_EQ(fileBytes(path), "# Plan\n\nmilk\nbread\njam") << "switching to the tab wrote over the file";
+        EXPECT_EQ(store.editingContent(), QStringLiteral("# Plan\n\nmilk\nbread\njam"));
+    }
 }
 
 // A sticky note alone on its file takes the disk's version in a conflict: the

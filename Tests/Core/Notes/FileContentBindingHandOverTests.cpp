@@ -11,6 +11,7 @@
 #include "SaveTestSupport.h"
 #include "Support/StoreTestFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -153,6 +154,55 @@ TEST(FileContentBindingReadFailureTest, ASecondHolderOfAnUnreadableFileOpensRead
     edit(*binding, QStringLiteral("typed again"));
     binding.reset();
     EXPECT_EQ(readFile(path), "caf\xE9\n");
+}
+
+} // namespace
+
+namespace {
+
+QStringList conflictCopies(const QString& folder, const QString& stem)
+{
+    return QDir(folder).entryList({stem + QStringLiteral(" (conflict *")}, QDir::Files);
+}
+
+// The note in a shade tab and a sticky note at once; the user types in the
+// sticky note while another program writes the file. The store's one session
+// settles the conflict where the user types: the file keeps the other
+// program's text, the typed text is kept in a conflict copy, the sticky note
+// says so, its later keys reach the file, and switching the shade away and
+// back writes nothing over either side.
+TEST_F(FileContentBindingHandOverTest, AConflictWhileTheStickyNoteTypesShowsThereAndLaterKeysAreSaved)
+{
+    store->openTab(stickyUrl);
+    ASSERT_TRUE(binding->sharedDocument()->isManaged());
+    QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
+
+    edit(*binding, QStringLiteral("sticky\neggs\n"));
+    SaveTest::writeAsOtherProgram(stickyPath, "sticky\nbread\n");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !binding->notice().isEmpty(); })) << "the sticky note shows no conflict";
+    EXPECT_TRUE(binding->notice().contains(QStringLiteral("Changed on disk"))) << binding->notice().toStdString();
+    EXPECT_TRUE(binding->isNoticeHeld());
+    EXPECT_FALSE(store->mergeConflict().has_value()) << "the conflict waits for an answer in the shade";
+    EXPECT_EQ(binding->text(), QStringLiteral("sticky\nbread\n"));
+    EXPECT_EQ(readFile(stickyPath), "sticky\nbread\n");
+    const QStringList copies = conflictCopies(QFileInfo(stickyPath).absolutePath(), QStringLiteral("Sticky"));
+    ASSERT_EQ(copies.size(), 1) << "the typed line is kept nowhere on disk";
+    const QString copy = QFileInfo(stickyPath).dir().filePath(copies.first());
+    EXPECT_EQ(readFile(copy), "sticky\neggs\n");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().first().toString(), copy);
+
+    edit(*binding, QStringLiteral("sticky\nbread\njam\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(stickyPath) == "sticky\nbread\njam\n"; }))
+        << "the keys after the conflict are not in the file: " << readFile(stickyPath).toStdString();
+
+    store->openTab(NoteStore::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
+    store->openTab(stickyUrl);
+    store->flushPendingWrites();
+    EXPECT_EQ(readFile(stickyPath), "sticky\nbread\njam\n") << "switching views wrote over the file";
+    EXPECT_EQ(store->editingContent(), QStringLiteral("sticky\nbread\njam\n"));
+    EXPECT_EQ(readFile(copy), "sticky\neggs\n");
 }
 
 } // namespace

@@ -233,6 +233,24 @@ INSTANTIATE_TEST_SUITE_P(Writes, FileContentBindingOutsideTest,
                                            OutsideWrite{"ByRename", replaceByRename}),
                          [](const auto& test) { return std::string(test.param.label); });
 
+// Another program that empties the file and fills it a little later (a
+// writer stalled after truncating) is waited for, as the note store waits
+// for its open note: the sticky note takes the filled text, never the empty
+// one, and tells of no conflict.
+TEST_F(FileContentBindingTest, AWriterStalledAfterEmptyingTheFileIsWaitedFor)
+{
+    auto binding = open("start\n");
+    ASSERT_TRUE(settled(*binding));
+    QSignalSpy texts(binding.get(), &FileContentBinding::textChanged);
+    NotesTest::writeFile(path, QByteArray());
+    QTimer::singleShot(400ms, binding.get(), [this] { NotesTest::writeFile(path, "start\nfilled\n"); });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->text() == QStringLiteral("start\nfilled\n"); }));
+    EXPECT_EQ(texts.size(), 1) << "the emptied file was shown";
+    EXPECT_EQ(binding->notice(), QString());
+    EXPECT_TRUE(QDir(vault.path(QStringLiteral("."))).entryList({QStringLiteral("Sticky (conflict *")}).isEmpty());
+}
+
 TEST_F(FileContentBindingTest, ItsOwnSaveNeverComesBackAsAnOutsideChange)
 {
     auto binding = open("start\n");

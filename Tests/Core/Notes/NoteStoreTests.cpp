@@ -562,8 +562,8 @@ TEST_F(NoteStoreTest, QuittingWithAnUnresolvedConflictKeepsTheLocalTextAsAConfli
     EXPECT_EQ(QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *).md")}, QDir::Files).size(), 1);
 }
 
-// A page may be selected while the store still edits the note behind it (a
-// sticky note types into the shared document): the line names the note.
+// A page may be selected while the store still edits the note behind it:
+// the line names the note.
 TEST_F(NoteStoreTest, AConflictAtQuitNamesTheNoteWhileAPageIsSelected)
 {
     vault.file(QStringLiteral("Plan.md"));
@@ -575,7 +575,9 @@ TEST_F(NoteStoreTest, AConflictAtQuitNamesTheNoteWhileAPageIsSelected)
     ASSERT_TRUE(store->openTabs().contains(note));
     const std::shared_ptr<SharedDocument> document = documents.document(note);
     ASSERT_TRUE(document && document->isManaged());
-    document->setText(QStringLiteral("my words\n"));
+    // Typed in the shade's editor: a conflict with words typed in another
+    // view is settled there at once; only the shade's own edits wait for an answer.
+    store->updateContent(QStringLiteral("my words\n"));
     SaveTest::writeAsOtherProgram(note.toLocalFile(), "theirs\n");
     NoteStoreTestAccess::checkOpenFile(*store);
     ASSERT_TRUE(store->mergeConflict());
