@@ -2,7 +2,8 @@
 
 // The vault the benchmarks that race a program share: 10,000 notes of 0.8 to
 // 6 KB of real Markdown with YAML front matter in 250 folders (ten areas of
-// topics), one note in a thousand holding a rare word.
+// topics), one note in a thousand holding a rare word. Larger vaults of the
+// same notes (same folders, more notes in each) are made on request.
 #include "BenchCorpus.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <map>
+#include <memory>
 #include <random>
 
 namespace BenchNoteVault {
@@ -22,12 +25,12 @@ struct Vault {
     QTemporaryDir folder;
     qint64 bytes = 0;
 
-    Vault()
+    explicit Vault(int notes = noteCount)
     {
         const QStringList corpus = BenchCorpus::lines();
         std::mt19937 random(3);
         qsizetype line = 0;
-        for (int i = 0; i < noteCount; ++i) {
+        for (int i = 0; i < notes; ++i) {
             const QString dir = folder.filePath(QStringLiteral("area%1/topic%2").arg(i % 10).arg(i % folderCount));
             QDir().mkpath(dir);
             QByteArray text = "---\ntitle: note " + QByteArray::number(i) + "\ntags: [docs]\n---\n";
@@ -50,6 +53,18 @@ inline Vault& shared()
 {
     static Vault vault;
     return vault;
+}
+
+// A vault of `notes` notes, made once per program and size.
+inline Vault& ofSize(int notes)
+{
+    if (notes == noteCount)
+        return shared();
+    static std::map<int, std::unique_ptr<Vault>> vaults;
+    std::unique_ptr<Vault>& made = vaults[notes];
+    if (!made)
+        made = std::make_unique<Vault>(notes);
+    return *made;
 }
 
 } // namespace BenchNoteVault

@@ -23,6 +23,40 @@ struct TrimmedLine {
     QString after(qsizetype count) const { return clusters.string(TextRange{range.start + count, range.end}); }
 };
 
+// The line (split at line feeds) around a position of a text, for scans that
+// search the whole text for a marker and look only at the lines it is on:
+// splitting every line of every note into a string of its own was most of
+// what those scans cost. Positions are visited in increasing order, so the
+// line feeds are counted once.
+class LineFinder {
+public:
+    explicit LineFinder(QStringView text)
+        : m_text(text)
+    {
+    }
+
+    // Moves to the line holding the position, at or after the current line.
+    void moveTo(qsizetype position)
+    {
+        const qsizetype start = position == 0 ? 0 : m_text.lastIndexOf(u'\n', position - 1) + 1;
+        m_index += int(m_text.sliced(m_start, start - m_start).count(u'\n'));
+        m_start = start;
+        const qsizetype end = m_text.indexOf(u'\n', position);
+        m_end = end < 0 ? m_text.size() : end;
+    }
+    // Zero-based among the text's lines.
+    int index() const { return m_index; }
+    QStringView text() const { return m_text.sliced(m_start, m_end - m_start); }
+    // Where the line ends (its line feed, or the text's end).
+    qsizetype end() const { return m_end; }
+
+private:
+    QStringView m_text;
+    qsizetype m_start = 0;
+    qsizetype m_end = 0;
+    int m_index = 0;
+};
+
 } // namespace
 
 std::pair<FrontMatter, QString> MarkdownDocument::splitFrontMatter(const QString& text)
@@ -37,25 +71,24 @@ std::pair<FrontMatter, QString> MarkdownDocument::splitFrontMatter(const QString
 QList<MarkdownDocument::CheckboxLine> MarkdownDocument::extractCheckboxLines(const QString& body)
 {
     QList<CheckboxLine> result;
-    const QStringList lines = body.split(QLatin1Char('\n'));
-    for (int index = 0; index < lines.size(); ++index) {
-        if (!lines[index].contains(QLatin1String("- [")))
-            continue; // most lines: no table to build
-        const TrimmedLine line(lines[index]);
+    LineFinder lines(body);
+    for (qsizetype at = body.indexOf(QLatin1String("- [")); at >= 0; at = body.indexOf(QLatin1String("- ["), lines.end())) {
+        lines.moveTo(at);
+        const TrimmedLine line(lines.text().toString());
         if (line.startsWith(u"- [ ] "))
-            result.append({index, line.after(6), false});
+            result.append({lines.index(), line.after(6), false});
         else if (line.startsWith(u"- [x] ") || line.startsWith(u"- [X] "))
-            result.append({index, line.after(6), true});
+            result.append({lines.index(), line.after(6), true});
     }
     return result;
 }
 
 QString MarkdownDocument::extractTitle(const QString& body, const QUrl& url)
 {
-    for (const QString& text : body.split(QLatin1Char('\n'))) {
-        if (!text.contains(QLatin1Char('#')))
-            continue;
-        const TrimmedLine line(text);
+    LineFinder lines(body);
+    for (qsizetype at = body.indexOf(u'#'); at >= 0; at = body.indexOf(u'#', lines.end())) {
+        lines.moveTo(at);
+        const TrimmedLine line(lines.text().toString());
         if (!line.startsWith(u"# "))
             continue;
         const TextRange rest{line.range.start + 2, line.range.end};

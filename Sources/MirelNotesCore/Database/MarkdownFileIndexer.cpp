@@ -193,6 +193,7 @@ MarkdownFileIndexer::RootIndex readFiles(const QString& rootPath, const std::vec
     for (size_t first = 0; first < files.size(); first += chunkSize, ++started) {
         const size_t last = std::min(files.size(), first + chunkSize);
         pool.start([&, first, last] {
+            const NoteBody::PackingScope packing;
             for (size_t i = first; i < last && !stopped(stop); ++i)
                 parsed[i] = readOrReuse(rootPath, files[i], previous, settledBefore);
             finished.release();

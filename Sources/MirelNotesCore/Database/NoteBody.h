@@ -3,13 +3,33 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 // A note's text after its front matter, as the index keeps it: UTF-8,
 // deflated when that makes it smaller. Ten thousand notes' bodies held as
 // UTF-16 strings cost twice the vault's bytes; kept this way they cost a
 // fraction of them, and a reader unpacks the one body it asks for. A value:
 // two bodies are equal when their texts are.
 class NoteBody {
+    class Packer;
+
 public:
+    // While one lives on a thread, the bodies packed and read there share one
+    // zlib stream, reset between bodies, and its buffers: a walk that packs
+    // thousands of notes holds one for its run, since setting up a stream for
+    // every note cost as much as deflating it. Outside one, each body sets
+    // up its own, and nothing stays held once the walk is done. Scopes nest.
+    class PackingScope {
+    public:
+        PackingScope();
+        ~PackingScope();
+        PackingScope(const PackingScope&) = delete;
+        PackingScope& operator=(const PackingScope&) = delete;
+
+    private:
+        std::unique_ptr<Packer> m_packer; // none in a nested scope
+    };
+
     NoteBody() = default;
     NoteBody(const QString& text); // NOLINT(google-explicit-constructor): a body is written as text
 
@@ -29,9 +49,12 @@ private:
     // bytes would cost a whole word in each of the index's records.
     enum class Packing : char {
         utf8,
-        deflatedUtf8,
-        utf16, // a text UTF-8 cannot carry (a lone surrogate), kept as it is
+        deflatedUtf8, // the UTF-8 size (four bytes, little-endian), then a raw deflate stream
+        utf16,        // a text UTF-8 cannot carry (a lone surrogate), kept as it is
     };
+
+    // The packer of the innermost scope on this thread, if any.
+    static Packer*& scopedPacker();
 
     QByteArray m_bytes; // empty for an empty text
 };

@@ -43,11 +43,14 @@ QList<FileNode> DirectoryScanner::scan(const QUrl& folder) const
     return root ? scanFolder(*root, QDateTime::currentDateTimeUtc(), nullptr) : QList<FileNode>();
 }
 
-std::optional<DirectoryScanner::FolderScan> DirectoryScanner::scanWithImages(const QUrl& folder) const
+std::optional<DirectoryScanner::FolderScan> DirectoryScanner::scanWithImages(
+    const QUrl& folder, FolderWalker::HiddenEntryVisitor hiddenEntries) const
 {
     const std::optional<FolderWalker::Folder> root = FolderWalker::open(cleanPath(folder));
     if (!root)
         return std::nullopt;
+    if (hiddenEntries)
+        FolderWalker::visitHiddenEntries(*root, std::move(hiddenEntries));
     FolderScan result;
     result.nodes = scanFolder(*root, QDateTime::currentDateTimeUtc(), &result.images);
     return result;

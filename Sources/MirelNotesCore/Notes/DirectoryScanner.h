@@ -35,8 +35,11 @@ public:
     // gets the time of the scan. Dates are in UTC (fileDate).
     QList<FileNode> scan(const QUrl& folder) const;
     // The same walk also collects the images, so that the vault is walked once
-    // for its tree and its image index; none when the folder cannot be opened.
-    std::optional<FolderScan> scanWithImages(const QUrl& folder) const;
+    // for its tree and its image index (and, given a visitor, whatever the
+    // caller looks for among the hidden entries); none when the folder cannot
+    // be opened.
+    std::optional<FolderScan> scanWithImages(const QUrl& folder,
+                                             FolderWalker::HiddenEntryVisitor hiddenEntries = {}) const;
     // Tells which folders of a listing keep the entries a caller has already.
     using Keep = std::function<bool(const FolderWalker::Entry& folder)>;
     // The entries of one folder a walk reached, as scan() gives them, except

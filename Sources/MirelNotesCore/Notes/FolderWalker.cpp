@@ -32,6 +32,7 @@ struct WalkState {
     qsizetype listed = 0;
     bool capReported = false;
     std::set<std::pair<quint64, quint64>> enteredThroughLinks;
+    HiddenEntryVisitor hiddenEntries; // set before the walk lists
 };
 
 namespace {
@@ -127,6 +128,11 @@ bool isLinkEntry(int folderFd, const dirent& item)
         return item.d_type == DT_LNK;
     struct stat status {};
     return fstatat(folderFd, item.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 // At most this many entries left out are logged a minute, each path once: a
@@ -243,7 +249,13 @@ std::optional<Folder> open(const QString& path, qsizetype maxEntries)
     walk->rootOnly = PathGuard::isSystemTree(QFileInfo(path).canonicalFilePath());
     if (walk->rootOnly)
         logOnce(QStringLiteral("Listing only the folder %1 itself: it lies in the system's own trees").arg(path));
-    return Folder{path, {folderId(status)}, std::move(walk)};
+    return Folder{path, {folderId(status)}, std::move(walk), false};
+}
+
+void visitHiddenEntries(const Folder& root, HiddenEntryVisitor visitor)
+{
+    if (root.walk)
+        root.walk->hiddenEntries = std::move(visitor);
 }
 
 QList<Entry> entries(const Folder& folder, Dates dates)
@@ -259,9 +271,14 @@ QList<Entry> entries(const Folder& folder, Dates dates)
     listings.fetch_add(1, std::memory_order_relaxed);
     const int fd = dirfd(dir);
     QList<Entry> result;
+    const HiddenEntryVisitor* hidden =
+        folder.walk && folder.walk->hiddenEntries && !folder.reachedThroughLink ? &folder.walk->hiddenEntries : nullptr;
     while (const dirent* item = readdir(dir)) {
-        if (item->d_name[0] == '.')
+        if (item->d_name[0] == '.') {
+            if (hidden && !isDotOrDotDot(item->d_name))
+                (*hidden)(fd, folder.path, item->d_name);
             continue;
+        }
         const QByteArray raw(item->d_name);
         const std::optional<QString> name = decodedName(raw);
         if (!name) {
@@ -296,7 +313,7 @@ std::optional<Folder> descend(const Folder& folder, const Entry& entry)
         if (folder.walk && !enterThroughLink(*folder.walk, entry.folderId))
             return std::nullopt;
     }
-    Folder sub{entry.path, folder.chain, folder.walk};
+    Folder sub{entry.path, folder.chain, folder.walk, folder.reachedThroughLink || entry.isLink};
     sub.chain.push_back(entry.folderId);
     return sub;
 }

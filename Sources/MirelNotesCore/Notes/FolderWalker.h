@@ -28,7 +28,8 @@
 // that folder; and a walk stops listing after `defaultMaxEntries` entries.
 // Each of these is logged once.
 // Callable from any thread, and the folders of one walk may be listed and
-// descended into on several threads at once; nothing is written.
+// descended into on several threads at once; the walk writes nothing (a
+// visitor of hidden entries a caller installs may).
 namespace FolderWalker {
 
 // More than any vault of notes holds; a walk past it is lost in a link to
@@ -64,13 +65,25 @@ struct Folder {
     QString path;
     std::vector<FolderId> chain;
     std::shared_ptr<WalkState> walk;
+    bool reachedThroughLink = false; // some folder on the way is a link
 };
+
+// Told of a hidden entry (its name begins with ".", never "." or "..") of a
+// folder the walk lists, by the folder's open descriptor and path and the
+// entry's raw name; only in folders not reached through a link. The walk
+// itself skips hidden entries: this lets a caller look at them (see
+// SaveLeftovers) without listing every folder a second time. Called on the
+// threads that list.
+using HiddenEntryVisitor = std::function<void(int folderDescriptor, const QString& folderPath, const char* name)>;
 
 enum class Dates { skip, read };
 
 // The root of a walk that lists at most `maxEntries` entries: none when
 // `path` is no folder.
 std::optional<Folder> open(const QString& path, qsizetype maxEntries = defaultMaxEntries);
+// Has every folder the walk of `root` lists from now on tell `visitor` of its
+// hidden entries.
+void visitHiddenEntries(const Folder& root, HiddenEntryVisitor visitor);
 // The folder's visible entries in listing order; empty when it cannot be listed
 // (it vanished, is unreadable, or is no folder).
 QList<Entry> entries(const Folder& folder, Dates dates);

@@ -506,7 +506,6 @@ void NoteStore::walkVaultInBackground()
 // the background is overtaken: its older tree is dropped when it lands.
 void NoteStore::rescan()
 {
-    SaveLeftovers::removeStale(m_vaultURL.toLocalFile());
     walkVault();
 }
 
@@ -519,7 +518,9 @@ void NoteStore::walkVault()
     reloadCurrentFileIfChanged();
     // Read apart from the call: as one of its arguments the time could be
     // taken before the walk.
-    std::optional<DirectoryScanner::FolderScan> vault = DirectoryScanner(scanSettings()).scanWithImages(m_vaultURL);
+    // The walk also clears the leftovers of killed saves.
+    std::optional<DirectoryScanner::FolderScan> vault =
+        DirectoryScanner(scanSettings()).scanWithImages(m_vaultURL, SaveLeftovers::remover());
     publishVaultWalk(std::move(vault), timer.nsecsElapsed());
 }
 

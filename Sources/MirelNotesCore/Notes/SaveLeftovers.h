@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FolderWalker.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -11,6 +13,12 @@ namespace SaveLeftovers {
 
 // When this process started, as far as these leftovers are concerned.
 QDateTime processStart();
+
+// Removes the leftovers among the hidden entries a walk lists, as it lists
+// them (see FolderWalker::visitHiddenEntries): a walk of the vault clears
+// them without listing every folder again. Only regular files (no links)
+// last written before `before` go; each removal is logged.
+FolderWalker::HiddenEntryVisitor remover(const QDateTime& before = processStart());
 
 // Removes the leftovers in the folder and in its subfolders (hidden folders and
 // links to folders are not entered) last written before `before`; the number

@@ -34,8 +34,8 @@ quint64 VaultWalker::walk(const QString& vaultPath, const std::optional<FolderSc
     QThreadPool::globalInstance()->start([vaultPath, settings, number, lifetime = m_lifetime] {
         QElapsedTimer timer;
         timer.start();
-        SaveLeftovers::removeStale(vaultPath);
-        Walk walk{number, DirectoryScanner(settings).scanWithImages(fileUrl(vaultPath)), 0};
+        // The walk clears the leftovers of killed saves as it lists each folder.
+        Walk walk{number, DirectoryScanner(settings).scanWithImages(fileUrl(vaultPath), SaveLeftovers::remover()), 0};
         walk.nanoseconds = timer.nsecsElapsed();
         std::lock_guard lock(lifetime->mutex);
         if (VaultWalker* owner = lifetime->owner) {

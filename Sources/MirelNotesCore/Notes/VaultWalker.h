@@ -11,9 +11,9 @@
 
 // The full walk of the vault that the user's Refresh, the navigator's
 // opening and the watcher's lost events ask for, on the thread pool: the
-// left-over save files removed and the tree and image index read. Over tens
-// of thousands of notes it takes a second, which the window must not wait
-// for. Each walk carries the number it was started with; the walk is handed
+// tree and image index read, and the left-over save files removed as the
+// walk lists each folder. Over tens of thousands of notes it takes a second,
+// which the window must not wait for. Each walk carries the number it was started with; the walk is handed
 // back on the GUI thread with it, and the store drops one a later walk has
 // overtaken. Once the walker is gone, nothing is handed back.
 class VaultWalker : public QObject {

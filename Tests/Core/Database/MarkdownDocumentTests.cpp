@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckboxCase{"lowerX", "- [x] a\n- [ ]  two", {{0, QStringLiteral("a"), true}, {1, QStringLiteral(" two"), false}}},
         CheckboxCase{"noFinalSpace", "- [ ]\n- [x]", {}},
         CheckboxCase{"otherBullets", "* [ ] a\n+ [ ] b\n1. [ ] c\n- [y] d", {}},
-        CheckboxCase{"markerThenMark", "- [ ] \u0301x", {}}),
+        CheckboxCase{"markerThenMark", "- [ ] \u0301x", {}},
+        CheckboxCase{"markersInsideLines", "x - [ ] not\n\n- [ ] b - [x] c\n- [", {{2, QStringLiteral("b - [x] c"), false}}},
+        CheckboxCase{"countsBlankLines", "\n\n- [ ] a\n\n\n  - [x] b\n", {{2, QStringLiteral("a"), false}, {5, QStringLiteral("b"), true}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct TitleCase {
@@ -88,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TitleCase{"spaces", "text\n  #  Plan  \n# Later", "a.md", "Plan"},
                       TitleCase{"levelTwoOnly", "## Sub\n#NoSpace\n#", "Meeting notes.md", "Meeting notes"},
                       TitleCase{"inCode", "```\n# Code\n```", "a.md", "Code"},
+                      TitleCase{"hashesBefore", "#tag and #more\n\n#  Title # x\n# Later", "a.md", "Title # x"},
+                      TitleCase{"lastLine", "a #\n# End", "a.md", "End"},
                       TitleCase{"dottedName", "", "v1.2.md", "v1.2"},
                       TitleCase{"noExtension", "", "notes", "notes"}),
     [](const auto& row) { return std::string(row.param.name); });

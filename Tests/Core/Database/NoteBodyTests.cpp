@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 QString prose(int bytes)
@@ -39,6 +42,27 @@ TEST(NoteBodyTest, ATextReadsBackAsWritten)
     cleared.clear();
     EXPECT_TRUE(cleared.isEmpty());
     EXPECT_EQ(cleared, NoteBody());
+}
+
+// Bodies packed and read inside a packing scope (one zlib stream reused for
+// all of them, as the index's walk does) are the same bytes as bodies packed
+// one by one, and read back the same, in any order and in nested scopes.
+TEST(NoteBodyTest, APackingScopeGivesTheSameBodies)
+{
+    const QString texts[] = {prose(300), prose(6'000), QStringLiteral("short"), prose(100'000), prose(1'000)};
+    std::vector<NoteBody> alone;
+    for (const QString& text : texts)
+        alone.emplace_back(text);
+    const NoteBody::PackingScope scope;
+    for (int round = 0; round < 2; ++round) {
+        const NoteBody::PackingScope nested;
+        for (size_t i = 0; i < std::size(texts); ++i) {
+            const NoteBody packed(texts[i]);
+            EXPECT_EQ(packed, alone[i]) << i;
+            EXPECT_EQ(alone[i].text(), texts[i]) << i;
+            EXPECT_EQ(packed.text(), texts[i]) << i;
+        }
+    }
 }
 
 // The point of the packing: the body of an ordinary note costs fewer bytes
