@@ -59,32 +59,54 @@ QByteArray noteText(int number, int bytes, Prose prose)
     return text;
 }
 
+// The bytes a vault of `notes` notes takes on disk, and the bytes its index
+// holds in memory once built.
+struct IndexWeight {
+    qint64 onDisk = 0;
+    qint64 held = 0;
+};
+
+IndexWeight indexWeight(int notes, int noteBytes, Prose prose)
+{
+    DocumentRegistry documents;
+    TempVault vault;
+    IndexWeight weight;
+    for (int number = 0; number < notes; ++number) {
+        const QString path = vault.path(QStringLiteral("area%1/note%2.md").arg(number % 20).arg(number));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        weight.onDisk += file.write(noteText(number, noteBytes, prose));
+    }
+    const qint64 before = heapInUse();
+    const MarkdownDB db({QUrl::fromLocalFile(vault.root())}, documents);
+    weight.held = heapInUse() - before;
+    EXPECT_EQ(db.documents().size(), notes);
+    return weight;
+}
+
 // What the index holds in memory for a vault of notes stays within the bytes
 // the vault takes on disk, for pages of prose (where the packed bodies weigh
 // most) as for short notes (where the records' own parts do: the file's
 // address, the task lines, the dictionary, the title), whether their prose
 // packs small or not: it keeps what the pages need, not a second copy.
+// Measured as what a thousand more notes add, so that what the index holds
+// whatever the vault (its idle worker threads, one per core, its watcher)
+// does not count.
 TEST(MarkdownDBMemoryTest, TheIndexHoldsNoMoreThanTheVaultOnDisk)
 {
     const std::pair<int, Prose> shapes[] = {{4096, Prose::varied}, {1024, Prose::repeated}, {1024, Prose::varied}};
     for (const auto& [noteBytes, prose] : shapes) {
-        DocumentRegistry documents;
-        constexpr int notes = 1000;
-        TempVault vault;
-        qint64 onDisk = 0;
-        for (int number = 0; number < notes; ++number) {
-            const QString path = vault.path(QStringLiteral("area%1/note%2.md").arg(number % 20).arg(number));
-            QDir().mkpath(QFileInfo(path).path());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            onDisk += file.write(noteText(number, noteBytes, prose));
-        }
-        const qint64 before = heapInUse();
-        MarkdownDB db({QUrl::fromLocalFile(vault.root())}, documents);
-        const qint64 held = heapInUse() - before;
-        ASSERT_EQ(db.documents().size(), notes);
-        EXPECT_LE(held, onDisk) << "notes of " << noteBytes << " bytes: the index holds " << held / notes
-                                << " bytes a note, the vault " << onDisk / notes;
+        constexpr int fewer = 200;
+        constexpr int more = fewer + 1000;
+        const IndexWeight few = indexWeight(fewer, noteBytes, prose);
+        const IndexWeight many = indexWeight(more, noteBytes, prose);
+        ASSERT_TRUE(few.onDisk > 0 && many.onDisk > 0) << "the vaults could not be written";
+        const qint64 held = many.held - few.held;
+        const qint64 onDisk = many.onDisk - few.onDisk;
+        EXPECT_LE(held, onDisk) << "notes of " << noteBytes << " bytes: the index holds " << held / (more - fewer)
+                                << " bytes a note, the vault " << onDisk / (more - fewer);
     }
 }
 
