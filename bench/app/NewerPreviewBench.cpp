@@ -99,7 +99,7 @@ AppState& appState()
 std::unique_ptr<WholeNotePreviewView> openedWholeNote(const QString& text)
 {
     PreviewProps props;
-    props.backend = PreviewBackend::textKit1;
+    props.backend = PreviewBackend::wholeNote;
     props.text = text;
     props.themeID = QStringLiteral("dark");
     props.editorMargin = 20;

@@ -5,8 +5,8 @@ namespace PreviewBackendLabels {
 QString name(PreviewBackend backend)
 {
     switch (backend) {
-    case PreviewBackend::textKit1: return QStringLiteral("Whole note");
-    case PreviewBackend::textKit2: return QStringLiteral("Visible part");
+    case PreviewBackend::wholeNote: return QStringLiteral("Whole note");
+    case PreviewBackend::visiblePart: return QStringLiteral("Visible part");
     case PreviewBackend::virtualText: return QStringLiteral("Viewport");
     }
     return {};
@@ -15,9 +15,9 @@ QString name(PreviewBackend backend)
 QString description(PreviewBackend backend)
 {
     switch (backend) {
-    case PreviewBackend::textKit1:
+    case PreviewBackend::wholeNote:
         return QStringLiteral("Lays out the whole note at once \u2014 the reference back end");
-    case PreviewBackend::textKit2:
+    case PreviewBackend::visiblePart:
         return QStringLiteral("Lays out only what is visible \u2014 the rest when it scrolls into view");
     case PreviewBackend::virtualText:
         return QStringLiteral("Holds only the visible text \u2014 the least memory");

@@ -23,9 +23,9 @@ std::unique_ptr<PreviewBackendView> MarkdownPreviewRouter::makeBackend(PreviewBa
                                                                        const TextViewServices& services)
 {
     switch (backend) {
-    case PreviewBackend::textKit1:
+    case PreviewBackend::wholeNote:
         return std::make_unique<WholeNotePreviewView>(props, appState, services);
-    case PreviewBackend::textKit2:
+    case PreviewBackend::visiblePart:
         return std::make_unique<VisiblePartPreviewView>(props, services);
     case PreviewBackend::virtualText:
         return std::make_unique<VirtualTextPreviewView>(props, appState, services);

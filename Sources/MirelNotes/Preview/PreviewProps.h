@@ -20,7 +20,7 @@ class WYSIWYGRenderer;
 // text, the render key and the raw flag with its last restyle.
 struct PreviewProps {
     // Which back end shows the text; the back ends themselves ignore it.
-    PreviewBackend backend = PreviewBackend::textKit2;
+    PreviewBackend backend = PreviewBackend::visiblePart;
     QString text;
     // The render key: a theme's raw value, or a longer key that changes with
     // every setting the styling depends on. A change restyles.

@@ -128,8 +128,8 @@ constexpr Choices<NavigatorWindowMode, 2> navigatorWindowModes{{
 }};
 
 constexpr Choices<PreviewBackend, 3> previewBackends{{
-    {PreviewBackend::textKit1, u"textkit1", u"TextKit 1"},
-    {PreviewBackend::textKit2, u"textkit2", u"TextKit 2"},
+    {PreviewBackend::wholeNote, u"textkit1", u"TextKit 1"},
+    {PreviewBackend::visiblePart, u"textkit2", u"TextKit 2"},
     {PreviewBackend::virtualText, u"virtual", u"Virtual"},
 }};
 
@@ -239,9 +239,9 @@ QString displayName(PreviewBackend value) { return labelOf(previewBackends, valu
 QString description(PreviewBackend value)
 {
     switch (value) {
-    case PreviewBackend::textKit1:
+    case PreviewBackend::wholeNote:
         return QStringLiteral("Reference backend \u2014 full NSLayoutManager reflow");
-    case PreviewBackend::textKit2:
+    case PreviewBackend::visiblePart:
         return QStringLiteral("Lazy layout \u2014 only visible fragments are laid out");
     case PreviewBackend::virtualText:
         return QStringLiteral("Only viewport text in storage \u2014 minimal memory");

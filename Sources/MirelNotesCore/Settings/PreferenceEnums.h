@@ -36,8 +36,10 @@ enum class TableAutoFormat { never, always };
 enum class ConflictResolutionMode { silent, notify, alwaysAsk };
 // Kind of window the navigator opens in.
 enum class NavigatorWindowMode { floating, normal };
-// Implementation of read-only previews. Raw values differ from the case names.
-enum class PreviewBackend { textKit1, textKit2, virtualText };
+// How a read-only preview lays a note out: the whole note at once, only the
+// part in sight, or only the viewport's text held. The stored texts
+// ("textkit1", "textkit2", "virtual") are older names, kept for saved settings.
+enum class PreviewBackend { wholeNote, visiblePart, virtualText };
 // Direction of the scroll gesture over the trigger zone.
 enum class ScrollDirection { automatic, down, up };
 // When collapsing a sticky note also moves it up against the menu bar.

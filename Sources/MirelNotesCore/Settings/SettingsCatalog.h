@@ -118,7 +118,7 @@ struct TreeListKind {};
     X(fileTrees, setFileTrees, QList<FileTreeConfig>, TreeListKind, {}) \
     X(workspaces, setWorkspaces, QList<WorkspaceConfig>, JsonKind, {}) \
     /* Previews and code colours */ \
-    X(previewBackend, setPreviewBackend, PreviewBackend, EnumTextKind<PreviewBackend>, PreviewBackend::textKit2) \
+    X(previewBackend, setPreviewBackend, PreviewBackend, EnumTextKind<PreviewBackend>, PreviewBackend::visiblePart) \
     X(inlineCodeColor, setInlineCodeColor, AdaptiveColor, JsonKind, AppPreferences::defaultInlineCodeColor()) \
     X(fenceCodeColor, setFenceCodeColor, AdaptiveColor, JsonKind, AppPreferences::defaultFenceCodeColor()) \
     X(inlineCodeBgColor, setInlineCodeBgColor, AdaptiveColor, JsonKind, AppPreferences::defaultInlineCodeBgColor()) \

@@ -567,7 +567,7 @@ TEST_F(NavigatorWindowTest, AnOutlineClickCentresItsLineInThePane)
         lines.append(line == 150 ? QStringLiteral("## Middle") : QStringLiteral("line %1").arg(line));
     lines[0] = QStringLiteral("# Top");
     const QUrl note = writeNote(QStringLiteral("Long.md"), lines.join(u'\n'));
-    for (const PreviewBackend backend : {PreviewBackend::textKit2, PreviewBackend::textKit1, PreviewBackend::virtualText}) {
+    for (const PreviewBackend backend : {PreviewBackend::visiblePart, PreviewBackend::wholeNote, PreviewBackend::virtualText}) {
         SCOPED_TRACE(int(backend));
         prefs->setPreviewBackend(backend);
         NavigatorWindowController& window = make();
@@ -680,7 +680,7 @@ TEST_F(NavigatorWindowTest, OutlineClicksAndChangeJumpsShowTheirLineOnEveryBackE
     const QUrl note = writeNote(QStringLiteral("Welcome.md"), text);
     ASSERT_TRUE(store->historyStore().record(note.toLocalFile(), prefs->fileTrees(), older.join(u'\n'), true));
     ASSERT_TRUE(store->historyStore().waitForQueuedRecords(QDeadlineTimer(30'000)));
-    for (const PreviewBackend backend : {PreviewBackend::textKit2, PreviewBackend::textKit1, PreviewBackend::virtualText}) {
+    for (const PreviewBackend backend : {PreviewBackend::visiblePart, PreviewBackend::wholeNote, PreviewBackend::virtualText}) {
         SCOPED_TRACE(int(backend));
         prefs->setPreviewBackend(backend);
         NavigatorWindowController& window = make();

@@ -77,7 +77,7 @@ protected:
         defaults = UserDefaults::suite(MirelTest::settings(), suite).defaults;
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite + QStringLiteral(".prefs"));
         MirelTest::pinRendererPrefs(*prefs, Theme::dark);
-        prefs->setPreviewBackend(PreviewBackend::textKit1);
+        prefs->setPreviewBackend(PreviewBackend::wholeNote);
         store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         settings = std::make_unique<NavigatorViewSettings>(*defaults);
     }

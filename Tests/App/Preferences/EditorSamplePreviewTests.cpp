@@ -47,8 +47,8 @@ struct SampleBackendCase {
 };
 
 const SampleBackendCase sampleBackendCases[] = {
-    {PreviewBackend::textKit1, 1},
-    {PreviewBackend::textKit2, 1},
+    {PreviewBackend::wholeNote, 1},
+    {PreviewBackend::visiblePart, 1},
     {PreviewBackend::virtualText, 2},
 };
 
@@ -83,7 +83,7 @@ TEST_F(EditorSamplePreviewTest, ShowsTheSampleUnderTheRenderKey)
     EditorSamplePreview& preview = open();
     EXPECT_EQ(preview.renderID(), previewRenderID(*prefs));
     ASSERT_NE(preview.router().backendView(), nullptr);
-    EXPECT_EQ(preview.router().backend(), PreviewBackend::textKit2);
+    EXPECT_EQ(preview.router().backend(), PreviewBackend::visiblePart);
     QLabel* header = nullptr;
     for (QLabel* label : preview.findChildren<QLabel*>()) {
         if (label->text() == QStringLiteral("Preview"))
@@ -138,7 +138,7 @@ TEST_F(EditorSamplePreviewTest, ABackendSwitchBuildsANewViewThatRendersTheSample
     EditorSamplePreview& preview = open();
     const QPointer<PreviewBackendView> first = preview.router().backendView();
     SampleRenderCount renders(preview);
-    prefs->setPreviewBackend(PreviewBackend::textKit1);
+    prefs->setPreviewBackend(PreviewBackend::wholeNote);
     settleSample();
     EXPECT_TRUE(first.isNull()) << "the former view is gone";
     auto* wholeText = qobject_cast<WholeNotePreviewView*>(preview.router().backendView());
@@ -155,7 +155,7 @@ TEST_F(EditorSamplePreviewTest, ABackendSwitchBuildsANewViewThatRendersTheSample
 // The key names no theme, so the look comes from the theme itself.
 TEST_F(EditorSamplePreviewTest, TheWholeTextBackendTakesTheThemesLook)
 {
-    prefs->setPreviewBackend(PreviewBackend::textKit1);
+    prefs->setPreviewBackend(PreviewBackend::wholeNote);
     prefs->setTheme(Theme::light);
     EditorSamplePreview& preview = open();
     auto* view = qobject_cast<WholeNotePreviewView*>(preview.router().backendView());

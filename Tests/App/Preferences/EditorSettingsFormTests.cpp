@@ -255,7 +255,7 @@ TEST_F(EditorSettingsFormTest, TheBackendCaptionFollowsThePicker)
     EXPECT_EQ(prefs->previewBackend(), PreviewBackend::virtualText);
     EXPECT_EQ(caption.text(), QStringLiteral("Holds only the visible text \u2014 the least memory"));
     QTest::mouseClick(&backend.segment(0), Qt::LeftButton);
-    EXPECT_EQ(prefs->previewBackend(), PreviewBackend::textKit1);
+    EXPECT_EQ(prefs->previewBackend(), PreviewBackend::wholeNote);
     EXPECT_EQ(caption.text(), QStringLiteral("Lays out the whole note at once \u2014 the reference back end"));
 }
 

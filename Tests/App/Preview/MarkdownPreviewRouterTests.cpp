@@ -28,7 +28,7 @@ TEST_F(PreviewRouter, PropsPassThroughToTheWholeTextView)
 {
     int toggles = 0;
     PreviewProps props = propsFor(QStringLiteral("# Heading\n\ntext\n"), QStringLiteral("dark"));
-    props.backend = PreviewBackend::textKit1;
+    props.backend = PreviewBackend::wholeNote;
     props.accentGroup = 4;
     props.headingScaleFactor = 1.25;
     props.previewRawMode = true;
@@ -56,7 +56,7 @@ TEST_F(PreviewRouter, SwitchingBackEndMountsANewScrollArea)
 {
     std::vector<QAbstractScrollArea*> mounted;
     PreviewProps props = propsFor(QStringLiteral("text\n"));
-    props.backend = PreviewBackend::textKit1;
+    props.backend = PreviewBackend::wholeNote;
     props.onScrollViewMounted = [&mounted](QAbstractScrollArea* area) { mounted.push_back(area); };
     router.setProps(props);
     QCoreApplication::processEvents();
@@ -81,7 +81,7 @@ TEST_F(PreviewRouter, SwitchingBackEndMountsANewScrollArea)
 TEST_F(PreviewRouter, NewerBackEndShowsTheNewerView)
 {
     PreviewProps props = propsFor(QStringLiteral("# Title\ntext\n"));
-    ASSERT_EQ(props.backend, PreviewBackend::textKit2);
+    ASSERT_EQ(props.backend, PreviewBackend::visiblePart);
     props.headingScaleFactor = 2;
     router.setProps(props);
     auto* view = dynamic_cast<VisiblePartPreviewView*>(router.backendView());

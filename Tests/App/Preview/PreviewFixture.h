@@ -24,16 +24,16 @@
 #include <string>
 
 // Every preview back end, the default first, for tests run once per back end.
-inline constexpr PreviewBackend everyPreviewBackend[] = {PreviewBackend::textKit2, PreviewBackend::textKit1,
+inline constexpr PreviewBackend everyPreviewBackend[] = {PreviewBackend::visiblePart, PreviewBackend::wholeNote,
                                                         PreviewBackend::virtualText};
 
 // The back end's name in a test's name.
 inline std::string previewBackendTestName(const testing::TestParamInfo<PreviewBackend>& info)
 {
     switch (info.param) {
-    case PreviewBackend::textKit1: return "TextKit1";
-    case PreviewBackend::textKit2: return "TextKit2";
-    case PreviewBackend::virtualText: return "Virtual";
+    case PreviewBackend::wholeNote: return "WholeNote";
+    case PreviewBackend::visiblePart: return "VisiblePart";
+    case PreviewBackend::virtualText: return "Viewport";
     }
     return "Unknown";
 }

@@ -100,7 +100,7 @@ TEST_F(PreviewImageSourcesTest, TheVaultsImageResolvesInEveryBackEndOnlyWithTheS
 {
     const qsizetype embed = note.indexOf(QStringLiteral("![["));
     const QUrl image = vault.url(QStringLiteral("red.png"));
-    for (const PreviewBackend backend : {PreviewBackend::textKit2, PreviewBackend::textKit1, PreviewBackend::virtualText}) {
+    for (const PreviewBackend backend : {PreviewBackend::visiblePart, PreviewBackend::wholeNote, PreviewBackend::virtualText}) {
         const PreviewProps props = propsFor(backend, true);
         EXPECT_FALSE(props.imageRoots.isEmpty());
         const StyleStore& styles = shown(props);
@@ -116,7 +116,7 @@ TEST_F(PreviewImageSourcesTest, TheVaultsImageResolvesInEveryBackEndOnlyWithTheS
 
 TEST_F(PreviewImageSourcesTest, TheNewerPreviewDrawsTheVaultsImage)
 {
-    shown(propsFor(PreviewBackend::textKit2, true));
+    shown(propsFor(PreviewBackend::visiblePart, true));
     auto* kit2 = qobject_cast<VisiblePartPreviewView*>(router->backendView());
     ASSERT_NE(kit2, nullptr);
     VisiblePartTextView& view = kit2->textView();

@@ -150,7 +150,7 @@ TEST_F(VisiblePartPreview, ScreenshotBesideTheWholeTextView)
     auto* row = new QHBoxLayout(&pair);
     PreviewProps props = propsFor(text);
     auto* newer = new VisiblePartPreviewView(props, TextViewServices{*prefs, imageLoader});
-    props.backend = PreviewBackend::textKit1;
+    props.backend = PreviewBackend::wholeNote;
     auto* whole = new WholeNotePreviewView(props, appState, TextViewServices{*prefs, imageLoader});
     row->addWidget(newer);
     row->addWidget(whole);

@@ -77,7 +77,7 @@ protected:
         PreviewFixture::SetUp();
         defaults = MirelTest::emptiedSuite(QStringLiteral("NotePreviewWindowTests.%1").arg(counter()));
         store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
-        prefs->setPreviewBackend(PreviewBackend::textKit1);
+        prefs->setPreviewBackend(PreviewBackend::wholeNote);
         standardDefaults = UserDefaults::standard(MirelTest::settings());
         standardDefaults->remove(NotePreviewWindowView::sidebarWidthKey);
     }
@@ -407,7 +407,7 @@ TEST_F(NotePreviewWindowOnScreen, ADividerDragWritesTheWidthOnceAtItsEnd)
 TEST_F(NotePreviewWindowOnScreen, ItsOwnRenderReportHidesTheSpinnerInEveryBackEnd)
 {
     const QUrl url = write(QStringLiteral("# Spin\n\ntext\n"));
-    for (PreviewBackend backend : {PreviewBackend::textKit1, PreviewBackend::textKit2, PreviewBackend::virtualText}) {
+    for (PreviewBackend backend : {PreviewBackend::wholeNote, PreviewBackend::visiblePart, PreviewBackend::virtualText}) {
         prefs->setPreviewBackend(backend);
         NotePreviewWindowController& controller = open(url);
         PreviewPaneNode& pane = controller.pane();

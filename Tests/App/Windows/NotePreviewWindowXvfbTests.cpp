@@ -40,7 +40,7 @@ protected:
             return;
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NotePreviewWindowXvfb"));
         MirelTest::pinRendererPrefs(*prefs, Theme::light);
-        prefs->setPreviewBackend(PreviewBackend::textKit1);
+        prefs->setPreviewBackend(PreviewBackend::wholeNote);
         defaults = MirelTest::emptiedSuite(QStringLiteral("NotePreviewWindowXvfb.store"));
         store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         // As the application registers it at start-up.

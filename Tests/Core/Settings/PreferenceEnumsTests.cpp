@@ -98,10 +98,10 @@ TEST(PreferenceEnums, PreviewBackendStoresLowerCaseNamesAndDescribesItself)
 {
     EXPECT_EQ(previewBackendFromRawValue(u"textKit1"), std::nullopt);
     EXPECT_EQ(previewBackendFromRawValue(u"virtualText"), std::nullopt);
-    EXPECT_EQ(previewBackendFromRawValue(u"textkit1"), PreviewBackend::textKit1);
+    EXPECT_EQ(previewBackendFromRawValue(u"textkit1"), PreviewBackend::wholeNote);
     EXPECT_EQ(previewBackendFromRawValue(u"virtual"), PreviewBackend::virtualText);
-    EXPECT_EQ(description(PreviewBackend::textKit1), u"Reference backend \u2014 full NSLayoutManager reflow");
-    EXPECT_EQ(description(PreviewBackend::textKit2), u"Lazy layout \u2014 only visible fragments are laid out");
+    EXPECT_EQ(description(PreviewBackend::wholeNote), u"Reference backend \u2014 full NSLayoutManager reflow");
+    EXPECT_EQ(description(PreviewBackend::visiblePart), u"Lazy layout \u2014 only visible fragments are laid out");
     EXPECT_EQ(description(PreviewBackend::virtualText), u"Only viewport text in storage \u2014 minimal memory");
 }
 

@@ -197,7 +197,7 @@ TEST(SettingKinds, StoredFormsReadBackUnchanged)
     store->set(key, AwningStyleKind::toStored(AwningStyle::stripesWithPullTabAlt));
     EXPECT_EQ(store->object(key), QVariant::fromValue(qint64(2)));
     store->set(key, EnumTextKind<PreviewBackend>::toStored(PreviewBackend::virtualText));
-    EXPECT_EQ(EnumTextKind<PreviewBackend>::read(*store, key, PreviewBackend::textKit2).value,
+    EXPECT_EQ(EnumTextKind<PreviewBackend>::read(*store, key, PreviewBackend::visiblePart).value,
               PreviewBackend::virtualText);
     EXPECT_FALSE(OptionalTextKind::toStored(std::nullopt).isValid());
 }
