@@ -76,7 +76,7 @@ BoardFileCard::BoardFileCard(const BoardFile::Card& card, Theme theme, bool isSe
     , m_appState(appState)
     , m_textViews(textViews)
 {
-    setObjectName(QStringLiteral("obsKanbanCard"));
+    setObjectName(QStringLiteral("boardCard"));
     setAttribute(Qt::WA_Hover);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);

@@ -140,7 +140,7 @@ BoardFileColumn::BoardFileColumn(const BoardFile::Column& column, qsizetype colI
     , m_appState(appState)
     , m_textViews(textViews)
 {
-    setObjectName(QStringLiteral("obsKanbanColumn"));
+    setObjectName(QStringLiteral("boardColumn"));
     setAcceptDrops(true);
     setMinimumWidth(columnMinWidth + 2 * columnPadding);
     setMaximumWidth(columnMaxWidth + 2 * columnPadding);

@@ -47,9 +47,9 @@ BoardFileDetailPanel::BoardFileDetailPanel(const QUrl& boardFile, Theme theme, C
     , m_callbacks(std::move(callbacks))
     , m_services(services)
 {
-    setObjectName(QStringLiteral("obsKanbanDetailPanel"));
+    setObjectName(QStringLiteral("boardDetailPanel"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#obsKanbanDetailPanel { background: %1; }")
+    setStyleSheet(QStringLiteral("#boardDetailPanel { background: %1; }")
                       .arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::surface, 0.5))));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
