@@ -3,6 +3,7 @@
 // (XTest through xdotool). One journey, one table of steps; after each step the
 // notes on disk must hold exactly what the step produces, the editor must show
 // what the file holds, and a screenshot records what the user saw.
+#include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
@@ -14,16 +15,10 @@
 #include "MirelNotes/PluginHost/PluginSidebarRow.h"
 #include "MirelNotes/Ui/SystemColors.h"
 #include "MirelNotes/Shade/ContentPaneHost.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/Navigator/NavigatorViewState.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
-#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -873,29 +868,29 @@ TEST_F(AppJourney, TheNavigatorShowsANotesChangesAndJumpsToTheNext)
 // draws it, so the journey aims its clicks at the widgets themselves and not
 // at remembered offsets. Each step the journey takes is taken in the twin as
 // well, so that both show the same.
-class ShadeTwin {
+// The home's own vault, emptied first, as a fresh home has it.
+struct HomeVault {
+    HomeVault() { QDir(path()).removeRecursively(); }
+    static QString path() { return NoteStore::defaultVaultURL().toLocalFile(); }
+};
+
+class ShadeTwin : private ShadeRig<HomeVault> {
 public:
     explicit ShadeTwin(const QRect& screen)
-        : m_prefs(MirelTest::settings(), QStringLiteral("journey.twin.") + QUuid::createUuid().toString(QUuid::Id128))
     {
-        QDir(NoteStore::defaultVaultURL().toLocalFile()).removeRecursively();
-        ShadeOptions options;
-        options.slideDuration = std::chrono::milliseconds(1);
-        options.session = PlatformSession::Kind::none;
+        // No file tree: a fresh home shows its vault alone.
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("journey.twin.") + QUuid::createUuid().toString(QUuid::Id128));
+        ShadeOptions options = quietOptions();
         options.screens = [screen] { return ScreenLayout{{ScreenArea{QRectF(screen), QRectF(screen)}}, 0}; };
-        m_services = std::make_unique<AppServices>(MirelTest::settings(), m_appState, m_prefs);
-        MirelTest::waitForTreeWalks(m_services->noteStore());
-        m_shade = std::make_unique<ShadeWindowController>(
-            *m_services, AppPageContext::make(*m_services, m_appState, m_imageLoader, m_prefs, m_webProfile), m_appState, m_imageLoader, m_prefs,
-            m_desktop, ShadeHooks{}, ShadeViewFactories{}, options);
-        m_shade->expandShade(false);
+        makeShade(options).expandShade(false);
         MirelTest::settle();
     }
 
-    QWidget& window() { return m_shade->window(); }
+    QWidget& window() { return controller->window(); }
     QString vaultPath(const QString& name) const
     {
-        return QDir(m_services->noteStore().vaultURL().toLocalFile()).filePath(name);
+        return QDir(services->noteStore().vaultURL().toLocalFile()).filePath(name);
     }
 
     // Where the widgets are once the twin's pending layouts are done: a page
@@ -973,14 +968,6 @@ private:
         return std::nullopt;
     }
 
-    AppState m_appState;
-    ImageLoader m_imageLoader;
-
-    DesktopServices m_desktop;
-    LazyPluginWebProfile m_webProfile;
-    AppPreferences m_prefs;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<ShadeWindowController> m_shade;
 };
 
 // A new user's lists follow the disk. From a fresh home, the Tasks page lists

@@ -9,6 +9,9 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
+#include "MirelNotes/Preview/PreviewTextView.h"
+#include "MirelNotes/Preview/VirtualTextPreviewView.h"
+#include "MirelNotes/Preview/VisiblePartTextView.h"
 #include "MirelNotes/Preview/WholeNotePreviewView.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Navigator/PaneControlsModel.h"
@@ -81,7 +84,7 @@ protected:
         PreviewFixture::SetUp();
         defaults = MirelTest::emptiedSuite(QStringLiteral("PaneTests.%1").arg(counter()));
         store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
-        prefs->setPreviewBackend(PreviewBackend::textKit1);
+        prefs->setPreviewBackend(PreviewBackend::wholeNote);
         settings = std::make_unique<NavigatorViewSettings>(*defaults);
     }
     void TearDown() override
@@ -120,6 +123,29 @@ protected:
 
     QAbstractScrollArea* scrollArea() const { return pane->preview()->backendView()->scrollArea(); }
     int scrollValue() const { return scrollArea()->verticalScrollBar()->value(); }
+
+    // Whether the back end has a restyle or a reload waiting on its timer.
+    bool restylePending() const
+    {
+        const PreviewBackendView* backend = pane->preview()->backendView();
+        if (const auto* text = qobject_cast<const PreviewTextView*>(textView()); text && text->isResizeRestylePending())
+            return true;
+        if (const auto* text = qobject_cast<const VisiblePartTextView*>(textView()); text && text->isResizeRestylePending())
+            return true;
+        if (const auto* whole = qobject_cast<const WholeNotePreviewView*>(backend))
+            return whole->isScrollRestylePending();
+        if (const auto* windowed = qobject_cast<const VirtualTextPreviewView*>(backend))
+            return windowed->isReloadPending();
+        return false;
+    }
+
+    // Lets the restyle a resize or a scroll schedules run and its work land.
+    void settleRestyles()
+    {
+        settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !restylePending(); }, 5000));
+        settle();
+    }
 
     QToolButton* button(const QString& name) const { return pane->findChild<QToolButton*>(name); }
     QObject* textView() const { return PreviewRenderReport::textViewOf(pane->preview()->backendView()); }
@@ -222,7 +248,7 @@ TEST_F(PreviewPaneOnScreen, OnlyTheMountedTextViewsReportsCount)
 // the new text by whichever back end is mounted hides it.
 TEST_F(PreviewPaneOnScreen, ItsOwnRenderHidesTheSpinnerForEachBackEnd)
 {
-    for (PreviewBackend backend : {PreviewBackend::textKit1, PreviewBackend::textKit2, PreviewBackend::virtualText}) {
+    for (PreviewBackend backend : {PreviewBackend::wholeNote, PreviewBackend::visiblePart, PreviewBackend::virtualText}) {
         prefs->setPreviewBackend(backend);
         node = std::make_unique<PreviewPaneNode>(PreviewPaneNode::Delays{20ms, 3000ms}, nullptr);
         show();
@@ -244,31 +270,43 @@ TEST_F(PreviewPaneOnScreen, ItsOwnRenderHidesTheSpinnerForEachBackEnd)
 }
 
 // New marks jump to the first change only with the marks shown and the
-// setting on; turning the marks on does not jump by itself.
+// setting on; turning the marks on does not jump by itself. A jump waits as
+// long as the one scheduled after it, so once a later jump to an earlier line
+// has landed, a jump the steps before would have made has landed too: the
+// view would have passed the later line on its way.
 TEST_P(PreviewPaneOnEachBackEnd, TheFirstChangeIsCentredOnlyForNewMarksWithMarkersOn)
 {
     show();
     const QUrl url = write(numbered(200));
+    QList<int> scrolls;
+    const QObject recording; // ends before `scrolls`, and its connection with it
+    // New marks at line 100 with the jump on: the view goes straight there.
+    const auto jumpsOnlyToLine100 = [&] {
+        history->newest = numbered(200, 100);
+        load(url);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scrollValue() > 0 && std::abs(offCentre(100)) < 2; }, 2000));
+        const int landed = scrollValue();
+        EXPECT_TRUE(std::all_of(scrolls.begin(), scrolls.end(), [landed](int value) { return value <= landed; }))
+            << "the view went past the change, to " << *std::max_element(scrolls.begin(), scrolls.end());
+    };
+
     history->newest = numbered(200, 150);
     load(url);
     ASSERT_EQ(node->lineMarks().keys(), QList<qint64>{150});
-    QTest::qWait(SinglePreviewPane::firstChangeDelayMs + 100);
-    EXPECT_EQ(scrollValue(), 0);
-
+    // The preview is there once a note has loaded; a jump comes later.
+    QObject::connect(scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, &recording,
+                     [&scrolls](int value) { scrolls.append(value); });
     node->setShowDiffMarkers(true);
-    QTest::qWait(SinglePreviewPane::firstChangeDelayMs + 100);
-    EXPECT_EQ(scrollValue(), 0);
-
-    load(url);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scrollValue() > 0; }, 2000));
-    EXPECT_NEAR(offCentre(150), 0, 2);
+    ASSERT_NO_FATAL_FAILURE(jumpsOnlyToLine100());
 
     // With the setting off new marks leave the view where it is.
     settings->setDiffAutoScroll(false);
     scrollArea()->verticalScrollBar()->setValue(0);
+    scrolls.clear();
+    history->newest = numbered(200, 150);
     load(url);
-    QTest::qWait(SinglePreviewPane::firstChangeDelayMs + 100);
-    EXPECT_EQ(scrollValue(), 0);
+    settings->setDiffAutoScroll(true);
+    ASSERT_NO_FATAL_FAILURE(jumpsOnlyToLine100());
 }
 
 // Centring a line near the top never scrolls above it; a line past the end
@@ -393,20 +431,20 @@ TEST_P(PreviewPaneOnEachBackEnd, TheGutterReportsVisibleLinesWithoutAPaintLoop)
             return false;
         }
     } counter;
+    // A paint that asks for another paint comes back on every turn.
+    const MirelTest::Settling manyTurns{.turns = 10, .waitForWorkers = true};
     // Past the restyle that follows the narrower text column.
-    QTest::qWait(400);
+    ASSERT_NO_FATAL_FAILURE(settleRestyles());
     gutter->installEventFilter(&counter);
-    QTest::qWait(200);
-    settle();
+    MirelTest::settle(manyTurns);
     EXPECT_EQ(counter.paints, 0);
 
     scrollArea()->verticalScrollBar()->setValue(2000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return node->visibleLines().first > 50; }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 1; }, 2000)) << "the scrolled gutter is drawn";
-    QTest::qWait(400); // past the restyle the scroll may bring
+    ASSERT_NO_FATAL_FAILURE(settleRestyles()); // past the restyle the scroll may bring
     const int afterScroll = counter.paints;
-    QTest::qWait(200);
-    settle();
+    MirelTest::settle(manyTurns);
     EXPECT_EQ(counter.paints, afterScroll);
     gutter->removeEventFilter(&counter);
 }
