@@ -2,8 +2,9 @@
 # Builds and runs every test: the debug tree with the application's tests (and a
 # check that every source and header of the libraries compiles on its own), then
 # the core library and its tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the core library optimised, where GCC's
-# flow warnings (errors here) differ from an unoptimised build's.
+# UndefinedBehaviorSanitizer, and the core library optimised, where GCC's
+# flow warnings (errors here) differ from an unoptimised build's; those two
+# builds run beside the debug tests.
 # Prints the time of each phase at the end, so every run shows its margin.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ run_phase() {
   echo "== $name"
   local status=0
   "$@" || status=$?
-  phases+=("$(printf '%-22s %4d s%s' "$name" $((SECONDS - start)) "$([ $status -eq 0 ] || echo '  (failed)')")")
+  phases+=("$(printf '%-48s %4d s%s' "$name" $((SECONDS - start)) "$([ $status -eq 0 ] || echo '  (failed)')")")
   if [ $status -ne 0 ]; then
     summary
     exit $status
@@ -30,10 +31,32 @@ summary() {
 run_phase "configure"            cmake --preset debug
 run_phase "build"                cmake --build --preset debug -j "$jobs"
 run_phase "files compile alone"  python3 cmake/check-compiles-alone.py build/debug "$jobs"
+
+# The sanitizer and optimised builds run beside the debug tests at the lowest
+# priority: the tests spend much of their time waiting on windows, timers and
+# other processes, and the builds take the cores they leave idle without
+# taking any from them. Their output goes to a log, shown when one fails.
+side_log=build/side-builds.log
+side_builds() {
+  cmake --preset asan && nice -n 19 cmake --build --preset asan -j "$jobs" &&
+    cmake --preset core-release && nice -n 19 cmake --build --preset core-release -j "$jobs"
+}
+mkdir -p build
+export -f side_builds
+export jobs
+setsid bash -c side_builds >"$side_log" 2>&1 &
+side_pid=$!
+trap 'kill -- -"$side_pid" 2>/dev/null || true' EXIT
+wait_for_side_builds() {
+  local status=0
+  wait "$side_pid" || status=$?
+  if [ $status -ne 0 ]; then
+    tail -n 60 "$side_log"
+  fi
+  return $status
+}
+
 run_phase "tests"                ctest --preset debug -j "$jobs"
-run_phase "sanitizer configure"  cmake --preset asan
-run_phase "sanitizer build"      cmake --build --preset asan -j "$jobs"
+run_phase "sanitizer and optimised builds, after the tests" wait_for_side_builds
 run_phase "sanitizer tests"      ctest --preset asan -j "$jobs"
-run_phase "optimised configure"  cmake --preset core-release
-run_phase "optimised core build" cmake --build --preset core-release -j "$jobs"
 summary
