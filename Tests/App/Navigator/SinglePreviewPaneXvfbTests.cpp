@@ -1,6 +1,7 @@
 // What the user sees of a preview pane and of the diff list in real X11
 // windows: numbers, change marks and the hover panel of a deletion, and the
 // list's two pills.
+#include "App/Navigator/PaneTestSources.h"
 #include "MirelNotes/HistoryPanels/FloatingPill.h"
 #include "MirelNotes/HistoryPanels/GutterHoverPanel.h"
 #include "MirelNotes/HistoryPanels/DiffContentView.h"
@@ -33,32 +34,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-class ScreenshotHistory : public PreviewHistorySource {
-public:
-    QString newest;
-    void cancelLowPriorityOp() override {}
-    QList<NoteRevision> revisions(const QString&, const QList<FileTreeConfig>&) override
-    {
-        NoteRevision revision;
-        revision.id = QStringLiteral("0");
-        return {revision};
-    }
-    std::optional<QString> content(const QString&, const QList<FileTreeConfig>&, const NoteRevision&) override
-    {
-        return newest;
-    }
-    void record(const QString&, const QList<FileTreeConfig>&, const QString&) override {}
-};
-
-class ScreenshotTracker : public PreviewNoteTracker {
-public:
-    int counts = 0;
-    void cancelDiffScan() override {}
-    void notePreviewedURL(const QUrl&) override {}
-    void recordPreviewedContent(const QUrl&, const QString&) override {}
-    void setPreviewDiffCount(const QUrl&, int) override { ++counts; }
-};
 
 void saveScreen(const QRect& area, const QString& name)
 {
@@ -112,12 +87,12 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.write(file.toUtf8());
     note.close();
-    auto history = std::make_shared<ScreenshotHistory>();
+    auto history = std::make_shared<PaneTestHistory>();
     history->newest = QStringLiteral(
         "# Weekly plan\n\nMonday: review the draft\nTuesday: call the print shop\nWednesday: **ship it**\n"
         "Old Thursday line\nAnother removed line\nFriday: rest\n\n- [ ] buy paper\n\nA closing line that is "
         "long enough to wrap around in a narrow pane, so that its number shows on every row it takes.\n");
-    auto tracker = std::make_shared<ScreenshotTracker>();
+    auto tracker = std::make_shared<PaneTestTracker>();
     const QUrl url = QUrl::fromLocalFile(note.fileName());
     store->trackURL(url);
     node = std::make_unique<PreviewPaneNode>(PreviewPaneNode::Delays{250ms, 3000ms}, nullptr);
