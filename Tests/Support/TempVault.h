@@ -45,6 +45,22 @@ public:
             file(QString::fromUtf8(relative));
     }
 
+    // Writes `bytes` as the file's whole content, making its folders first.
+    void write(const QString& relative, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    // The file's bytes; none when it cannot be read.
+    QByteArray read(const QString& relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     void link(const QString& relative, const QString& target) const
     {
         ASSERT_TRUE(QFile::link(target, path(relative)));

@@ -22,12 +22,6 @@ const QByteArray boardDocFixture = "---\n\nkanban-plugin: board\n\n---\n\n## Tod
 // A board file in a temporary vault under a real database.
 class BoardDocumentTest : public ::testing::Test {
 protected:
-    void put(const QString& relative, const QByteArray& bytes) const
-    {
-        QDir().mkpath(QFileInfo(vault.path(relative)).path());
-        NotesTest::writeFile(vault.path(relative), bytes);
-    }
-    QByteArray bytesOf(const QString& relative) const { return NotesTest::readFile(vault.path(relative)); }
 
     BoardDocument& open(const QString& relative)
     {
@@ -97,7 +91,7 @@ TEST_F(BoardDocumentTest, EveryOperationWritesTheSerialisedBoardKeepingCrLf)
             QByteArray bytes = boardDocFixture;
             if (crlf)
                 bytes.replace("\n", "\r\n");
-            put(QStringLiteral("b.md"), bytes);
+            vault.write(QStringLiteral("b.md"), bytes);
             BoardDocument& board = open(QStringLiteral("b.md"));
             operation.apply(board, [this](const QString& title) { return idOf(title); });
             ASSERT_TRUE(board.board());
@@ -105,8 +99,8 @@ TEST_F(BoardDocumentTest, EveryOperationWritesTheSerialisedBoardKeepingCrLf)
             QByteArray expected = board.board()->serialize().toUtf8();
             if (crlf)
                 expected.replace("\n", "\r\n");
-            EXPECT_EQ(bytesOf(QStringLiteral("b.md")), expected);
-            EXPECT_NE(bytesOf(QStringLiteral("b.md")), bytes);
+            EXPECT_EQ(vault.read(QStringLiteral("b.md")), expected);
+            EXPECT_NE(vault.read(QStringLiteral("b.md")), bytes);
             EXPECT_EQ(messages->count(), 0);
         }
     }
@@ -114,14 +108,14 @@ TEST_F(BoardDocumentTest, EveryOperationWritesTheSerialisedBoardKeepingCrLf)
 
 TEST_F(BoardDocumentTest, AnOutsideEditIsMergedOrRefusedNeverOverwritten)
 {
-    put(QStringLiteral("b.md"), boardDocFixture);
+    vault.write(QStringLiteral("b.md"), boardDocFixture);
     BoardDocument& board = open(QStringLiteral("b.md"));
     // Another program adds a card to a column this change does not touch.
     QByteArray outside = boardDocFixture;
     outside.replace("## Done\n\n", "## Done\n\n- [ ] From outside\n");
     SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("b.md")), outside);
     board.toggleCard(idOf(QStringLiteral("Beta")));
-    const QByteArray merged = bytesOf(QStringLiteral("b.md"));
+    const QByteArray merged = vault.read(QStringLiteral("b.md"));
     EXPECT_TRUE(merged.contains("- [ ] From outside")) << merged.constData();
     EXPECT_TRUE(merged.contains("- [x] Beta")) << merged.constData();
     EXPECT_EQ(titlesIn(QStringLiteral("Done")), QStringList{QStringLiteral("From outside")});
@@ -132,7 +126,7 @@ TEST_F(BoardDocumentTest, AnOutsideEditIsMergedOrRefusedNeverOverwritten)
     conflicting.replace("- [x] Beta", "- [x] Beta from outside");
     SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("b.md")), conflicting);
     board.updateCardTitle(idOf(QStringLiteral("Beta")), QStringLiteral("Beta here"));
-    EXPECT_EQ(bytesOf(QStringLiteral("b.md")), conflicting);
+    EXPECT_EQ(vault.read(QStringLiteral("b.md")), conflicting);
     EXPECT_EQ(messages->count(), 1);
     // The board was read again: it shows the file's title.
     EXPECT_EQ(titlesIn(QStringLiteral("Todo")), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta from outside")}));
@@ -146,23 +140,23 @@ TEST_F(BoardDocumentTest, AnUnreadableOrUnparsableFileIsNeverWritten)
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
-        put(QString::fromLatin1(name), bytes);
+        vault.write(QString::fromLatin1(name), bytes);
         BoardDocument& board = open(QString::fromLatin1(name));
         EXPECT_FALSE(board.board().has_value());
         board.addCard(QStringLiteral("x"), QStringLiteral("Todo"));
         board.toggleCard(QStringLiteral("card-1"));
         EXPECT_FALSE(board.extractToFile(QStringLiteral("card-1")));
-        EXPECT_EQ(bytesOf(QString::fromLatin1(name)), bytes);
+        EXPECT_EQ(vault.read(QString::fromLatin1(name)), bytes);
     }
     // The unreadable file said why.
-    put(QStringLiteral("latin1.md"), files.first().second);
+    vault.write(QStringLiteral("latin1.md"), files.first().second);
     open(QStringLiteral("latin1.md"));
     EXPECT_EQ(messages->count(), 1);
 }
 
 TEST_F(BoardDocumentTest, AFailedWriteIsReportedKeptAndRetried)
 {
-    put(QStringLiteral("locked/b.md"), boardDocFixture);
+    vault.write(QStringLiteral("locked/b.md"), boardDocFixture);
     BoardDocument& board = open(QStringLiteral("locked/b.md"));
     SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("locked")));
     if (!locked.applied())
@@ -171,31 +165,31 @@ TEST_F(BoardDocumentTest, AFailedWriteIsReportedKeptAndRetried)
     EXPECT_EQ(messages->count(), 1);
     EXPECT_TRUE(board.isUnsaved());
     EXPECT_TRUE(board.board()->columns.at(0).cards.at(0).checked); // the change is kept
-    EXPECT_EQ(bytesOf(QStringLiteral("locked/b.md")), boardDocFixture);
+    EXPECT_EQ(vault.read(QStringLiteral("locked/b.md")), boardDocFixture);
     locked.release();
     board.toggleCard(idOf(QStringLiteral("Beta")));
     EXPECT_FALSE(board.isUnsaved());
-    const QByteArray written = bytesOf(QStringLiteral("locked/b.md"));
+    const QByteArray written = vault.read(QStringLiteral("locked/b.md"));
     EXPECT_TRUE(written.contains("- [x] Alpha") && written.contains("- [x] Beta")) << written.constData();
 }
 
 TEST_F(BoardDocumentTest, ExtractionWritesANewNoteLinksItAndNeverReplaces)
 {
-    put(QStringLiteral("sub/b.md"), boardDocFixture);
-    put(QStringLiteral("sub/alpha.md"), "mine\n");
+    vault.write(QStringLiteral("sub/b.md"), boardDocFixture);
+    vault.write(QStringLiteral("sub/alpha.md"), "mine\n");
     BoardDocument& board = open(QStringLiteral("sub/b.md"));
     const std::optional<QUrl> note = board.extractToFile(idOf(QStringLiteral("Alpha")));
     ASSERT_TRUE(note);
     EXPECT_EQ(*note, vault.url(QStringLiteral("sub/alpha 2.md")));
-    EXPECT_EQ(bytesOf(QStringLiteral("sub/alpha.md")), "mine\n");
-    EXPECT_EQ(bytesOf(QStringLiteral("sub/alpha 2.md")), "# Alpha\n\nalpha body\n");
+    EXPECT_EQ(vault.read(QStringLiteral("sub/alpha.md")), "mine\n");
+    EXPECT_EQ(vault.read(QStringLiteral("sub/alpha 2.md")), "# Alpha\n\nalpha body\n");
     EXPECT_EQ(board.board()->columns.at(0).cards.at(0).body, QStringLiteral("[[alpha 2]]"));
-    EXPECT_TRUE(bytesOf(QStringLiteral("sub/b.md")).contains("    [[alpha 2]]"));
+    EXPECT_TRUE(vault.read(QStringLiteral("sub/b.md")).contains("    [[alpha 2]]"));
 }
 
 TEST_F(BoardDocumentTest, ACardWhoseNoteCannotBeWrittenStaysAsItWas)
 {
-    put(QStringLiteral("locked/b.md"), boardDocFixture);
+    vault.write(QStringLiteral("locked/b.md"), boardDocFixture);
     BoardDocument& board = open(QStringLiteral("locked/b.md"));
     SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("locked")));
     if (!locked.applied())
@@ -204,27 +198,27 @@ TEST_F(BoardDocumentTest, ACardWhoseNoteCannotBeWrittenStaysAsItWas)
     EXPECT_EQ(board.board()->columns.at(0).cards.at(0).body, QStringLiteral("alpha body"));
     EXPECT_EQ(messages->count(), 1);
     locked.release();
-    EXPECT_EQ(bytesOf(QStringLiteral("locked/b.md")), boardDocFixture);
+    EXPECT_EQ(vault.read(QStringLiteral("locked/b.md")), boardDocFixture);
     EXPECT_EQ(QDir(vault.path(QStringLiteral("locked"))).entryList(QDir::Files), QStringList{QStringLiteral("b.md")});
 }
 
 TEST_F(BoardDocumentTest, LinesTheBoardWouldDropHoldEveryChangeUntilAccepted)
 {
     const QByteArray handWritten = "## Todo\n\nSome notes about this board.\n\n- [ ] Alpha\n### Not a column\n";
-    put(QStringLiteral("b.md"), handWritten);
+    vault.write(QStringLiteral("b.md"), handWritten);
     BoardDocument& board = open(QStringLiteral("b.md"));
     EXPECT_EQ(board.droppedLines(), (QStringList{QStringLiteral("Some notes about this board."), QStringLiteral("### Not a column")}));
     EXPECT_TRUE(board.isHeld());
     board.toggleCard(idOf(QStringLiteral("Alpha")));
     board.addCard(QStringLiteral("x"), QStringLiteral("Todo"));
     EXPECT_FALSE(board.extractToFile(idOf(QStringLiteral("Alpha"))));
-    EXPECT_EQ(bytesOf(QStringLiteral("b.md")), handWritten);
+    EXPECT_EQ(vault.read(QStringLiteral("b.md")), handWritten);
     EXPECT_FALSE(board.board()->columns.at(0).cards.at(0).checked);
 
     board.acceptDroppedLines();
     EXPECT_FALSE(board.isHeld());
     board.toggleCard(idOf(QStringLiteral("Alpha")));
-    EXPECT_EQ(bytesOf(QStringLiteral("b.md")), board.board()->serialize().toUtf8());
+    EXPECT_EQ(vault.read(QStringLiteral("b.md")), board.board()->serialize().toUtf8());
 }
 
 TEST(BoardDocumentRules, ExtractionStems)

@@ -29,12 +29,6 @@ protected:
         LogStore::shared().clear();
     }
 
-    void put(const QString& relative, const QByteArray& bytes) const
-    {
-        QDir().mkpath(QFileInfo(vault.path(relative)).path());
-        NotesTest::writeFile(vault.path(relative), bytes);
-    }
-    QByteArray bytesOf(const QString& relative) const { return NotesTest::readFile(vault.path(relative)); }
     QUrl urlOf(const QString& relative) const { return fileUrl(vault.path(relative)); }
 
     void openDB()
@@ -85,7 +79,7 @@ TEST_F(MarkdownDBReplaceTextTest, WritesMergesOrRefusesAgainstTheCallersBase)
     };
     for (const ReplaceCase& c : cases) {
         const QString name = QStringLiteral("sub/%1.md").arg(&c - cases.data());
-        put(name, c.onDisk);
+        vault.write(name, c.onDisk);
     }
     openDB();
     for (const ReplaceCase& c : cases) {
@@ -94,7 +88,7 @@ TEST_F(MarkdownDBReplaceTextTest, WritesMergesOrRefusesAgainstTheCallersBase)
                                                                 QString::fromUtf8(c.wanted), Reindex::yes);
         EXPECT_EQ(written.result.status, c.status) << c.name << ": " << written.result.reason.toStdString();
         EXPECT_EQ(written.merged, c.merged) << c.name;
-        EXPECT_EQ(bytesOf(name), QByteArray(c.after)) << c.name;
+        EXPECT_EQ(vault.read(name), QByteArray(c.after)) << c.name;
         const QString held = QString::fromUtf8(c.after).remove(u'\r');
         EXPECT_EQ(written.text, std::optional<QString>(held)) << c.name << ": the text now held";
         EXPECT_EQ(db->documents().value(urlOf(name)).body,
@@ -106,7 +100,7 @@ TEST_F(MarkdownDBReplaceTextTest, WritesMergesOrRefusesAgainstTheCallersBase)
 
 TEST_F(MarkdownDBReplaceTextTest, EqualTextWritesNothing)
 {
-    put(QStringLiteral("same.md"), "text\n");
+    vault.write(QStringLiteral("same.md"), "text\n");
     openDB();
     struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(vault.path(QStringLiteral("same.md"))).constData(), &before), 0);
@@ -121,20 +115,20 @@ TEST_F(MarkdownDBReplaceTextTest, EqualTextWritesNothing)
 
 TEST_F(MarkdownDBReplaceTextTest, ReindexNoLeavesTheIndexAndSendsNothing)
 {
-    put(QStringLiteral("board.md"), "## Todo\n");
+    vault.write(QStringLiteral("board.md"), "## Todo\n");
     openDB();
     const MarkdownDocument indexed = db->documents().value(urlOf(QStringLiteral("board.md")));
     const MarkdownTextWriteResult written = db->replaceText(
         urlOf(QStringLiteral("board.md")), QStringLiteral("## Todo\n"), QStringLiteral("## Todo\n- [ ] a\n"), Reindex::no);
     ASSERT_TRUE(written.result.isDone()) << written.result.reason.toStdString();
-    EXPECT_EQ(bytesOf(QStringLiteral("board.md")), "## Todo\n- [ ] a\n");
+    EXPECT_EQ(vault.read(QStringLiteral("board.md")), "## Todo\n- [ ] a\n");
     EXPECT_EQ(db->documents().value(urlOf(QStringLiteral("board.md"))), indexed);
     EXPECT_EQ(sentChanges->count(), 0);
     EXPECT_EQ(sentDocuments->count(), 0);
 
     // A file the index has not seen yet (a board just made) is written, and
     // with Reindex::yes taken in.
-    put(QStringLiteral("new.md"), "");
+    vault.write(QStringLiteral("new.md"), "");
     const MarkdownTextWriteResult fresh =
         db->replaceText(urlOf(QStringLiteral("new.md")), QString(), QStringLiteral("- [ ] b\n"), Reindex::yes);
     ASSERT_TRUE(fresh.result.isDone()) << fresh.result.reason.toStdString();
@@ -146,8 +140,8 @@ TEST_F(MarkdownDBReplaceTextTest, ReindexNoLeavesTheIndexAndSendsNothing)
 TEST_F(MarkdownDBReplaceTextTest, UnreadableFilesAndLockedFoldersAreLeftAsTheyWere)
 {
     const QByteArray latin1 = "caf\xe9\n";
-    put(QStringLiteral("latin1.md"), latin1);
-    put(QStringLiteral("locked/n.md"), "a\n");
+    vault.write(QStringLiteral("latin1.md"), latin1);
+    vault.write(QStringLiteral("locked/n.md"), "a\n");
     openDB();
     const QHash<QUrl, MarkdownDocument> before = db->documents();
 
@@ -155,7 +149,7 @@ TEST_F(MarkdownDBReplaceTextTest, UnreadableFilesAndLockedFoldersAreLeftAsTheyWe
         db->replaceText(urlOf(QStringLiteral("latin1.md")), QStringLiteral("caf\n"), QStringLiteral("x\n"), Reindex::yes);
     EXPECT_EQ(undecodable.result.status, Status::refused);
     EXPECT_FALSE(undecodable.text.has_value());
-    EXPECT_EQ(bytesOf(QStringLiteral("latin1.md")), latin1);
+    EXPECT_EQ(vault.read(QStringLiteral("latin1.md")), latin1);
 
     const MarkdownTextWriteResult missing =
         db->replaceText(urlOf(QStringLiteral("gone.md")), QString(), QStringLiteral("x\n"), Reindex::yes);
@@ -174,7 +168,7 @@ TEST_F(MarkdownDBReplaceTextTest, UnreadableFilesAndLockedFoldersAreLeftAsTheyWe
         EXPECT_EQ(failed.result.status, Status::failed) << failed.result.reason.toStdString();
         EXPECT_FALSE(failed.result.reason.isEmpty());
         locked.release();
-        EXPECT_EQ(bytesOf(QStringLiteral("locked/n.md")), "a\n");
+        EXPECT_EQ(vault.read(QStringLiteral("locked/n.md")), "a\n");
         EXPECT_EQ(QDir(vault.path(QStringLiteral("locked"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("n.md")});
         EXPECT_EQ(loggedRefusals(), 4);

@@ -21,12 +21,6 @@ using Status = MarkdownWriteResult::Status;
 // test looks at what the index held before an outside edit.
 class TaskToggleTest : public ::testing::Test {
 protected:
-    void put(const QString& relative, const QByteArray& bytes) const
-    {
-        QDir().mkpath(QFileInfo(vault.path(relative)).path());
-        NotesTest::writeFile(vault.path(relative), bytes);
-    }
-    QByteArray bytesOf(const QString& relative) const { return NotesTest::readFile(vault.path(relative)); }
     QUrl urlOf(const QString& relative) const { return fileUrl(vault.path(relative)); }
 
     void openDB()
@@ -54,13 +48,13 @@ protected:
 TEST_F(TaskToggleTest, EditsOnDiskSinceTheIndexAreKeptAtTheRootAndBelow)
 {
     for (const QString& name : {QStringLiteral("n.md"), QStringLiteral("sub/deeper/n.md")}) {
-        put(name, "# Tasks\n- [ ] one\n- [ ] two\n");
+        vault.write(name, "# Tasks\n- [ ] one\n- [ ] two\n");
         openDB();
         const TaskItem two = listed(name, QStringLiteral("two"));
-        put(name, "# Tasks\nnew first line\nanother\n- [ ] one\n- [ ] two\nadded below\n");
+        vault.write(name, "# Tasks\nnew first line\nanother\n- [ ] one\n- [ ] two\nadded below\n");
         const std::optional<MarkdownWriteResult> result = TaskToggle::toggle(*db, two);
         ASSERT_TRUE(result && result->isDone()) << name.toStdString();
-        EXPECT_EQ(bytesOf(name), "# Tasks\nnew first line\nanother\n- [ ] one\n- [x] two\nadded below\n")
+        EXPECT_EQ(vault.read(name), "# Tasks\nnew first line\nanother\n- [ ] one\n- [x] two\nadded below\n")
             << name.toStdString();
         EXPECT_TRUE(listed(name, QStringLiteral("two")).checked) << "the index holds the new state";
         EXPECT_EQ(listed(name, QStringLiteral("two")).line, 4);
@@ -70,31 +64,31 @@ TEST_F(TaskToggleTest, EditsOnDiskSinceTheIndexAreKeptAtTheRootAndBelow)
 TEST_F(TaskToggleTest, ACheckedTaskUnchecksAndTheFrontMatterKeepsItsBytes)
 {
     const QByteArray block = "---\n# kept comment\nzeta: 'quoted'\nalpha: 2024-05-01T10:00:00Z\n---\n\n";
-    put(QStringLiteral("n.md"), block + "  - [X] done task\n\n");
+    vault.write(QStringLiteral("n.md"), block + "  - [X] done task\n\n");
     openDB();
     ASSERT_TRUE(TaskToggle::toggle(*db, listed(QStringLiteral("n.md"), QStringLiteral("done task")))->isDone());
-    EXPECT_EQ(bytesOf(QStringLiteral("n.md")), block + "  - [ ] done task\n\n");
+    EXPECT_EQ(vault.read(QStringLiteral("n.md")), block + "  - [ ] done task\n\n");
     ASSERT_TRUE(TaskToggle::toggle(*db, listed(QStringLiteral("n.md"), QStringLiteral("done task")))->isDone());
-    EXPECT_EQ(bytesOf(QStringLiteral("n.md")), block + "  - [x] done task\n\n");
+    EXPECT_EQ(vault.read(QStringLiteral("n.md")), block + "  - [x] done task\n\n");
 }
 
 TEST_F(TaskToggleTest, AChangedTaskLineIsNotWrittenAndTheIndexShowsTheFile)
 {
-    put(QStringLiteral("n.md"), "- [ ] one\n- [ ] two\n");
+    vault.write(QStringLiteral("n.md"), "- [ ] one\n- [ ] two\n");
     openDB();
     const TaskItem one = listed(QStringLiteral("n.md"), QStringLiteral("one"));
-    put(QStringLiteral("n.md"), "- [ ] one, reworded\n- [ ] two\n");
+    vault.write(QStringLiteral("n.md"), "- [ ] one, reworded\n- [ ] two\n");
     const std::optional<MarkdownWriteResult> result = TaskToggle::toggle(*db, one);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, Status::refused);
-    EXPECT_EQ(bytesOf(QStringLiteral("n.md")), "- [ ] one, reworded\n- [ ] two\n");
+    EXPECT_EQ(vault.read(QStringLiteral("n.md")), "- [ ] one, reworded\n- [ ] two\n");
     EXPECT_FALSE(listed(QStringLiteral("n.md"), QStringLiteral("one, reworded")).checked);
 }
 
 TEST_F(TaskToggleTest, FailuresLeaveFileAndRowAsTheyAre)
 {
-    put(QStringLiteral("locked/n.md"), "- [ ] one\n");
-    put(QStringLiteral("gone.md"), "- [ ] lost\n");
+    vault.write(QStringLiteral("locked/n.md"), "- [ ] one\n");
+    vault.write(QStringLiteral("gone.md"), "- [ ] lost\n");
     openDB();
     const TaskItem lost = listed(QStringLiteral("gone.md"), QStringLiteral("lost"));
     QFile::remove(vault.path(QStringLiteral("gone.md")));
@@ -113,13 +107,13 @@ TEST_F(TaskToggleTest, FailuresLeaveFileAndRowAsTheyAre)
     EXPECT_EQ(failed->status, Status::failed);
     EXPECT_FALSE(failed->reason.isEmpty());
     locked.release();
-    EXPECT_EQ(bytesOf(QStringLiteral("locked/n.md")), "- [ ] one\n");
+    EXPECT_EQ(vault.read(QStringLiteral("locked/n.md")), "- [ ] one\n");
     EXPECT_FALSE(listed(QStringLiteral("locked/n.md"), QStringLiteral("one")).checked);
 }
 
 TEST_F(TaskToggleTest, NothingIsTriedForAGoneNoteOrLine)
 {
-    put(QStringLiteral("n.md"), "- [ ] one\n");
+    vault.write(QStringLiteral("n.md"), "- [ ] one\n");
     openDB();
     TaskItem task = listed(QStringLiteral("n.md"), QStringLiteral("one"));
     task.line = 5;
@@ -127,7 +121,7 @@ TEST_F(TaskToggleTest, NothingIsTriedForAGoneNoteOrLine)
     task = listed(QStringLiteral("n.md"), QStringLiteral("one"));
     task.sourceURL = urlOf(QStringLiteral("other.md"));
     EXPECT_EQ(TaskToggle::toggle(*db, task), std::nullopt);
-    EXPECT_EQ(bytesOf(QStringLiteral("n.md")), "- [ ] one\n");
+    EXPECT_EQ(vault.read(QStringLiteral("n.md")), "- [ ] one\n");
 }
 
 // The note is open in the editor with words typed and not yet saved.

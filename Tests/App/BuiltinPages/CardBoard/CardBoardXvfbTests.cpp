@@ -36,8 +36,8 @@ protected:
         if (!serverReady())
             return;
         makePrefs(QStringLiteral("card.board.x11."));
-        put(QStringLiteral("ship.md"), cardBoardTodoNote);
-        put(QStringLiteral("later.md"), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
+        vault.write(QStringLiteral("ship.md"), cardBoardTodoNote);
+        vault.write(QStringLiteral("later.md"), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
         makeShade(quietOptions());
         MarkdownDB& db = services->markdownDB();
         if (db.isIndexing()) {
@@ -48,18 +48,7 @@ protected:
         MirelTest::settle();
     }
 
-    void put(const QString& relative, const QByteArray& bytes) const
-    {
-        QFile file(vault.path(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
 
-    QByteArray bytesOf(const QString& relative) const
-    {
-        QFile file(vault.path(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     // Opens the built-in card board's tab, as the sidebar's plug-ins tab does.
     KanbanPluginView* openBoardTab()
@@ -120,7 +109,7 @@ TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)
     ASSERT_TRUE(pointer(steps));
     QByteArray moved = cardBoardTodoNote;
     moved.replace("status: todo", "status: doing");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(QStringLiteral("ship.md")) == moved; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vault.read(QStringLiteral("ship.md")) == moved; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return doing->cards().size() == qsizetype(1); }, 5000));
     EXPECT_TRUE(todo->cards().isEmpty());
     EXPECT_FALSE(page->state().draggedDoc()) << "nothing stays recorded after the drop";
@@ -136,7 +125,7 @@ TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->detailPanel()->isVisible(); }, 5000));
     MirelTest::settle();
     controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("card-board-x11-detail-panel")));
-    EXPECT_EQ(bytesOf(QStringLiteral("ship.md")), moved) << "opening the panel writes nothing";
+    EXPECT_EQ(vault.read(QStringLiteral("ship.md")), moved) << "opening the panel writes nothing";
 }
 
 TEST_F(CardBoardOnX11, ADragGivenUpOutsideTheColumnsLeavesNothingRecorded)
@@ -158,7 +147,7 @@ TEST_F(CardBoardOnX11, ADragGivenUpOutsideTheColumnsLeavesNothingRecorded)
     ASSERT_TRUE(pointer(steps));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->state().isDragging(); }, 5000));
     EXPECT_FALSE(page->state().draggedDoc());
-    EXPECT_EQ(bytesOf(QStringLiteral("later.md")), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
+    EXPECT_EQ(vault.read(QStringLiteral("later.md")), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
 }
 
 } // namespace

@@ -42,8 +42,8 @@ protected:
         if (!serverReady())
             return;
         makePrefs(QStringLiteral("tasks.page.x11."));
-        put(QStringLiteral("groceries.md"), "# Groceries\n\n- [ ] buy milk\n- [x] buy bread\n");
-        put(QStringLiteral("work/plan.md"), "---\ntags: [q1]\n---\n\n- [ ] write the plan\n  - [ ] ask Ann\n");
+        vault.write(QStringLiteral("groceries.md"), "# Groceries\n\n- [ ] buy milk\n- [x] buy bread\n");
+        vault.write(QStringLiteral("work/plan.md"), "---\ntags: [q1]\n---\n\n- [ ] write the plan\n  - [ ] ask Ann\n");
         makeShade(quietOptions());
         MarkdownDB& db = services->markdownDB();
         if (db.isIndexing()) {
@@ -54,19 +54,7 @@ protected:
         MirelTest::settle();
     }
 
-    void put(const QString& relative, const QByteArray& bytes) const
-    {
-        QDir().mkpath(QFileInfo(vault.path(relative)).path());
-        QFile file(vault.path(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
 
-    QByteArray bytesOf(const QString& relative) const
-    {
-        QFile file(vault.path(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     // Opens the built-in tasks plug-in's tab, as the sidebar's plug-ins tab
     // or a restored tab does.
@@ -118,8 +106,8 @@ TEST_F(TasksPageOnX11, ATaskCheckedWithTheRealPointerIsWrittenToItsNote)
     ASSERT_TRUE(circle);
     ASSERT_TRUE(clickOnScreen(*circle));
     const QByteArray bothChecked("# Groceries\n\n- [x] buy milk\n- [x] buy bread\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(QStringLiteral("groceries.md")) == bothChecked; }, 5000))
-        << bytesOf(QStringLiteral("groceries.md")).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vault.read(QStringLiteral("groceries.md")) == bothChecked; }, 5000))
+        << vault.read(QStringLiteral("groceries.md")).toStdString();
 
     QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("tasksGrouping")), Qt::LeftButton);
     // The flat list arrives from the page's background listing.
@@ -146,11 +134,11 @@ TEST_F(TasksPageOnX11, ARefusedToggleIsToldOnTheScreenOverThePage)
     // No event is handled between the outside write and the click: the page
     // still shows the old line when the click reaches it.
     const QByteArray outside("# Groceries\n\n- [ ] buy oat milk\n- [x] buy bread\n");
-    put(QStringLiteral("groceries.md"), outside);
+    vault.write(QStringLiteral("groceries.md"), outside);
     ASSERT_TRUE(clickOnScreen(circle));
     ASSERT_TRUE(QTest::qWaitFor([&] { return appState.showToast(); }, 5000)) << "the toggle is refused";
     EXPECT_EQ(appState.toastKind(), ToastKind::warning);
-    EXPECT_EQ(bytesOf(QStringLiteral("groceries.md")), outside) << "the other program's line is kept";
+    EXPECT_EQ(vault.read(QStringLiteral("groceries.md")), outside) << "the other program's line is kept";
 
     const QList<ToastOverlay*> overlays = controller->window().findChildren<ToastOverlay*>();
     ASSERT_EQ(overlays.size(), 1);
