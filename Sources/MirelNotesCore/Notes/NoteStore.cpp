@@ -153,6 +153,11 @@ QUrl NoteStore::vaultURL() const
     return m_vaultURL;
 }
 
+QUrl NoteStore::vaultDirectoryURL() const
+{
+    return m_vaultURL;
+}
+
 int NoteStore::activeGroup() const
 {
     return m_activeGroup;
@@ -453,6 +458,11 @@ std::shared_ptr<UndoHandle> NoteStore::undoManager(const QUrl& file)
     else if (!kept)
         kept = m_documents.makeUndoHandle();
     return kept;
+}
+
+VaultOperations& NoteStore::operations()
+{
+    return m_operations;
 }
 
 // Read from the suite itself each time, not through the preferences object, so

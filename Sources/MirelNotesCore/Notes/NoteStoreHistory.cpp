@@ -119,6 +119,21 @@ void NoteStore::followHistorySettings(const std::shared_ptr<GitNoteHistoryBacken
             Qt::QueuedConnection);
 }
 
+std::optional<QString> NoteStore::selectedNotePath() const
+{
+    if (!m_selectedURL || isPluginTab(*m_selectedURL))
+        return std::nullopt;
+    return m_selectedURL->toLocalFile();
+}
+
+std::optional<QString> NoteStore::editedNotePath() const
+{
+    const std::shared_ptr<SharedDocument> document = m_editing.activeDocument();
+    if (!document || !document->url().isLocalFile())
+        return std::nullopt;
+    return document->url().toLocalFile();
+}
+
 // The note keeps the other program's text; the user's is kept beside it.
 QString NoteStore::conflictAtQuit(const QString& path)
 {
