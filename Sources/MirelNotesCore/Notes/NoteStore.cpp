@@ -331,6 +331,11 @@ void NoteStore::rescanFileTree(const QStringList& changedPaths)
                                scanSettings());
 }
 
+void NoteStore::rescanChanged(const QStringList& changedPaths)
+{
+    m_treeChangeIntake.rescanChanged(changedPaths);
+}
+
 void NoteStore::applyFileTreeRescan(const FileTreeRescanner::Result& result)
 {
     if (result.vaultTree) {
@@ -344,9 +349,9 @@ void NoteStore::applyFileTreeRescan(const FileTreeRescanner::Result& result)
     replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
     rebuildTreeSections(result.scans);
     if (result.vaultTree)
-        tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
+        m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
     for (const FreshTreeScan& scan : result.scans)
-        tookWholeWalk(QDir::cleanPath(scan.config.rootPath));
+        m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(scan.config.rootPath));
 }
 
 bool NoteStore::isWalkingTrees() const
@@ -549,7 +554,7 @@ void NoteStore::publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vau
     if (vault)
         m_imageIndex = std::move(vault->images);
     publishVaultTree(vault ? std::move(vault->nodes) : QList<FileNode>(), nanoseconds);
-    tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
+    m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
 }
 
 void NoteStore::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)

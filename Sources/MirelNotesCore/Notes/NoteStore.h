@@ -13,7 +13,7 @@
 #include "RecentListBuilder.h"
 #include "RecentNotes.h"
 #include "TabGroups.h"
-#include "TreeChangeReader.h"
+#include "TreeChangeIntake.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
 #include "VaultOperations.h"
@@ -220,14 +220,7 @@ public:
     // Rescans, on the thread pool, the file trees a changed path falls under
     // (all of them for an empty list); the results reach the store later.
     void rescanFileTree(const QStringList& changedPaths);
-    // What a watcher reports: every tree that shows a changed path (a file or
-    // folder made, changed, moved or gone), the vault's and those of the file
-    // trees, lists again on the thread pool only the folders that hold the
-    // changed paths (a folder made or moved in is walked whole) and takes
-    // their entries in; a tree that cannot be brought in line so is walked
-    // again whole. Over 100,000 files a change then costs a folder, not seconds.
-    // Changes below a tree whose whole walk is under way are read once it has
-    // landed; a read that a whole walk begun after it overtook is dropped.
+    // What a watcher reports, read folder by folder into the trees (TreeChangeIntake).
     void rescanChanged(const QStringList& changedPaths);
 
     // Rescans the vault's tree and image index and rebuilds the tree sections:
@@ -375,6 +368,7 @@ signals:
 
 private:
     friend class NoteStoreTestAccess;
+    friend class TreeChangeIntake;
     friend class VaultOperations;
 
     struct RecentItemsCache {
@@ -432,20 +426,6 @@ private:
     void publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vault, qint64 nanoseconds);
     // Publishes the vault's tree (its image index already in line with it).
     void publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds);
-    // ---- Changes read by the tree change reader (NoteStoreTreeChanges.cpp)
-    // Reads the changed paths below the cleaned root, or keeps them for the
-    // end of a whole walk of it under way.
-    void readChanges(const QString& root, const QStringList& paths);
-    bool isWalkingWhole(const QString& root) const;
-    // A whole walk of the cleaned root was taken in: the changes kept for it
-    // are read once no other is under way.
-    void tookWholeWalk(const QString& root);
-    std::optional<TreeChangeReader::Source> treeSource(const QString& root) const;
-    void treeChangesRead(const TreeChangeReader::Read& read);
-    void applyVaultChanges(const TreeChangeReader::Read& read);
-    void applySectionChanges(const TreeChangeReader::Read& read);
-    // Keeps the image index in line with the vault's new tree.
-    void followImageChanges(const TreeChanges::ImageChanges& images, const QList<FileNode>& tree);
     QList<FreshTreeScan> sectionsOfTheVaultWalk();
     // `vaultTree`: a scan of the vault just made, which a new section rooted
     // at the vault takes instead of walking it again.
@@ -553,14 +533,9 @@ private:
     // vault's and those of the trees inside it until the vault's first walk
     // lands, those outside it until their own do.
     QSet<QString> m_unwalkedTreeRoots;
-    // By cleaned root: the changed paths kept until a whole walk under way
-    // lands, and the whole walks taken in so far.
-    QHash<QString, QStringList> m_changedWhileWalking;
-    QHash<QString, quint64> m_wholeWalks;
     bool m_awaitsFirstVaultWalk = false;
     // The folders a watcher reported changed, read in the background.
-    TreeChangeReader m_treeChangeReader{[this](const QString& root) { return treeSource(root); },
-                                        [this](const TreeChangeReader::Read& read) { treeChangesRead(read); }};
+    TreeChangeIntake m_treeChangeIntake{*this};
 
     QPointer<AppPreferences> m_prefs;
     QList<GroupPrefix> m_groupPrefixCache;
