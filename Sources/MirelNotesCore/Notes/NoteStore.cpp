@@ -563,7 +563,7 @@ void NoteStore::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)
     timer.start();
     publish(m_tree, std::move(nodes), &NoteStore::treeChanged);
     replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
-    m_recentItemsCache.reset();
+    m_recentItems.forgetKeptList();
     rebuildTreeSections(sectionsOfTheVaultWalk(), m_tree);
     nanoseconds += timer.nsecsElapsed();
     AppLogger::log(QStringLiteral("rescan: %1ms — %2").arg(nanoseconds / 1'000'000).arg(m_vaultURL.fileName()),
@@ -644,7 +644,7 @@ void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& e
     // Before the sections go out: a view that follows them reads the recent
     // items at once, and must not get the cached list of the old tree.
     ++m_treeVersion;
-    m_recentItemsCache.reset();
+    m_recentItems.forgetKeptList();
     publish(m_treeSections, std::move(sections), &NoteStore::treeSectionsChanged);
 }
 

@@ -10,7 +10,7 @@
 #include "NotePreviews.h"
 #include "NoteSearch.h"
 #include "PreviewChangeScanner.h"
-#include "RecentListBuilder.h"
+#include "RecentItemsSource.h"
 #include "RecentNotes.h"
 #include "TabGroups.h"
 #include "TreeChangeIntake.h"
@@ -264,15 +264,8 @@ public:
     // that are gone.
     void search(const QString& query, const std::optional<QString>& rootPath);
     QString preview(const QUrl& note);
-    // Newest first, capped per tab group (or, with a scope, as a whole) by
-    // `navigatorFilesPerWorkspace`; the last result is kept until the trees change.
+    // The recent-notes list, at once or handed to `ready` (RecentItemsSource).
     QList<RecentItem> recentItems(std::optional<int> scope);
-    // The same list handed to `ready` on the GUI thread: at once when the list
-    // of the current trees is kept or the trees are small
-    // (RecentNotes::builtInPlaceBelow), else once it is built on the thread
-    // pool, where tens of thousands of notes take their time (a list built
-    // over trees that changed meanwhile is built again). Requests for one
-    // scope share one build. Nothing is handed once `context` is gone.
     void requestRecentItems(std::optional<int> scope, QObject* context,
                             std::function<void(const QList<RecentItem>&)> ready);
     QString relativePath(const QUrl& url) const;
@@ -368,19 +361,9 @@ signals:
 
 private:
     friend class NoteStoreTestAccess;
+    friend class RecentItemsSource;
     friend class TreeChangeIntake;
     friend class VaultOperations;
-
-    struct RecentItemsCache {
-        qint64 version = 0;
-        std::optional<int> group;
-        QList<RecentItem> items;
-    };
-    struct RecentItemsRequest {
-        std::optional<int> scope;
-        QPointer<QObject> context;
-        std::function<void(const QList<RecentItem>&)> ready;
-    };
 
     template <typename T, typename Signal>
     void publish(T& field, T value, Signal signal)
@@ -474,10 +457,6 @@ private:
     // Publishes the results when they differ from the shown ones.
     void replaceSearchResults(QList<FileNode> results);
     void announceTracking(TrackedSet set);
-    RecentListBuilder::Inputs recentListInputs(std::optional<int> scope) const;
-    // Starts a build of the scope's list over the current trees unless one runs.
-    void buildRecentItems(std::optional<int> scope);
-    void recentItemsBuilt(const RecentListBuilder::Inputs& inputs, const QList<RecentItem>& items);
     QList<FileTreeConfig> currentFileTrees() const;
 
     // ---- Legacy data (NoteStoreMigration.cpp)
@@ -540,10 +519,6 @@ private:
     QPointer<AppPreferences> m_prefs;
     QList<GroupPrefix> m_groupPrefixCache;
     qint64 m_treeVersion = 0;
-    std::optional<RecentItemsCache> m_recentItemsCache;
-    QList<RecentItemsRequest> m_recentItemsRequests;
-    // By scope (-1: every group), the version of the trees a build under way reads.
-    QHash<int, qint64> m_recentBuildsUnderWay;
     const std::shared_ptr<UserDefaults> m_standardDefaults;
     // Where the revision history's switch is read; none when the name is refused.
     const std::shared_ptr<UserDefaults> m_preferencesSuite;
@@ -567,10 +542,7 @@ private:
     NoteSearch m_noteSearch{
         [this](const std::optional<QList<FileNode>>& results, bool searching) { publishSearch(results, searching); }};
     NotePreviews m_notePreviews;
-    RecentListBuilder m_recentListBuilder{
-        [this](const RecentListBuilder::Inputs& inputs, const QList<RecentItem>& items) {
-            recentItemsBuilt(inputs, items);
-        }};
+    RecentItemsSource m_recentItems{*this};
     NavigatorTracking m_navigatorTracking{
         TrackedSets{m_previewedURLs, m_changedPreviewURLs, m_autoTrackedURLs, m_previewDiffCounts}, m_defaults,
         [this](TrackedSet set) { announceTracking(set); }};

@@ -114,7 +114,7 @@ void NoteStore::followHistorySettings(const std::shared_ptr<GitNoteHistoryBacken
             [this] {
                 rebuildGroupPrefixCache();
                 ++m_treeVersion; // a list under way reads the old roots
-                m_recentItemsCache.reset();
+                m_recentItems.forgetKeptList();
             },
             Qt::QueuedConnection);
 }
