@@ -54,8 +54,10 @@ class GitNoteHistoryBackend;
 //
 // The store owns its state and wires helpers that each keep one concern: the
 // folder scan (DirectoryScanner), the tree sections (TreeSections), the shared
-// documents (the DocumentRegistry it is given) and the open note with its
-// saving and watching (NoteEditingSession).
+// documents (the DocumentRegistry it is given), the open note with its
+// saving and watching (NoteEditingSession), the note and folder operations
+// (VaultOperations), the intake of watched changes (TreeChangeIntake) and the
+// recent-notes list (RecentItemsSource); docs/ARCHITECTURE.md lists them all.
 //
 // Made in three steps: construct it (only the vault is chosen; nothing is read
 // or written), connect to its signals, then call start(), which scans, restores
