@@ -239,7 +239,7 @@ EditorOptions EditorPane::currentOptions() const
                                                      m_store.isReadOnly()};
     EditorOptions options = EditorPaneOptions::make(m_prefs, reasons, m_store.activeGroup());
     options.checkTitleCollision = [store = &m_store](const QString& title) {
-        return store->titleCollidesWithSibling(title);
+        return store->operations().titleCollidesWithSibling(title);
     };
     return options;
 }
@@ -341,7 +341,7 @@ void EditorPane::showFindBar(bool shown)
 void EditorPane::renameFromHeading(qsizetype caret)
 {
     m_store.setRestoreCursorOnNextLoad(int(std::min<qsizetype>(caret, std::numeric_limits<int>::max())));
-    const std::optional<QString> name = m_store.renameFromHeading(m_store.editingContent());
+    const std::optional<QString> name = m_store.operations().renameFromHeading(m_store.editingContent());
     if (name)
         m_state.toast(QStringLiteral("Renamed to ") + *name, toastSeconds);
     else

@@ -137,7 +137,7 @@ void StickyNotes::handleTearOffNote(const QVariantMap& userInfo)
     const std::optional<int> group = NotificationUserInfo::intValue(userInfo, NotificationUserInfo::groupIndex);
     if (!group)
         return;
-    const QUrl url = m_services.noteStore().createNoteForTearOff(*group);
+    const QUrl url = m_services.noteStore().operations().createNoteForTearOff(*group);
     if (!url.isLocalFile() || !isNoteFile(url.toLocalFile()))
         return; // the store has told the user why
     if (const std::optional<QPointF> point =

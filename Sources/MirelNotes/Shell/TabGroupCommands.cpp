@@ -97,12 +97,12 @@ void TabGroupCommands::handleFocusHomePage()
 void TabGroupCommands::newNote()
 {
     m_state.setReadOnly(false);
-    store().addNote();
+    store().operations().addNote();
 }
 
 void TabGroupCommands::newFolder()
 {
-    store().addFolder();
+    store().operations().addFolder();
 }
 
 void TabGroupCommands::tearOffCurrentNote()

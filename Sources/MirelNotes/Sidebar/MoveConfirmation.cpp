@@ -69,7 +69,7 @@ void MoveConfirmation::answer(bool move)
     const std::optional<PendingDrop> drop = m_state.pendingDrop();
     m_box = nullptr;
     if (move && drop)
-        m_store.moveItems(drop->sources, drop->destination, false);
+        m_store.operations().moveItems(drop->sources, drop->destination, false);
     if (m_state.pendingDrop())
         m_state.setPendingDrop(std::nullopt);
 }

@@ -55,13 +55,13 @@ void RenameController::commitRename()
     const QString name = RenameRules::trimmed(current.editingName);
     switch (RenameRules::commitAction(current, m_store.vaultURL(), m_exists)) {
     case RenameRules::Commit::createFolder:
-        (void)m_store.addFolder(*current.pendingFolderParent, name);
+        (void)m_store.operations().addFolder(*current.pendingFolderParent, name);
         break;
     case RenameRules::Commit::renameFolder:
-        (void)m_store.renameFolder(*current.editingURL, name);
+        (void)m_store.operations().renameFolder(*current.editingURL, name);
         break;
     case RenameRules::Commit::renameNote:
-        (void)m_store.renameFile(*current.editingURL, name);
+        (void)m_store.operations().renameFile(*current.editingURL, name);
         break;
     case RenameRules::Commit::abandon:
         break;

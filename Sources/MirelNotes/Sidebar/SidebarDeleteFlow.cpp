@@ -39,14 +39,14 @@ void SidebarDeleteFlow::performDelete()
     const QSet<QUrl> targets = SidebarSelection::deletionTargetURLs(m_appState.selectedURLs(), m_store.selectedURL());
     if (targets.isEmpty())
         return;
-    const QList<QUrl> refused = m_store.deleteFiles(targets);
+    const QList<QUrl> refused = m_store.operations().deleteFiles(targets);
     resetSelection();
     offerPermanentRemoval(refused, [this] { resetSelection(); });
 }
 
 void SidebarDeleteFlow::deleteNote(const QUrl& url)
 {
-    const QList<QUrl> refused = m_store.deleteFiles({url});
+    const QList<QUrl> refused = m_store.operations().deleteFiles({url});
     const auto leaveSelection = [this, url] {
         QSet<QUrl> selected = m_appState.selectedURLs();
         selected.remove(url);
@@ -69,7 +69,7 @@ void SidebarDeleteFlow::confirmDeleteAll()
 
 void SidebarDeleteFlow::deleteAllNow()
 {
-    const QList<QUrl> refused = m_store.deleteAllNotes();
+    const QList<QUrl> refused = m_store.operations().deleteAllNotes();
     resetSelection();
     offerPermanentRemoval(refused, [this] { resetSelection(); });
 }
@@ -89,7 +89,7 @@ void SidebarDeleteFlow::offerPermanentRemoval(const QList<QUrl>& refused, std::f
     m_confirmer(question, [self = QPointer(this), refused, after = std::move(after)](bool confirmed) {
         if (!confirmed || !self)
             return;
-        self->m_store.removeFilesPermanently(refused);
+        self->m_store.operations().removeFilesPermanently(refused);
         after();
     });
 }

@@ -116,7 +116,7 @@ void SidebarDrops::handleDrop(const QList<QUrl>& urls, const QUrl& folder, bool 
     if (sources.isEmpty())
         return;
     if (copy)
-        m_context.store.moveItems(sources, destination, true);
+        m_context.store.operations().moveItems(sources, destination, true);
     else
         m_context.state.setPendingDrop(PendingDrop{QUuid::createUuid(), sources, destination, false});
 }

@@ -51,7 +51,7 @@ SidebarMenus::SidebarMenus(NoteStore& store, AppState& appState, AppPreferences&
 void SidebarMenus::newNote() const
 {
     m_appState.setReadOnly(false);
-    m_store.addNote();
+    m_store.operations().addNote();
     m_appState.setSelectedURLs(SidebarSelection::urlSet(m_store.selectedURL()));
 }
 
@@ -83,7 +83,7 @@ std::unique_ptr<QMenu> SidebarMenus::sidebarMenu(QWidget* parent) const
     addItem(*menu, QStringLiteral("Show in File Manager"), QStringLiteral("folder"),
             [this] { revealInFinder(m_store.selectedURL()); });
     addItem(*menu, QStringLiteral("Create from Sample"), QStringLiteral("doc.text"), [this] {
-        m_store.createFromSample();
+        m_store.operations().createFromSample();
         m_appState.setSelectedURLs(SidebarSelection::urlSet(m_store.selectedURL()));
     });
     menu->addSeparator();
@@ -98,7 +98,7 @@ std::unique_ptr<QMenu> SidebarMenus::folderMenu(const FileNode& folder, QWidget*
     addItem(*menu, QStringLiteral("New Note Here"), {}, [this, url] {
         m_appState.setReadOnly(false);
         expand(url);
-        m_store.addNote(url);
+        m_store.operations().addNote(url);
     });
     addItem(*menu, QStringLiteral("New Subfolder"), {}, [this, url] {
         expand(url);

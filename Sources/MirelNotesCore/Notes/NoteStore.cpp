@@ -153,6 +153,11 @@ QUrl NoteStore::vaultURL() const
     return m_vaultURL;
 }
 
+QUrl NoteStore::vaultDirectoryURL() const
+{
+    return m_vaultURL;
+}
+
 int NoteStore::activeGroup() const
 {
     return m_activeGroup;
@@ -326,6 +331,11 @@ void NoteStore::rescanFileTree(const QStringList& changedPaths)
                                scanSettings());
 }
 
+void NoteStore::rescanChanged(const QStringList& changedPaths)
+{
+    m_treeChangeIntake.rescanChanged(changedPaths);
+}
+
 void NoteStore::applyFileTreeRescan(const FileTreeRescanner::Result& result)
 {
     if (result.vaultTree) {
@@ -339,9 +349,9 @@ void NoteStore::applyFileTreeRescan(const FileTreeRescanner::Result& result)
     replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
     rebuildTreeSections(result.scans);
     if (result.vaultTree)
-        tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
+        m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
     for (const FreshTreeScan& scan : result.scans)
-        tookWholeWalk(QDir::cleanPath(scan.config.rootPath));
+        m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(scan.config.rootPath));
 }
 
 bool NoteStore::isWalkingTrees() const
@@ -455,6 +465,11 @@ std::shared_ptr<UndoHandle> NoteStore::undoManager(const QUrl& file)
     return kept;
 }
 
+VaultOperations& NoteStore::operations()
+{
+    return m_operations;
+}
+
 // Read from the suite itself each time, not through the preferences object, so
 // a change made by any instance counts at once. Anything but a stored flag is on.
 bool NoteStore::isRevisionHistoryEnabled() const
@@ -539,7 +554,7 @@ void NoteStore::publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vau
     if (vault)
         m_imageIndex = std::move(vault->images);
     publishVaultTree(vault ? std::move(vault->nodes) : QList<FileNode>(), nanoseconds);
-    tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
+    m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
 }
 
 void NoteStore::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)
@@ -548,7 +563,7 @@ void NoteStore::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)
     timer.start();
     publish(m_tree, std::move(nodes), &NoteStore::treeChanged);
     replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
-    m_recentItemsCache.reset();
+    m_recentItems.forgetKeptList();
     rebuildTreeSections(sectionsOfTheVaultWalk(), m_tree);
     nanoseconds += timer.nsecsElapsed();
     AppLogger::log(QStringLiteral("rescan: %1ms — %2").arg(nanoseconds / 1'000'000).arg(m_vaultURL.fileName()),
@@ -629,7 +644,7 @@ void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& e
     // Before the sections go out: a view that follows them reads the recent
     // items at once, and must not get the cached list of the old tree.
     ++m_treeVersion;
-    m_recentItemsCache.reset();
+    m_recentItems.forgetKeptList();
     publish(m_treeSections, std::move(sections), &NoteStore::treeSectionsChanged);
 }
 

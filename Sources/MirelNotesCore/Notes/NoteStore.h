@@ -10,12 +10,13 @@
 #include "NotePreviews.h"
 #include "NoteSearch.h"
 #include "PreviewChangeScanner.h"
-#include "RecentListBuilder.h"
+#include "RecentItemsSource.h"
 #include "RecentNotes.h"
 #include "TabGroups.h"
-#include "TreeChangeReader.h"
+#include "TreeChangeIntake.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
+#include "VaultOperations.h"
 #include "VaultWalker.h"
 #include "WorkspaceRepoUpdater.h"
 
@@ -53,8 +54,10 @@ class GitNoteHistoryBackend;
 //
 // The store owns its state and wires helpers that each keep one concern: the
 // folder scan (DirectoryScanner), the tree sections (TreeSections), the shared
-// documents (the DocumentRegistry it is given) and the open note with its
-// saving and watching (NoteEditingSession).
+// documents (the DocumentRegistry it is given), the open note with its
+// saving and watching (NoteEditingSession), the note and folder operations
+// (VaultOperations), the intake of watched changes (TreeChangeIntake) and the
+// recent-notes list (RecentItemsSource); docs/ARCHITECTURE.md lists them all.
 //
 // Made in three steps: construct it (only the vault is chosen; nothing is read
 // or written), connect to its signals, then call start(), which scans, restores
@@ -105,6 +108,8 @@ public:
     void clearStartUpNotices();
 
     QUrl vaultURL() const;
+    // The vault folder (the same URL as `vaultURL()`).
+    QUrl vaultDirectoryURL() const;
     int activeGroup() const;
     NoteHistoryStore& historyStore();
     RevisionStore& revisionStore();
@@ -174,6 +179,9 @@ public:
     // else one kept here per file for as long as the store lives.
     std::shared_ptr<UndoHandle> undoManager(const QUrl& file);
 
+    // New notes and folders, renames, moves, copies and deletions.
+    VaultOperations& operations();
+
     // ---- Tabs and tab groups (NoteStoreTabs.cpp; rules in TabAddress and TabGroups) ----
     // Every operation that changes a group's tabs saves that group at once. One
     // that writes the pending save first (switching away from a note tab,
@@ -214,14 +222,7 @@ public:
     // Rescans, on the thread pool, the file trees a changed path falls under
     // (all of them for an empty list); the results reach the store later.
     void rescanFileTree(const QStringList& changedPaths);
-    // What a watcher reports: every tree that shows a changed path (a file or
-    // folder made, changed, moved or gone), the vault's and those of the file
-    // trees, lists again on the thread pool only the folders that hold the
-    // changed paths (a folder made or moved in is walked whole) and takes
-    // their entries in; a tree that cannot be brought in line so is walked
-    // again whole. Over 100,000 files a change then costs a folder, not seconds.
-    // Changes below a tree whose whole walk is under way are read once it has
-    // landed; a read that a whole walk begun after it overtook is dropped.
+    // What a watcher reports, read folder by folder into the trees (TreeChangeIntake).
     void rescanChanged(const QStringList& changedPaths);
 
     // Rescans the vault's tree and image index and rebuilds the tree sections:
@@ -265,15 +266,8 @@ public:
     // that are gone.
     void search(const QString& query, const std::optional<QString>& rootPath);
     QString preview(const QUrl& note);
-    // Newest first, capped per tab group (or, with a scope, as a whole) by
-    // `navigatorFilesPerWorkspace`; the last result is kept until the trees change.
+    // The recent-notes list, at once or handed to `ready` (RecentItemsSource).
     QList<RecentItem> recentItems(std::optional<int> scope);
-    // The same list handed to `ready` on the GUI thread: at once when the list
-    // of the current trees is kept or the trees are small
-    // (RecentNotes::builtInPlaceBelow), else once it is built on the thread
-    // pool, where tens of thousands of notes take their time (a list built
-    // over trees that changed meanwhile is built again). Requests for one
-    // scope share one build. Nothing is handed once `context` is gone.
     void requestRecentItems(std::optional<int> scope, QObject* context,
                             std::function<void(const QList<RecentItem>&)> ready);
     QString relativePath(const QUrl& url) const;
@@ -338,74 +332,6 @@ public:
     // each file once, by name ignoring case.
     QList<FileNode> starredNodes(int group) const;
 
-    // ---- Note and folder operations (NoteStoreOperations.cpp; files in NoteOperations,
-    // names in NoteNaming) ----
-    // Each acts on the disk at once, then brings tabs, selection and trees in
-    // line. A failed write or folder creation is logged and shown in the file
-    // notice; the operation goes on as if the item existed.
-
-    // The vault folder (the same URL as `vaultURL()`).
-    QUrl vaultDirectoryURL() const;
-    // A new note in `folder`, else in the active group's root folder, else in
-    // the vault; opened in a tab with its heading selected.
-    QUrl addNote(const std::optional<QUrl>& folder = std::nullopt);
-    // A new note in the group's root folder (else the vault) for a sticky
-    // note; no tab is opened.
-    QUrl createNoteForTearOff(int group);
-    // "New Folder" (counted when taken) in `parent`, else in the vault; expanded.
-    QUrl addFolder(const std::optional<QUrl>& parent = std::nullopt);
-    // The folder named after the cleaned `typedName` (counted when taken) in
-    // the existing folder `parent`, rescanned and expanded; its URL. None, with
-    // the failure in the file notice, when the name cleans to nothing, the
-    // parent is missing or the folder cannot be made.
-    std::optional<QUrl> addFolder(const QUrl& parent, const QString& typedName);
-    // Renames the note to the cleaned name + ".md" (counted when taken) and
-    // returns the new URL; nothing when the name cleans to nothing, is the
-    // current one, the pending save did not go through or the move failed.
-    // Tabs, selection, stars and the snapshot history follow the note; its
-    // shared document moves with it, undo history and all.
-    std::optional<QUrl> renameFile(const QUrl& note, const QString& typedName);
-    // Gives the selected, automatically named note the title of its "# "
-    // first line (counted when taken) and returns the new base name; the note
-    // stays open without a reload. Nothing when there is nothing to rename.
-    std::optional<QString> renameFromHeading(const QString& text);
-    // Whether renaming the selected note after `title` would meet a file or
-    // folder already there. Changes nothing.
-    bool titleCollidesWithSibling(const QString& title) const;
-
-    // The operations below write the pending save first and do nothing unless
-    // it went through. Each item is handled on its own: a failure is logged and
-    // shown, and the others go on. Open tabs, selection, stars and expanded
-    // folders at or beneath a moved item follow it, as do its live shared
-    // documents (undo history and all) and the open note's watch; nothing is
-    // reloaded.
-
-    // Renames the folder to the cleaned name (counted when taken) and returns
-    // its new URL; nothing when the name cleans to nothing, is the current one
-    // or the move failed. The snapshot histories of the open tabs beneath it
-    // follow.
-    std::optional<QUrl> renameFolder(const QUrl& folder, const QString& typedName);
-    // Moves, or copies, each item into `folder` under its own name, counted
-    // before the extension when taken. An item already in the folder stays as
-    // it is; one that would land in itself (the folder is the item or lies
-    // beneath it) is refused. The folder is expanded afterwards.
-    void moveItems(const QList<QUrl>& items, const QUrl& folder, bool copy);
-    // Moves the items to the trash. A deleted selection gives way to the first
-    // remaining tab; with nothing open the newest file opens, and a vault left
-    // without files gets the note "New Note". Returns the items the trash
-    // refused: they stay where they are, with their tabs, selection and stars,
-    // and are not reported as failures (the caller may offer removePermanently).
-    [[nodiscard]] QList<QUrl> deleteFiles(const QSet<QUrl>& urls);
-    // Removes the items for good, with deleteFiles' follow-up. Only after the
-    // user confirmed it.
-    void removeFilesPermanently(const QList<QUrl>& urls);
-    // Moves every note of the vault's tree to the trash except those in its
-    // "plugins" folder; images and folders stay. Opens a new "New Note".
-    // Returns the notes the trash refused, left in place with their tabs and stars.
-    [[nodiscard]] QList<QUrl> deleteAllNotes();
-    // Writes the welcome note into the vault (counted when taken) and opens it.
-    void createFromSample();
-
 signals:
     void treeChanged(const QList<FileNode>& tree);
     void expandedFoldersChanged(const QSet<QUrl>& folders);
@@ -437,17 +363,9 @@ signals:
 
 private:
     friend class NoteStoreTestAccess;
-
-    struct RecentItemsCache {
-        qint64 version = 0;
-        std::optional<int> group;
-        QList<RecentItem> items;
-    };
-    struct RecentItemsRequest {
-        std::optional<int> scope;
-        QPointer<QObject> context;
-        std::function<void(const QList<RecentItem>&)> ready;
-    };
+    friend class RecentItemsSource;
+    friend class TreeChangeIntake;
+    friend class VaultOperations;
 
     template <typename T, typename Signal>
     void publish(T& field, T value, Signal signal)
@@ -493,20 +411,6 @@ private:
     void publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vault, qint64 nanoseconds);
     // Publishes the vault's tree (its image index already in line with it).
     void publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds);
-    // ---- Changes read by the tree change reader (NoteStoreTreeChanges.cpp)
-    // Reads the changed paths below the cleaned root, or keeps them for the
-    // end of a whole walk of it under way.
-    void readChanges(const QString& root, const QStringList& paths);
-    bool isWalkingWhole(const QString& root) const;
-    // A whole walk of the cleaned root was taken in: the changes kept for it
-    // are read once no other is under way.
-    void tookWholeWalk(const QString& root);
-    std::optional<TreeChangeReader::Source> treeSource(const QString& root) const;
-    void treeChangesRead(const TreeChangeReader::Read& read);
-    void applyVaultChanges(const TreeChangeReader::Read& read);
-    void applySectionChanges(const TreeChangeReader::Read& read);
-    // Keeps the image index in line with the vault's new tree.
-    void followImageChanges(const TreeChanges::ImageChanges& images, const QList<FileNode>& tree);
     QList<FreshTreeScan> sectionsOfTheVaultWalk();
     // `vaultTree`: a scan of the vault just made, which a new section rooted
     // at the vault takes instead of walking it again.
@@ -520,41 +424,12 @@ private:
     void saveStarred();
 
     // ---- Note and folder operations
-    NoteOperations::Created makeNoteFile(const QUrl& folder);
-    QUrl groupRootFolder(int group) const;
-    // After a note moved from `from` to `to`: its history, shared document,
-    // tab, selection, star and cached preview follow; tabs saved, rescanned.
-    void followRename(const QUrl& from, const QUrl& to, bool reloadSelection);
     // The selected note's file, when the selection is one.
     std::optional<QString> selectedNotePath() const;
     // The file of the document the store edits and saves, whatever is selected.
     std::optional<QString> editedNotePath() const;
-    // After an item moved from `from` to `to`: the live shared documents at or
-    // beneath it take their new addresses, and the open note is watched there.
-    void followMovedDocuments(const QUrl& from, const QUrl& to);
-    // After an item moved: tabs, selection, expanded folders, search results
-    // and (for a move, also the item's own entry) stars at or beneath it
-    // follow; cached previews go.
-    void followMovedItem(const QUrl& from, const QUrl& to, bool itemStarFollows);
-    // Moves or copies one item into `folder`; what went wrong, if anything.
-    std::optional<QString> moveItem(const QUrl& item, const QString& folder, bool copy);
     // Publishes the global starred set and saves it.
     void replaceStarred(QSet<QUrl> starred);
-    // Deletes each item with `remover` (Trash::moveToTrash or
-    // Trash::removePermanently), then brings the lists in line; the refused items.
-    QList<QUrl> deleteItems(const QSet<QUrl>& urls, Trash::Result (*remover)(const QString& path));
-    // Tabs, selection and stars leave the deleted items; rescanned.
-    void followDeletion(const QSet<QUrl>& deleted);
-    void selectAfterDeletion(const QSet<QUrl>& deleted);
-    void openNewestOrReplacementNote();
-    // Writes a note into the vault under the free name for `baseName`, rescans
-    // and opens it.
-    void openNewVaultNote(const QString& baseName, const QByteArray& text);
-    // The failures of one operation, logged and shown together.
-    void reportFileErrors(const QStringList& messages);
-    // Logs a failed file operation and shows it in the file notice.
-    void reportFileError(const std::optional<QString>& message);
-
     // ---- Tabs and tab groups
     TabGroup groupState(int group) const;
     // The workspaces were reordered (per new position, the old one): each
@@ -584,10 +459,6 @@ private:
     // Publishes the results when they differ from the shown ones.
     void replaceSearchResults(QList<FileNode> results);
     void announceTracking(TrackedSet set);
-    RecentListBuilder::Inputs recentListInputs(std::optional<int> scope) const;
-    // Starts a build of the scope's list over the current trees unless one runs.
-    void buildRecentItems(std::optional<int> scope);
-    void recentItemsBuilt(const RecentListBuilder::Inputs& inputs, const QList<RecentItem>& items);
     QList<FileTreeConfig> currentFileTrees() const;
 
     // ---- Legacy data (NoteStoreMigration.cpp)
@@ -643,22 +514,13 @@ private:
     // vault's and those of the trees inside it until the vault's first walk
     // lands, those outside it until their own do.
     QSet<QString> m_unwalkedTreeRoots;
-    // By cleaned root: the changed paths kept until a whole walk under way
-    // lands, and the whole walks taken in so far.
-    QHash<QString, QStringList> m_changedWhileWalking;
-    QHash<QString, quint64> m_wholeWalks;
     bool m_awaitsFirstVaultWalk = false;
     // The folders a watcher reported changed, read in the background.
-    TreeChangeReader m_treeChangeReader{[this](const QString& root) { return treeSource(root); },
-                                        [this](const TreeChangeReader::Read& read) { treeChangesRead(read); }};
+    TreeChangeIntake m_treeChangeIntake{*this};
 
     QPointer<AppPreferences> m_prefs;
     QList<GroupPrefix> m_groupPrefixCache;
     qint64 m_treeVersion = 0;
-    std::optional<RecentItemsCache> m_recentItemsCache;
-    QList<RecentItemsRequest> m_recentItemsRequests;
-    // By scope (-1: every group), the version of the trees a build under way reads.
-    QHash<int, qint64> m_recentBuildsUnderWay;
     const std::shared_ptr<UserDefaults> m_standardDefaults;
     // Where the revision history's switch is read; none when the name is refused.
     const std::shared_ptr<UserDefaults> m_preferencesSuite;
@@ -682,10 +544,7 @@ private:
     NoteSearch m_noteSearch{
         [this](const std::optional<QList<FileNode>>& results, bool searching) { publishSearch(results, searching); }};
     NotePreviews m_notePreviews;
-    RecentListBuilder m_recentListBuilder{
-        [this](const RecentListBuilder::Inputs& inputs, const QList<RecentItem>& items) {
-            recentItemsBuilt(inputs, items);
-        }};
+    RecentItemsSource m_recentItems{*this};
     NavigatorTracking m_navigatorTracking{
         TrackedSets{m_previewedURLs, m_changedPreviewURLs, m_autoTrackedURLs, m_previewDiffCounts}, m_defaults,
         [this](TrackedSet set) { announceTracking(set); }};
@@ -701,6 +560,8 @@ private:
             merged.insert(counts);
             publish(m_previewDiffCounts, std::move(merged), &NoteStore::previewDiffCountsChanged);
         }}};
+
+    VaultOperations m_operations{*this};
 
     // Last, so that it is destroyed first: it stops and waits for its worker
     // while the history store still exists.

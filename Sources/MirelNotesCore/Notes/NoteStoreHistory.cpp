@@ -114,9 +114,24 @@ void NoteStore::followHistorySettings(const std::shared_ptr<GitNoteHistoryBacken
             [this] {
                 rebuildGroupPrefixCache();
                 ++m_treeVersion; // a list under way reads the old roots
-                m_recentItemsCache.reset();
+                m_recentItems.forgetKeptList();
             },
             Qt::QueuedConnection);
+}
+
+std::optional<QString> NoteStore::selectedNotePath() const
+{
+    if (!m_selectedURL || isPluginTab(*m_selectedURL))
+        return std::nullopt;
+    return m_selectedURL->toLocalFile();
+}
+
+std::optional<QString> NoteStore::editedNotePath() const
+{
+    const std::shared_ptr<SharedDocument> document = m_editing.activeDocument();
+    if (!document || !document->url().isLocalFile())
+        return std::nullopt;
+    return document->url().toLocalFile();
 }
 
 // The note keeps the other program's text; the user's is kept beside it.

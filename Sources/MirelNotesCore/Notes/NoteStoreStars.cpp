@@ -17,6 +17,12 @@ void NoteStore::saveStarred()
     m_defaults.set(StarredNotes::defaultsKey(), StarredNotes::stored(m_starredURLs));
 }
 
+void NoteStore::replaceStarred(QSet<QUrl> starred)
+{
+    publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
+    saveStarred();
+}
+
 bool NoteStore::isStarred(const QUrl& url) const
 {
     return m_starredURLs.contains(url);

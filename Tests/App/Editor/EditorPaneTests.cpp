@@ -435,7 +435,7 @@ TEST_F(EditorPaneTest, KeysTypedStraightAfterANewNoteReachIt)
             settle();
             ASSERT_EQ(pane->editor(), nullptr);
         }
-        const QUrl url = store->addNote();
+        const QUrl url = store->operations().addNote();
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Work"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);

@@ -92,7 +92,7 @@ TEST_F(FileContentBindingHandOverTest, ARenameCarriesTheWaitingEditAndLaterSaves
     QSignalSpy moves(binding.get(), &FileContentBinding::urlChanged);
     edit(*binding, QStringLiteral("typed just before the rename\n"));
 
-    const std::optional<QUrl> renamed = store->renameFile(stickyUrl, QStringLiteral("Renamed"));
+    const std::optional<QUrl> renamed = store->operations().renameFile(stickyUrl, QStringLiteral("Renamed"));
     ASSERT_TRUE(renamed.has_value());
     const QString newPath = renamed->toLocalFile();
     EXPECT_EQ(readFile(newPath), "typed just before the rename\n");
@@ -112,7 +112,7 @@ TEST_F(FileContentBindingHandOverTest, MovingTheFolderCarriesTheWaitingEdit)
     vault.folder(QStringLiteral("archive"));
     edit(*binding, QStringLiteral("typed just before the move\n"));
 
-    store->moveItems({fileUrl(vault.path(QStringLiteral("notes")))}, vault.url(QStringLiteral("archive")), false);
+    store->operations().moveItems({fileUrl(vault.path(QStringLiteral("notes")))}, vault.url(QStringLiteral("archive")), false);
     const QString moved = vault.path(QStringLiteral("archive/notes/Sticky.md"));
     EXPECT_EQ(readFile(moved), "typed just before the move\n");
     EXPECT_EQ(binding->url(), fileUrl(moved));
@@ -123,7 +123,7 @@ TEST_F(FileContentBindingHandOverTest, MovingTheFolderCarriesTheWaitingEdit)
 TEST_F(FileContentBindingHandOverTest, ADeletedNoteIsNotWrittenAgainByAWaitingSave)
 {
     edit(*binding, QStringLiteral("typed just before the delete\n"));
-    EXPECT_TRUE(store->deleteFiles({stickyUrl}).isEmpty());
+    EXPECT_TRUE(store->operations().deleteFiles({stickyUrl}).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(stickyPath));
     EXPECT_FALSE(binding->debounce().isActive()); // flushed into the trash, not waiting
     EXPECT_TRUE(QTest::qWaitFor([&] { return binding->loadState() == FileContentBinding::LoadState::missing; }));

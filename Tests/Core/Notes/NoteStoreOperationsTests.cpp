@@ -71,8 +71,8 @@ protected:
 TEST_F(NoteStoreOperationsTest, NewNotesCountUpAndOpenWithTheHeadingSelected)
 {
     makeStore();
-    const QUrl first = store->addNote();
-    const QUrl second = store->addNote();
+    const QUrl first = store->operations().addNote();
+    const QUrl second = store->operations().addNote();
 
     EXPECT_EQ(first, vault.url(QStringLiteral("Untitled.md")));
     EXPECT_EQ(second, vault.url(QStringLiteral("Untitled 2.md")));
@@ -103,7 +103,7 @@ TEST_F(NoteStoreOperationsTest, NewNoteFolderIsTheGivenOneElseTheGroupRootElseTh
         QFile::remove(vault.path(QStringLiteral("Untitled.md")));
         QFile::remove(vault.path(QStringLiteral("work/Untitled.md")));
         makeStore(test.group);
-        const QUrl note = test.givesVault ? store->addNote(fileUrl(vault.root())) : store->addNote();
+        const QUrl note = test.givesVault ? store->operations().addNote(fileUrl(vault.root())) : store->operations().addNote();
         EXPECT_EQ(note, vault.url(test.expected)) << test.label;
         EXPECT_TRUE(QFileInfo::exists(note.toLocalFile())) << test.label;
     }
@@ -115,8 +115,8 @@ TEST_F(NoteStoreOperationsTest, NoteForAStickyNoteOpensNoTab)
     makeStore();
     const QList<QUrl> tabsBefore = store->openTabs();
 
-    const QUrl inRoot = store->createNoteForTearOff(1);
-    const QUrl inVault = store->createNoteForTearOff(0);
+    const QUrl inRoot = store->operations().createNoteForTearOff(1);
+    const QUrl inVault = store->operations().createNoteForTearOff(0);
 
     EXPECT_EQ(inRoot, vault.url(QStringLiteral("work/Untitled.md")));
     EXPECT_EQ(inVault, vault.url(QStringLiteral("Untitled.md")));
@@ -130,7 +130,7 @@ TEST_F(NoteStoreOperationsTest, NewNotesFollowTheStoredNamingScheme)
 {
     defaults->set(QStringLiteral("newNoteNaming"), QStringLiteral("randomSuffix"));
     makeStore();
-    const QString name = store->createNoteForTearOff(0).fileName();
+    const QString name = store->operations().createNoteForTearOff(0).fileName();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Untitled-[0-9a-f]{8}\\.md$")).match(name).hasMatch()) << name.toStdString();
 }
 
@@ -139,7 +139,7 @@ TEST_F(NoteStoreOperationsTest, FailedNoteWriteIsShownAndTheNoteStillOpens)
     makeStore();
     const QUrl missing = vault.url(QStringLiteral("gone"));
 
-    const QUrl note = store->addNote(missing);
+    const QUrl note = store->operations().addNote(missing);
 
     EXPECT_EQ(note, vault.url(QStringLiteral("gone/Untitled.md")));
     EXPECT_FALSE(QFileInfo::exists(note.toLocalFile()));
@@ -153,9 +153,9 @@ TEST_F(NoteStoreOperationsTest, NewFoldersCountUpPastFilesAndFoldersAndAreExpand
     NotesTest::writeFile(vault.path(QStringLiteral("New Folder")), "a file takes the name");
     makeStore();
 
-    const QUrl first = store->addFolder();
-    const QUrl second = store->addFolder();
-    const QUrl nested = store->addFolder(vault.url(QStringLiteral("work/deeper")));
+    const QUrl first = store->operations().addFolder();
+    const QUrl second = store->operations().addFolder();
+    const QUrl nested = store->operations().addFolder(vault.url(QStringLiteral("work/deeper")));
 
     EXPECT_EQ(first, vault.url(QStringLiteral("New Folder 2")));
     EXPECT_EQ(second, vault.url(QStringLiteral("New Folder 3")));
@@ -171,9 +171,9 @@ TEST_F(NoteStoreOperationsTest, NamedFoldersAreCleanedCountedAndExpanded)
     vault.folder(QStringLiteral("Plans"));
     makeStore();
 
-    const std::optional<QUrl> plain = store->addFolder(vault.url(QStringLiteral("Plans")), QStringLiteral("  2024 "));
-    const std::optional<QUrl> counted = store->addFolder(store->vaultURL(), QStringLiteral("Plans"));
-    const std::optional<QUrl> separators = store->addFolder(store->vaultURL(), QStringLiteral("a/b"));
+    const std::optional<QUrl> plain = store->operations().addFolder(vault.url(QStringLiteral("Plans")), QStringLiteral("  2024 "));
+    const std::optional<QUrl> counted = store->operations().addFolder(store->vaultURL(), QStringLiteral("Plans"));
+    const std::optional<QUrl> separators = store->operations().addFolder(store->vaultURL(), QStringLiteral("a/b"));
 
     EXPECT_EQ(plain, vault.url(QStringLiteral("Plans/2024")));
     EXPECT_EQ(counted, vault.url(QStringLiteral("Plans 2")));
@@ -193,13 +193,13 @@ TEST_F(NoteStoreOperationsTest, ANamedFolderThatCannotBeMadeIsReportedAndGivesNo
     makeStore();
     const QSet<QUrl> expanded = store->expandedFolders();
 
-    EXPECT_FALSE(store->addFolder(vault.url(QStringLiteral("missing/deeper")), QStringLiteral("New")));
+    EXPECT_FALSE(store->operations().addFolder(vault.url(QStringLiteral("missing/deeper")), QStringLiteral("New")));
     ASSERT_TRUE(store->fileErrorNotice().has_value());
     EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("missing/deeper"))));
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("missing"))));
 
     store->setFileErrorNotice(std::nullopt);
-    EXPECT_FALSE(store->addFolder(store->vaultURL(), QStringLiteral(".hidden")));
+    EXPECT_FALSE(store->operations().addFolder(store->vaultURL(), QStringLiteral(".hidden")));
     EXPECT_TRUE(store->fileErrorNotice().has_value());
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral(".hidden"))));
 
@@ -207,7 +207,7 @@ TEST_F(NoteStoreOperationsTest, ANamedFolderThatCannotBeMadeIsReportedAndGivesNo
     if (!locked.applied())
         GTEST_SKIP() << "no way to make a folder refuse changes here";
     store->setFileErrorNotice(std::nullopt);
-    EXPECT_FALSE(store->addFolder(vault.url(QStringLiteral("Locked")), QStringLiteral("Inside")));
+    EXPECT_FALSE(store->operations().addFolder(vault.url(QStringLiteral("Locked")), QStringLiteral("Inside")));
     ASSERT_TRUE(store->fileErrorNotice().has_value());
     EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Locked/Inside"))));
     EXPECT_EQ(store->expandedFolders(), expanded);
@@ -242,7 +242,7 @@ TEST_F(NoteStoreOperationsTest, RenamingANoteCleansAndCountsTheName)
         NotesTest::writeFile(vault.path(QStringLiteral("Idea 2.md")), "idea 2");
         vault.folder(QStringLiteral("Folder.md"));
         makeStore();
-        const std::optional<QUrl> renamed = store->renameFile(vault.url(QStringLiteral("a.md")), test.typed);
+        const std::optional<QUrl> renamed = store->operations().renameFile(vault.url(QStringLiteral("a.md")), test.typed);
         if (test.expected) {
             EXPECT_EQ(renamed, vault.url(*test.expected)) << test.typed.toStdString();
             EXPECT_EQ(disk(*renamed), QStringLiteral("a")) << test.typed.toStdString();
@@ -268,7 +268,7 @@ TEST_F(NoteStoreOperationsTest, RenamedNoteKeepsItsTabSelectionStarAndSharedDocu
     ASSERT_TRUE(holder);
     const std::shared_ptr<UndoHandle> undo = holder->undoHandle();
 
-    const std::optional<QUrl> renamed = store->renameFile(oldURL, QStringLiteral("Plan"));
+    const std::optional<QUrl> renamed = store->operations().renameFile(oldURL, QStringLiteral("Plan"));
 
     const QUrl newURL = vault.url(QStringLiteral("Plan.md"));
     ASSERT_EQ(renamed, newURL);
@@ -319,7 +319,7 @@ TEST_F(NoteStoreOperationsTest, AnAutoNamedNoteTakesItsHeadingsName)
         makeStore();
         store->openTab(note);
 
-        const std::optional<QString> renamed = store->renameFromHeading(test.text);
+        const std::optional<QString> renamed = store->operations().renameFromHeading(test.text);
 
         EXPECT_EQ(renamed, test.expected) << label.toStdString();
         const QUrl now = test.expected ? vault.url(*test.expected + QStringLiteral(".md")) : note;
@@ -335,14 +335,14 @@ TEST_F(NoteStoreOperationsTest, TitleCollisionsCountFilesAndFoldersButNotTheNote
     NotesTest::writeFile(vault.path(QStringLiteral("Idea.md")), "idea");
     vault.folder(QStringLiteral("Box.md"));
     makeStore();
-    EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("Idea"))); // nothing selected
+    EXPECT_FALSE(store->operations().titleCollidesWithSibling(QStringLiteral("Idea"))); // nothing selected
     store->openTab(vault.url(QStringLiteral("a.md")));
 
-    EXPECT_TRUE(store->titleCollidesWithSibling(QStringLiteral(" Idea ")));
-    EXPECT_TRUE(store->titleCollidesWithSibling(QStringLiteral("Box")));
-    EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("a")));
-    EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("Fresh")));
-    EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("  ")));
+    EXPECT_TRUE(store->operations().titleCollidesWithSibling(QStringLiteral(" Idea ")));
+    EXPECT_TRUE(store->operations().titleCollidesWithSibling(QStringLiteral("Box")));
+    EXPECT_FALSE(store->operations().titleCollidesWithSibling(QStringLiteral("a")));
+    EXPECT_FALSE(store->operations().titleCollidesWithSibling(QStringLiteral("Fresh")));
+    EXPECT_FALSE(store->operations().titleCollidesWithSibling(QStringLiteral("  ")));
 }
 
 // ---- The effects of each operation on the store's state
@@ -396,15 +396,15 @@ QStringList replaced(QStringList list, const QString& from, const QString& to)
 }
 
 const QList<Effects> effectRows = {
-    {"new note", [](NoteStore& store, const TempVault&) { store.addNote(); },
+    {"new note", [](NoteStore& store, const TempVault&) { store.operations().addNote(); },
      with(effectTabs, {"Untitled.md"}), "Untitled.md", effectStarred, false, effectExpanded, effectHistories, {}, true,
      {"Untitled.md"}, {}},
-    {"note for a sticky note", [](NoteStore& store, const TempVault&) { store.createNoteForTearOff(0); },
+    {"note for a sticky note", [](NoteStore& store, const TempVault&) { store.operations().createNoteForTearOff(0); },
      effectTabs, "Folder/inner.md", effectStarred, false, effectExpanded, effectHistories, {}, false,
      {"Untitled.md"}, {}},
     {"rename note",
      [](NoteStore& store, const TempVault& vault) {
-         store.renameFile(vault.url("Folder/inner.md"), QStringLiteral("Renamed"));
+         store.operations().renameFile(vault.url("Folder/inner.md"), QStringLiteral("Renamed"));
      },
      replaced(effectTabs, "Folder/inner.md", "Folder/Renamed.md"), "Folder/Renamed.md",
      replaced(effectStarred, "Folder/inner.md", "Folder/Renamed.md"), true, effectExpanded,
@@ -413,7 +413,7 @@ const QList<Effects> effectRows = {
     // The folder's own star stays; the history of a note beneath that is not
     // open stays under its old path.
     {"rename folder",
-     [](NoteStore& store, const TempVault& vault) { store.renameFolder(vault.url("Folder"), QStringLiteral("Moved")); },
+     [](NoteStore& store, const TempVault& vault) { store.operations().renameFolder(vault.url("Folder"), QStringLiteral("Moved")); },
      replaced(effectTabs, "Folder", "Moved"), "Moved/inner.md", {"a.md", "Folder", "Moved/inner.md", "Moved/Sub/deep.md"},
      true, replaced(effectExpanded, "Folder", "Moved"), {"a.md", "Moved/inner.md", "Folder/closed.md"},
      {"Folder/inner.md", "Folder/closed.md", "Folder/Sub/deep.md"}, true, {"Moved/inner.md", "Moved/Sub/deep.md"},
@@ -421,7 +421,7 @@ const QList<Effects> effectRows = {
     // Moves leave the snapshot histories where they are.
     {"move",
      [](NoteStore& store, const TempVault& vault) {
-         store.moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), false);
+         store.operations().moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), false);
      },
      replaced(replaced(effectTabs, "Folder", "Target/Folder"), "b.md", "Target/b.md"), "Target/Folder/inner.md",
      replaced(effectStarred, "Folder", "Target/Folder"), true,
@@ -430,24 +430,24 @@ const QList<Effects> effectRows = {
      {"Target/Folder/Sub/deep.md", "Target/b.md"}, {"Folder", "b.md"}},
     {"copy",
      [](NoteStore& store, const TempVault& vault) {
-         store.moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), true);
+         store.operations().moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), true);
      },
      effectTabs, "Folder/inner.md", effectStarred, false, with(effectExpanded, {"Target"}), effectHistories, {}, true,
      {"Target/Folder/Sub/deep.md", "Target/b.md", "Folder/Sub/deep.md", "b.md"}, {}},
     // The tab and star of a note inside a deleted folder stay; the tab is the first one left.
     {"delete",
      [](NoteStore& store, const TempVault& vault) {
-         (void)store.deleteFiles({vault.url("a.md"), vault.url("Folder/inner.md"), vault.url("Folder/Sub")});
+         (void)store.operations().deleteFiles({vault.url("a.md"), vault.url("Folder/inner.md"), vault.url("Folder/Sub")});
      },
      {"Folder/Sub/deep.md", "b.md"}, "Folder/Sub/deep.md", {"Folder", "Folder/Sub/deep.md"}, true, effectExpanded,
      effectHistories, {"a.md", "Folder/inner.md", "Folder/Sub/deep.md"}, true, {"Folder/closed.md"},
      {"a.md", "Folder/inner.md", "Folder/Sub"}},
-    {"delete every note", [](NoteStore& store, const TempVault&) { (void)store.deleteAllNotes(); }, {"New Note.md"},
+    {"delete every note", [](NoteStore& store, const TempVault&) { (void)store.operations().deleteAllNotes(); }, {"New Note.md"},
      "New Note.md", {"Folder"}, true, effectExpanded, effectHistories, effectNotes, true,
      {"New Note.md", "Folder/Sub", "Target"}, effectNotes},
-    {"new folder", [](NoteStore& store, const TempVault&) { store.addFolder(); }, effectTabs, "Folder/inner.md",
+    {"new folder", [](NoteStore& store, const TempVault&) { store.operations().addFolder(); }, effectTabs, "Folder/inner.md",
      effectStarred, false, with(effectExpanded, {"New Folder"}), effectHistories, {}, false, {"New Folder"}, {}},
-    {"sample note", [](NoteStore& store, const TempVault&) { store.createFromSample(); },
+    {"sample note", [](NoteStore& store, const TempVault&) { store.operations().createFromSample(); },
      with(effectTabs, {"Mirel Notes.md"}), "Mirel Notes.md", effectStarred, false, effectExpanded, effectHistories, {},
      true, {"Mirel Notes.md"}, {}},
 };
@@ -587,7 +587,7 @@ TEST_F(NoteStoreOperationsTest, RenamingAFolderCleansAndCountsTheName)
     for (const Case& test : cases) {
         NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
         makeStore();
-        const std::optional<QUrl> renamed = store->renameFolder(vault.url(QStringLiteral("Folder")), test.typed);
+        const std::optional<QUrl> renamed = store->operations().renameFolder(vault.url(QStringLiteral("Folder")), test.typed);
         const std::string label = test.typed.toStdString();
         if (test.expected) {
             ASSERT_EQ(renamed, vault.url(*test.expected)) << label;
@@ -611,8 +611,8 @@ TEST_F(NoteStoreOperationsTest, AFolderRenameTheFileSystemRefusesChangesNothingA
     const QUrl folder = vault.url(QStringLiteral("Folder"));
     store->setExpandedFolders({folder});
 
-    EXPECT_FALSE(store->renameFolder(folder, QString(300, u'n')).has_value()); // longer than a name may be
-    EXPECT_FALSE(store->renameFolder(vault.url(QStringLiteral("Gone")), QStringLiteral("Back")).has_value());
+    EXPECT_FALSE(store->operations().renameFolder(folder, QString(300, u'n')).has_value()); // longer than a name may be
+    EXPECT_FALSE(store->operations().renameFolder(vault.url(QStringLiteral("Gone")), QStringLiteral("Back")).has_value());
 
     EXPECT_EQ(store->openTabs(), (QList<QUrl>{vault.url(QStringLiteral("Folder/x.md"))}));
     EXPECT_EQ(store->expandedFolders(), (QSet<QUrl>{folder}));
@@ -635,7 +635,7 @@ TEST_F(NoteStoreOperationsTest, AFolderRenameRemapsOnlyWhatLiesBeneathAndReloads
                                vault.url(QStringLiteral("Folder 2"))});
     const qsizetype loads = NotesTest::logLines(QStringLiteral("Loaded: ")).size();
 
-    const std::optional<QUrl> renamed = store->renameFolder(vault.url(QStringLiteral("Folder")), QStringLiteral("Plans"));
+    const std::optional<QUrl> renamed = store->operations().renameFolder(vault.url(QStringLiteral("Folder")), QStringLiteral("Plans"));
 
     ASSERT_EQ(renamed, vault.url(QStringLiteral("Plans")));
     const QUrl moved = vault.url(QStringLiteral("Plans/Sub/x.md"));
@@ -674,7 +674,7 @@ TEST_F(NoteStoreOperationsTest, MovedAndCopiedItemsAreCountedBeforeTheExtension)
         NotesTest::writeFile(vault.path(test.item + (test.item == u"Archive" ? QStringLiteral("/in.md") : QString())),
                              "moving");
         makeStore();
-        store->moveItems({vault.url(test.item)}, vault.url(QStringLiteral("Into")), test.copy);
+        store->operations().moveItems({vault.url(test.item)}, vault.url(QStringLiteral("Into")), test.copy);
         const std::string label = test.item.toStdString();
         EXPECT_TRUE(QFileInfo::exists(vault.path(test.expected))) << label;
         EXPECT_EQ(QFileInfo::exists(vault.path(test.item)), test.copy) << label;
@@ -691,7 +691,7 @@ TEST_F(NoteStoreOperationsTest, AnItemMovedOrCopiedIntoItsOwnFolderStaysAsItIs)
     const QUrl note = vault.url(QStringLiteral("a.md"));
     store->openTab(note);
     for (const bool copy : {false, true}) {
-        store->moveItems({note}, fileUrl(vault.root()), copy);
+        store->operations().moveItems({note}, fileUrl(vault.root()), copy);
         EXPECT_EQ(disk(note), QStringLiteral("a"));
         EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a 2.md"))));
         EXPECT_EQ(store->openTabs(), (QList<QUrl>{note}));
@@ -709,7 +709,7 @@ TEST_F(NoteStoreOperationsTest, AFolderIsNeverPutInsideItselfAndTheOtherItemsGoO
         makeStore();
         for (const char* into : {"Folder", "Folder/Sub"}) {
             NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
-            store->moveItems({vault.url(QStringLiteral("Folder")), vault.url(QStringLiteral("b.md"))},
+            store->operations().moveItems({vault.url(QStringLiteral("Folder")), vault.url(QStringLiteral("b.md"))},
                              vault.url(QString::fromUtf8(into)), copy);
             ASSERT_TRUE(store->fileErrorNotice().has_value()) << into;
             EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Folder")))) << into;
@@ -735,7 +735,7 @@ TEST_F(NoteStoreOperationsTest, ANoteMovedWithItsFolderIsNoFailure)
     const QUrl note = vault.url(QStringLiteral("Folder/x.md"));
     store->openTab(note);
 
-    store->moveItems({vault.url(QStringLiteral("Folder")), note}, vault.url(QStringLiteral("Into")), false);
+    store->operations().moveItems({vault.url(QStringLiteral("Folder")), note}, vault.url(QStringLiteral("Into")), false);
 
     const QUrl moved = vault.url(QStringLiteral("Into/Folder/x.md"));
     EXPECT_EQ(disk(moved), QStringLiteral("x"));
@@ -755,7 +755,7 @@ TEST_F(NoteStoreOperationsTest, EachItemIsMovedOnItsOwn)
     if (!locked.applied())
         GTEST_SKIP() << "no way to make a folder refuse changes here";
 
-    store->moveItems({vault.url(QStringLiteral("gone.md")), vault.url(QStringLiteral("Locked/c.md")),
+    store->operations().moveItems({vault.url(QStringLiteral("gone.md")), vault.url(QStringLiteral("Locked/c.md")),
                       vault.url(QStringLiteral("b.md"))},
                      vault.url(QStringLiteral("Into")), false);
     locked.release();
@@ -795,7 +795,7 @@ TEST_F(NoteStoreDeletionTest, DeletedItemsGoToTheTrash)
     makeStore();
     ASSERT_TRUE(vault.root().startsWith(QDir::homePath()));
 
-    EXPECT_TRUE(store->deleteFiles({vault.url(QStringLiteral("a.md")), vault.url(QStringLiteral("Folder"))}).isEmpty());
+    EXPECT_TRUE(store->operations().deleteFiles({vault.url(QStringLiteral("a.md")), vault.url(QStringLiteral("Folder"))}).isEmpty());
 
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder"))));
@@ -815,7 +815,7 @@ TEST_F(NoteStoreDeletionTest, WhatTheTrashRefusesStaysUntilRemovedPermanently)
     store->openTab(note);
     store->toggleStar(note);
 
-    const QList<QUrl> refused = store->deleteFiles({note});
+    const QList<QUrl> refused = store->operations().deleteFiles({note});
 
     EXPECT_EQ(refused, QList<QUrl>{note});
     EXPECT_EQ(disk(note), QStringLiteral("a"));
@@ -824,7 +824,7 @@ TEST_F(NoteStoreDeletionTest, WhatTheTrashRefusesStaysUntilRemovedPermanently)
     EXPECT_TRUE(store->isStarred(note));
     EXPECT_FALSE(store->fileErrorNotice().has_value()); // a refusal is a question, not a failure
 
-    store->removeFilesPermanently(refused);
+    store->operations().removeFilesPermanently(refused);
 
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
     EXPECT_FALSE(store->openTabs().contains(note));
@@ -838,7 +838,7 @@ TEST_F(NoteStoreDeletionTest, WhatTheTrashRefusesStaysUntilRemovedPermanently)
 TEST_F(NoteStoreDeletionTest, RemovingPermanentlyWhatIsGoneIsReported)
 {
     makeStore();
-    store->removeFilesPermanently({vault.url(QStringLiteral("gone.md"))});
+    store->operations().removeFilesPermanently({vault.url(QStringLiteral("gone.md"))});
     ASSERT_TRUE(store->fileErrorNotice().has_value());
     EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("gone.md"))));
     EXPECT_EQ(disk(vault.url(QStringLiteral("a.md"))), QStringLiteral("a"));
@@ -852,7 +852,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteReturnsWhatTheTrashRefused)
     makeStore();
     store->openTab(vault.url(QStringLiteral("a.md")));
 
-    QList<QUrl> refused = store->deleteAllNotes();
+    QList<QUrl> refused = store->operations().deleteAllNotes();
     std::sort(refused.begin(), refused.end());
 
     EXPECT_EQ(refused, (QList<QUrl>{vault.url(QStringLiteral("Folder/n.md")), vault.url(QStringLiteral("a.md"))}));
@@ -863,7 +863,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteReturnsWhatTheTrashRefused)
     EXPECT_EQ(store->selectedURL(), fresh);
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 
-    store->removeFilesPermanently(refused);
+    store->operations().removeFilesPermanently(refused);
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder/n.md"))));
     EXPECT_TRUE(QFileInfo::exists(vault.path(QStringLiteral("img.png"))));
@@ -885,7 +885,7 @@ TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
         store->toggleStar(url);
     }
 
-    (void)store->deleteFiles({vault.url(QStringLiteral("gone.md")), refused, deleted});
+    (void)store->operations().deleteFiles({vault.url(QStringLiteral("gone.md")), refused, deleted});
     locked.release();
 
     // What the trash refused keeps its tab, selection and star.
@@ -913,7 +913,7 @@ TEST_F(NoteStoreDeletionTest, ItemsInsideADeletedFolderGoWithIt)
     makeStore();
     store->openTab(vault.url(QStringLiteral("Folder/x.md")));
 
-    (void)store->deleteFiles({vault.url(QStringLiteral("Folder/Sub/y.md")), vault.url(QStringLiteral("Folder")),
+    (void)store->operations().deleteFiles({vault.url(QStringLiteral("Folder/Sub/y.md")), vault.url(QStringLiteral("Folder")),
                         vault.url(QStringLiteral("Folder/x.md"))});
 
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder"))));
@@ -932,12 +932,12 @@ TEST_F(NoteStoreDeletionTest, ADeletedSelectionGivesWayToTheFirstRemainingTab)
     for (const QUrl& tab : tabs)
         store->openTab(tab);
 
-    (void)store->deleteFiles({tabs[2]});
+    (void)store->operations().deleteFiles({tabs[2]});
     EXPECT_EQ(store->openTabs(), (QList<QUrl>{tabs[0], tabs[1]}));
     EXPECT_EQ(store->selectedURL(), tabs[0]); // not the neighbour
     EXPECT_EQ(store->editingContent(), QStringLiteral("a"));
 
-    (void)store->deleteFiles({tabs[1]}); // not the selection: it stays
+    (void)store->operations().deleteFiles({tabs[1]}); // not the selection: it stays
     EXPECT_EQ(store->selectedURL(), tabs[0]);
     EXPECT_EQ(store->editingContent(), QStringLiteral("a"));
 }
@@ -950,7 +950,7 @@ TEST_F(NoteStoreDeletionTest, WithNothingOpenTheNewestRemainingFileOpens)
     makeStore();
     ASSERT_TRUE(store->openTabs().isEmpty());
 
-    (void)store->deleteFiles({vault.url(QStringLiteral("a.md"))});
+    (void)store->operations().deleteFiles({vault.url(QStringLiteral("a.md"))});
 
     EXPECT_EQ(store->selectedURL(), vault.url(QStringLiteral("Folder/first.md")));
     EXPECT_EQ(store->openTabs(), (QList<QUrl>{vault.url(QStringLiteral("Folder/first.md"))}));
@@ -963,7 +963,7 @@ TEST_F(NoteStoreDeletionTest, AVaultLeftWithoutFilesGetsANewNote)
     makeStore();
     store->openTab(vault.url(QStringLiteral("a.md")));
 
-    (void)store->deleteFiles({vault.url(QStringLiteral("a.md"))});
+    (void)store->operations().deleteFiles({vault.url(QStringLiteral("a.md"))});
 
     const QUrl note = vault.url(QStringLiteral("New Note.md"));
     EXPECT_EQ(disk(note), QStringLiteral("# New Note\n\n"));
@@ -982,7 +982,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteKeepsImagesPluginsAndFolders)
     makeStore();
     store->openTab(vault.url(QStringLiteral("Folder/n.md")));
 
-    (void)store->deleteAllNotes();
+    (void)store->operations().deleteAllNotes();
 
     for (const char* gone : {"a.md", "Folder/n.md", "plugins.md"})
         EXPECT_FALSE(QFileInfo::exists(vault.path(QString::fromUtf8(gone)))) << gone;
@@ -1012,7 +1012,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteLeavesWhatLinkedFoldersReach)
     ASSERT_TRUE(QFile::remove(vault.path(QStringLiteral("a.md"))));
     NotesTest::writeFile(vault.path(QStringLiteral("a.md/inside.md")), "inside");
 
-    (void)store->deleteAllNotes();
+    (void)store->operations().deleteAllNotes();
 
     for (const char* kept : {"elsewhere.md", "Deeper/more.md"})
         EXPECT_TRUE(QFileInfo::exists(outside.path(QString::fromUtf8(kept)))) << kept;
@@ -1031,7 +1031,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteOfAVaultReachedThroughALink)
     prefs->setFileTrees({fileTree(vault.path(QStringLiteral("VaultLink")))});
     makeStore();
 
-    (void)store->deleteAllNotes();
+    (void)store->operations().deleteAllNotes();
 
     EXPECT_FALSE(QFileInfo::exists(real.path(QStringLiteral("top.md"))));
     EXPECT_FALSE(QFileInfo::exists(real.path(QStringLiteral("Folder/inner.md"))));
@@ -1042,8 +1042,8 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteOfAVaultReachedThroughALink)
 TEST_F(NoteStoreOperationsTest, EachSampleNoteGetsAFreeNameAndOpens)
 {
     makeStore();
-    store->createFromSample();
-    store->createFromSample();
+    store->operations().createFromSample();
+    store->operations().createFromSample();
 
     const QUrl first = vault.url(QStringLiteral("Mirel Notes.md"));
     const QUrl second = vault.url(QStringLiteral("Mirel Notes 2.md"));
@@ -1066,21 +1066,21 @@ struct MovingOperation {
 };
 
 const QList<MovingOperation> movingOperations = {
-    {"rename note", [](NoteStore& store, const TempVault& vault) { store.renameFile(vault.url("Folder/x.md"), "y"); },
+    {"rename note", [](NoteStore& store, const TempVault& vault) { store.operations().renameFile(vault.url("Folder/x.md"), "y"); },
      QStringLiteral("Folder/y.md")},
-    {"rename folder", [](NoteStore& store, const TempVault& vault) { store.renameFolder(vault.url("Folder"), "New"); },
+    {"rename folder", [](NoteStore& store, const TempVault& vault) { store.operations().renameFolder(vault.url("Folder"), "New"); },
      QStringLiteral("New/x.md"), true},
     {"move note",
-     [](NoteStore& store, const TempVault& vault) { store.moveItems({vault.url("Folder/x.md")}, vault.url("Into"), false); },
+     [](NoteStore& store, const TempVault& vault) { store.operations().moveItems({vault.url("Folder/x.md")}, vault.url("Into"), false); },
      QStringLiteral("Into/x.md")},
     {"move folder",
-     [](NoteStore& store, const TempVault& vault) { store.moveItems({vault.url("Folder")}, vault.url("Into"), false); },
+     [](NoteStore& store, const TempVault& vault) { store.operations().moveItems({vault.url("Folder")}, vault.url("Into"), false); },
      QStringLiteral("Into/Folder/x.md"), true},
-    {"delete note", [](NoteStore& store, const TempVault& vault) { (void)store.deleteFiles({vault.url("Folder/x.md")}); },
+    {"delete note", [](NoteStore& store, const TempVault& vault) { (void)store.operations().deleteFiles({vault.url("Folder/x.md")}); },
      std::nullopt},
-    {"delete folder", [](NoteStore& store, const TempVault& vault) { (void)store.deleteFiles({vault.url("Folder")}); },
+    {"delete folder", [](NoteStore& store, const TempVault& vault) { (void)store.operations().deleteFiles({vault.url("Folder")}); },
      std::nullopt},
-    {"delete every note", [](NoteStore& store, const TempVault&) { (void)store.deleteAllNotes(); }, std::nullopt},
+    {"delete every note", [](NoteStore& store, const TempVault&) { (void)store.operations().deleteAllNotes(); }, std::nullopt},
 };
 
 class OpenNoteThroughOperationsTest : public NoteStoreOperationsTest {
@@ -1183,7 +1183,7 @@ TEST_F(OpenNoteThroughOperationsTest, NothingHappensWhileThePendingTextCannotBeW
         EXPECT_EQ(store->openTabs(), tabs) << operation.label;
         EXPECT_EQ(store->selectedURL(), note) << operation.label;
     }
-    store->moveItems({vault.url(QStringLiteral("a.md"))}, vault.url(QStringLiteral("Into")), true);
+    store->operations().moveItems({vault.url(QStringLiteral("a.md"))}, vault.url(QStringLiteral("Into")), true);
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Into/a.md"))));
     EXPECT_TRUE(store->mergeConflict().has_value());
 }
@@ -1207,24 +1207,24 @@ std::ostream& operator<<(std::ostream& out, const ResultsCase& row)
 
 const QList<ResultsCase> resultsCases = {
     {"rename note",
-     [](NoteStore& store, const TempVault& vault) { store.renameFile(vault.url("Folder/inner.md"), "Renamed"); },
+     [](NoteStore& store, const TempVault& vault) { store.operations().renameFile(vault.url("Folder/inner.md"), "Renamed"); },
      {"Folder/Renamed.md", "Folder/Sub/deep.md", "a.md", "b.md"}},
     {"rename folder",
-     [](NoteStore& store, const TempVault& vault) { store.renameFolder(vault.url("Folder"), "Moved"); },
+     [](NoteStore& store, const TempVault& vault) { store.operations().renameFolder(vault.url("Folder"), "Moved"); },
      {"Moved/Sub/deep.md", "Moved/inner.md", "a.md", "b.md"}},
     {"move", [](NoteStore& store, const TempVault& vault) {
-         store.moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), false);
+         store.operations().moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), false);
      },
      {"Target/Folder/Sub/deep.md", "Target/Folder/inner.md", "Target/b.md", "a.md"}},
     {"copy", [](NoteStore& store, const TempVault& vault) {
-         store.moveItems({vault.url("b.md")}, vault.url("Target"), true);
+         store.operations().moveItems({vault.url("b.md")}, vault.url("Target"), true);
      },
      {"Folder/Sub/deep.md", "Folder/inner.md", "a.md", "b.md"}},
     {"delete", [](NoteStore& store, const TempVault& vault) {
-         (void)store.deleteFiles({vault.url("a.md"), vault.url("Folder/Sub")});
+         (void)store.operations().deleteFiles({vault.url("a.md"), vault.url("Folder/Sub")});
      },
      {"Folder/inner.md", "b.md"}},
-    {"delete every note", [](NoteStore& store, const TempVault&) { (void)store.deleteAllNotes(); }, {}},
+    {"delete every note", [](NoteStore& store, const TempVault&) { (void)store.operations().deleteAllNotes(); }, {}},
     {"deleted by another program", [](NoteStore& store, const TempVault& vault) {
          ASSERT_TRUE(QFile::remove(vault.path("b.md")));
          store.rescan();

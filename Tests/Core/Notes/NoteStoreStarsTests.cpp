@@ -132,7 +132,7 @@ TEST_F(NoteStoreStarsTest, ARenamedStarredNoteKeepsItsSavedStar)
     // Names are case-sensitive here, so a change of case alone is a new name.
     QUrl current = vault.url(QStringLiteral("a.md"));
     for (const QString& typed : {QStringLiteral("Plan"), QStringLiteral("plan")}) {
-        const std::optional<QUrl> renamed = store->renameFile(current, typed);
+        const std::optional<QUrl> renamed = store->operations().renameFile(current, typed);
         ASSERT_EQ(renamed, vault.url(typed + QStringLiteral(".md"))) << typed.toStdString();
         current = *renamed;
         EXPECT_EQ(store->starredURLs(), (QSet<QUrl>{current, other})) << typed.toStdString();
@@ -154,7 +154,7 @@ TEST_F(NoteStoreStarsTest, AWorkspaceStarStaysOnThePathARenameLeaves)
     store->toggleStar(note, 0);
     ASSERT_TRUE(store->isStarred(note, 0));
 
-    const std::optional<QUrl> renamed = store->renameFile(note, QStringLiteral("Plan"));
+    const std::optional<QUrl> renamed = store->operations().renameFile(note, QStringLiteral("Plan"));
 
     ASSERT_TRUE(renamed);
     EXPECT_TRUE(store->isStarred(*renamed));

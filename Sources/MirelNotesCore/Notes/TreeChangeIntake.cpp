@@ -1,6 +1,6 @@
-// The note store's trees following what the watchers report: only the
-// folders that hold a changed path are listed again (TreeChanges), off the
-// GUI thread, and taken into the vault's tree or the file trees' sections.
+// The note store's trees following what the watchers report.
+
+#include "TreeChangeIntake.h"
 
 #include "NoteStore.h"
 
@@ -34,14 +34,19 @@ std::optional<QUrl> imageNamed(const QList<FileNode>& nodes, const QString& key)
 
 } // namespace
 
-void NoteStore::rescanChanged(const QStringList& changedPaths)
+TreeChangeIntake::TreeChangeIntake(NoteStore& store)
+    : m_store(store)
 {
-    reloadCurrentFileIfChanged();
-    const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
+}
+
+void TreeChangeIntake::rescanChanged(const QStringList& changedPaths)
+{
+    m_store.reloadCurrentFileIfChanged();
+    const QString vault = QDir::cleanPath(m_store.m_vaultURL.toLocalFile());
     QStringList inVault;
     QHash<QString, QStringList> byTreeRoot;
     QStringList treeRoots;
-    for (const FileTreeConfig& tree : currentFileTrees()) {
+    for (const FileTreeConfig& tree : m_store.currentFileTrees()) {
         const QString root = QDir::cleanPath(tree.rootPath);
         if (!isAtOrBelow(root, vault) && !treeRoots.contains(root))
             treeRoots.append(root);
@@ -65,7 +70,7 @@ void NoteStore::rescanChanged(const QStringList& changedPaths)
 // landing after their read it would put the old listing back: the paths wait
 // for it and are read against what it brings. Walking again instead would
 // never land while changes come faster than a walk of a large tree takes.
-void NoteStore::readChanges(const QString& root, const QStringList& paths)
+void TreeChangeIntake::readChanges(const QString& root, const QStringList& paths)
 {
     if (isWalkingWhole(root))
         m_changedWhileWalking[root].append(paths);
@@ -73,13 +78,13 @@ void NoteStore::readChanges(const QString& root, const QStringList& paths)
         m_treeChangeReader.read(root, paths);
 }
 
-bool NoteStore::isWalkingWhole(const QString& root) const
+bool TreeChangeIntake::isWalkingWhole(const QString& root) const
 {
-    return (m_wantedVaultWalk != 0 && root == QDir::cleanPath(m_vaultURL.toLocalFile()))
-        || m_fileTreeRescanner.isWalking(root);
+    return (m_store.m_wantedVaultWalk != 0 && root == QDir::cleanPath(m_store.m_vaultURL.toLocalFile()))
+        || m_store.m_fileTreeRescanner.isWalking(root);
 }
 
-void NoteStore::tookWholeWalk(const QString& root)
+void TreeChangeIntake::tookWholeWalk(const QString& root)
 {
     ++m_wholeWalks[root];
     if (isWalkingWhole(root))
@@ -88,80 +93,82 @@ void NoteStore::tookWholeWalk(const QString& root)
         m_treeChangeReader.read(root, waiting);
 }
 
-std::optional<TreeChangeReader::Source> NoteStore::treeSource(const QString& root) const
+std::optional<TreeChangeReader::Source> TreeChangeIntake::treeSource(const QString& root) const
 {
     const quint64 wholeWalks = m_wholeWalks.value(root);
-    if (root == QDir::cleanPath(m_vaultURL.toLocalFile()))
-        return TreeChangeReader::Source{m_tree, scanSettings(), wholeWalks};
-    for (const TreeSection& section : m_treeSections) {
+    if (root == QDir::cleanPath(m_store.m_vaultURL.toLocalFile()))
+        return TreeChangeReader::Source{m_store.m_tree, m_store.scanSettings(), wholeWalks};
+    for (const TreeSection& section : m_store.m_treeSections) {
         if (QDir::cleanPath(section.config.rootPath) == root)
-            return TreeChangeReader::Source{section.nodes, scanSettings(), wholeWalks};
+            return TreeChangeReader::Source{section.nodes, m_store.scanSettings(), wholeWalks};
     }
     return std::nullopt;
 }
 
-void NoteStore::treeChangesRead(const TreeChangeReader::Read& read)
+void TreeChangeIntake::treeChangesRead(const TreeChangeReader::Read& read)
 {
     // A whole walk taken in since the read began was begun after it too (no
     // read begins while one is under way), so it holds these changes; the
     // read's listings may be older than the walk's.
     if (read.wholeWalks != m_wholeWalks.value(read.root))
         return;
-    if (read.root == QDir::cleanPath(m_vaultURL.toLocalFile()))
+    if (read.root == QDir::cleanPath(m_store.m_vaultURL.toLocalFile()))
         applyVaultChanges(read);
     else
         applySectionChanges(read);
 }
 
-void NoteStore::applyVaultChanges(const TreeChangeReader::Read& read)
+void TreeChangeIntake::applyVaultChanges(const TreeChangeReader::Read& read)
 {
-    if (m_wantedVaultWalk != 0)
+    if (m_store.m_wantedVaultWalk != 0)
         return; // a whole walk begun since publishes the vault
-    std::optional<QList<FileNode>> tree = read.changes ? read.changes->applyTo(m_tree, read.root) : std::nullopt;
+    std::optional<QList<FileNode>> tree =
+        read.changes ? read.changes->applyTo(m_store.m_tree, read.root) : std::nullopt;
     if (!tree) {
-        m_wantedVaultWalk = m_vaultWalker.walk(read.root, scanSettings());
+        m_store.m_wantedVaultWalk = m_store.m_vaultWalker.walk(read.root, m_store.scanSettings());
         return;
     }
     // The index before the tree: views that follow the tree read the index.
-    followImageChanges(TreeChanges::imageChanges(m_tree, *tree, *read.changes, read.root), *tree);
-    publishVaultTree(std::move(*tree), read.nanoseconds);
+    followImageChanges(TreeChanges::imageChanges(m_store.m_tree, *tree, *read.changes, read.root), *tree);
+    m_store.publishVaultTree(std::move(*tree), read.nanoseconds);
 }
 
 // A full walk keeps the first image of a name in listing order; here the one
 // indexed stays while it exists, and one that went gives way to the first of
 // its name in tree order.
-void NoteStore::followImageChanges(const TreeChanges::ImageChanges& images, const QList<FileNode>& tree)
+void TreeChangeIntake::followImageChanges(const TreeChanges::ImageChanges& images, const QList<FileNode>& tree)
 {
     for (const FileNode& image : images.removed) {
         const QString key = image.name.toLower();
-        if (m_imageIndex.value(key) != image.url)
+        if (m_store.m_imageIndex.value(key) != image.url)
             continue;
-        m_imageIndex.remove(key);
+        m_store.m_imageIndex.remove(key);
         if (const std::optional<QUrl> other = imageNamed(tree, key))
-            m_imageIndex.insert(key, *other);
+            m_store.m_imageIndex.insert(key, *other);
     }
     for (const FileNode& image : images.added) {
         const QString key = image.name.toLower();
-        if (!m_imageIndex.contains(key))
-            m_imageIndex.insert(key, image.url);
+        if (!m_store.m_imageIndex.contains(key))
+            m_store.m_imageIndex.insert(key, image.url);
     }
 }
 
-void NoteStore::applySectionChanges(const TreeChangeReader::Read& read)
+void TreeChangeIntake::applySectionChanges(const TreeChangeReader::Read& read)
 {
-    QList<FileTreeConfig> trees = currentFileTrees();
+    QList<FileTreeConfig> trees = m_store.currentFileTrees();
     trees.removeIf([&read](const FileTreeConfig& tree) { return QDir::cleanPath(tree.rootPath) != read.root; });
-    const auto section = std::find_if(m_treeSections.cbegin(), m_treeSections.cend(), [&read](const TreeSection& each) {
+    const QList<TreeSection>& sections = m_store.m_treeSections;
+    const auto section = std::find_if(sections.cbegin(), sections.cend(), [&read](const TreeSection& each) {
         return QDir::cleanPath(each.config.rootPath) == read.root;
     });
-    if (trees.isEmpty() || section == m_treeSections.cend())
+    if (trees.isEmpty() || section == sections.cend())
         return; // the tree went meanwhile
     QElapsedTimer timer;
     timer.start();
     std::optional<QList<FileNode>> nodes =
         read.changes ? read.changes->applyTo(section->nodes, read.root) : std::nullopt;
     if (!nodes) {
-        m_fileTreeRescanner.rescan(trees, m_vaultURL.toLocalFile(), scanSettings());
+        m_store.m_fileTreeRescanner.rescan(trees, m_store.m_vaultURL.toLocalFile(), m_store.scanSettings());
         return;
     }
     const double seconds = double(read.nanoseconds + timer.nsecsElapsed()) / 1e9;
@@ -169,5 +176,5 @@ void NoteStore::applySectionChanges(const TreeChangeReader::Read& read)
     QList<FreshTreeScan> scans;
     for (const FileTreeConfig& tree : std::as_const(trees))
         scans.append(FreshTreeScan{tree, *nodes, seconds});
-    rebuildTreeSections(scans);
+    m_store.rebuildTreeSections(scans);
 }

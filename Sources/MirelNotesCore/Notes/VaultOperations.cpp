@@ -3,6 +3,8 @@
 // one item at a time, and then brings the store's tabs, selection, stars,
 // expanded folders and previews in line.
 
+#include "VaultOperations.h"
+
 #include "NoteStore.h"
 
 #include "DirectoryScanner.h"
@@ -101,64 +103,66 @@ QUrl normalised(const QUrl& url)
 
 } // namespace
 
-QUrl NoteStore::vaultDirectoryURL() const
+VaultOperations::VaultOperations(NoteStore& store)
+    : m_store(store)
 {
-    return m_vaultURL;
 }
 
-QUrl NoteStore::groupRootFolder(int group) const
+QUrl VaultOperations::groupRootFolder(int group) const
 {
-    const std::optional<QString> root = m_prefs ? m_prefs->rootPath(group) : std::nullopt;
-    return root ? fileUrl(*root) : m_vaultURL;
+    const std::optional<QString> root = m_store.m_prefs ? m_store.m_prefs->rootPath(group) : std::nullopt;
+    return root ? fileUrl(*root) : m_store.m_vaultURL;
 }
 
 // The caller reports a failed write, after any load that would clear the notice.
-NoteOperations::Created NoteStore::makeNoteFile(const QUrl& folder)
+NoteOperations::Created VaultOperations::makeNoteFile(const QUrl& folder)
 {
     const QString baseName =
-        NoteNaming::generateNewNoteName(m_defaults.object(QStringLiteral("newNoteNaming")), QDateTime::currentDateTime());
+        NoteNaming::generateNewNoteName(m_store.m_defaults.object(QStringLiteral("newNoteNaming")),
+                                        QDateTime::currentDateTime());
     NoteOperations::Created note =
         NoteOperations::writeNote(folder.toLocalFile(), baseName, NoteOperations::newNoteText(baseName));
-    rescan();
+    m_store.rescan();
     return note;
 }
 
-void NoteStore::reportFileError(const std::optional<QString>& message)
+void VaultOperations::reportFileError(const std::optional<QString>& message)
 {
     if (!message)
         return;
     AppLogger::log(*message, QStringLiteral("fileIO"), LogEntry::Level::warning);
-    setFileErrorNotice(message);
+    m_store.setFileErrorNotice(message);
 }
 
-QUrl NoteStore::addNote(const std::optional<QUrl>& folder)
+QUrl VaultOperations::addNote(const std::optional<QUrl>& folder)
 {
-    const NoteOperations::Created note = makeNoteFile(folder.value_or(groupRootFolder(m_activeGroup)));
+    const NoteOperations::Created note = makeNoteFile(folder.value_or(groupRootFolder(m_store.m_activeGroup)));
     const QUrl url = fileUrl(note.path);
-    setSelectHeadingOnNextLoad(true);
-    openTab(url);
+    m_store.setSelectHeadingOnNextLoad(true);
+    m_store.openTab(url);
     reportFileError(note.error);
     return url;
 }
 
-QUrl NoteStore::createNoteForTearOff(int group)
+QUrl VaultOperations::createNoteForTearOff(int group)
 {
     const NoteOperations::Created note = makeNoteFile(groupRootFolder(group));
     reportFileError(note.error);
     return fileUrl(note.path);
 }
 
-QUrl NoteStore::addFolder(const std::optional<QUrl>& parent)
+QUrl VaultOperations::addFolder(const std::optional<QUrl>& parent)
 {
-    const NoteOperations::Created folder = NoteOperations::makeFolder(parent.value_or(m_vaultURL).toLocalFile());
+    const NoteOperations::Created folder =
+        NoteOperations::makeFolder(parent.value_or(m_store.m_vaultURL).toLocalFile());
     reportFileError(folder.error);
-    rescan();
+    m_store.rescan();
     const QUrl url = fileUrl(folder.path);
-    setExpandedFolders(m_expandedFolders + QSet<QUrl>{url});
+    m_store.setExpandedFolders(m_store.m_expandedFolders + QSet<QUrl>{url});
     return url;
 }
 
-std::optional<QUrl> NoteStore::addFolder(const QUrl& parent, const QString& typedName)
+std::optional<QUrl> VaultOperations::addFolder(const QUrl& parent, const QString& typedName)
 {
     const std::optional<QString> name = NoteNaming::cleanedName(typedName);
     if (!name || !parent.isLocalFile()) {
@@ -170,23 +174,23 @@ std::optional<QUrl> NoteStore::addFolder(const QUrl& parent, const QString& type
         reportFileError(folder.error);
         return std::nullopt;
     }
-    rescan();
+    m_store.rescan();
     const QUrl url = fileUrl(folder.path);
-    setExpandedFolders(m_expandedFolders + QSet<QUrl>{url});
+    m_store.setExpandedFolders(m_store.m_expandedFolders + QSet<QUrl>{url});
     return url;
 }
 
-std::optional<QUrl> NoteStore::renameFile(const QUrl& note, const QString& typedName)
+std::optional<QUrl> VaultOperations::renameFile(const QUrl& note, const QString& typedName)
 {
     const std::optional<QString> name = NoteNaming::cleanedName(typedName);
-    if (!name || flushSave() != FlushResult::clean)
+    if (!name || m_store.flushSave() != FlushResult::clean)
         return std::nullopt;
     const QString folder = QFileInfo(note.toLocalFile()).path();
     QUrl target = fileUrl(folder + u'/' + *name + NoteNaming::noteExtension);
     if (target == note)
         return std::nullopt;
     target = fileUrl(folder + u'/' + NoteNaming::freeNoteName(folder, *name));
-    if (renameOnDisk(m_documents, note.toLocalFile(), target.toLocalFile())) {
+    if (renameOnDisk(m_store.m_documents, note.toLocalFile(), target.toLocalFile())) {
         reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.fileName(), target.fileName()));
         return std::nullopt;
     }
@@ -194,43 +198,28 @@ std::optional<QUrl> NoteStore::renameFile(const QUrl& note, const QString& typed
     return target;
 }
 
-void NoteStore::followRename(const QUrl& from, const QUrl& to, bool reloadSelection)
+void VaultOperations::followRename(const QUrl& from, const QUrl& to, bool reloadSelection)
 {
-    m_revisionStore.fileRenamed(from.toLocalFile(), to.toLocalFile(), m_vaultURL.toLocalFile());
+    m_store.m_revisionStore.fileRenamed(from.toLocalFile(), to.toLocalFile(), m_store.m_vaultURL.toLocalFile());
     // Before the selection reloads, so that the load finds the live document.
     followMovedDocuments(from, to);
-    const bool selected = m_selectedURL == from;
+    const bool selected = m_store.m_selectedURL == from;
     followMovedItem(from, to, true);
     if (selected && reloadSelection)
-        syncFromDisk(to);
-    saveGroupTabs(m_activeGroup);
-    rescan();
+        m_store.syncFromDisk(to);
+    m_store.saveGroupTabs(m_store.m_activeGroup);
+    m_store.rescan();
 }
 
-std::optional<QString> NoteStore::selectedNotePath() const
+std::optional<QString> VaultOperations::renameFromHeading(const QString& text)
 {
-    if (!m_selectedURL || isPluginTab(*m_selectedURL))
-        return std::nullopt;
-    return m_selectedURL->toLocalFile();
-}
-
-std::optional<QString> NoteStore::editedNotePath() const
-{
-    const std::shared_ptr<SharedDocument> document = m_editing.activeDocument();
-    if (!document || !document->url().isLocalFile())
-        return std::nullopt;
-    return document->url().toLocalFile();
-}
-
-std::optional<QString> NoteStore::renameFromHeading(const QString& text)
-{
-    const std::optional<QString> path = selectedNotePath();
+    const std::optional<QString> path = m_store.selectedNotePath();
     if (!path)
         return std::nullopt;
     const QFileInfo note(*path);
     const QString baseName = note.completeBaseName();
     const std::optional<QString> title = NoteNaming::headingTitle(text);
-    if (!NoteNaming::isAutoNamed(baseName) || !title || *title == baseName || flushSave() != FlushResult::clean)
+    if (!NoteNaming::isAutoNamed(baseName) || !title || *title == baseName || m_store.flushSave() != FlushResult::clean)
         return std::nullopt;
     const QString folder = note.path();
     QString target = folder + u'/' + *title + NoteNaming::noteExtension;
@@ -238,7 +227,7 @@ std::optional<QString> NoteStore::renameFromHeading(const QString& text)
         target = folder + u'/' + NoteNaming::freeNoteName(folder, *title);
     if (target == *path)
         return std::nullopt;
-    if (renameOnDisk(m_documents, *path, target)) {
+    if (renameOnDisk(m_store.m_documents, *path, target)) {
         reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.fileName(), QFileInfo(target).fileName()));
         return std::nullopt;
     }
@@ -246,9 +235,9 @@ std::optional<QString> NoteStore::renameFromHeading(const QString& text)
     return QFileInfo(target).completeBaseName();
 }
 
-bool NoteStore::titleCollidesWithSibling(const QString& title) const
+bool VaultOperations::titleCollidesWithSibling(const QString& title) const
 {
-    const std::optional<QString> path = selectedNotePath();
+    const std::optional<QString> path = m_store.selectedNotePath();
     const std::optional<QString> name = NoteNaming::cleanedName(title);
     if (!path || !name)
         return false;
@@ -257,36 +246,37 @@ bool NoteStore::titleCollidesWithSibling(const QString& title) const
            && NoteNaming::isTaken(note.path() + u'/' + *name + NoteNaming::noteExtension);
 }
 
-std::optional<QUrl> NoteStore::renameFolder(const QUrl& folder, const QString& typedName)
+std::optional<QUrl> VaultOperations::renameFolder(const QUrl& folder, const QString& typedName)
 {
     const std::optional<QString> name = NoteNaming::cleanedName(typedName);
-    if (!name || !folder.isLocalFile() || flushSave() != FlushResult::clean)
+    if (!name || !folder.isLocalFile() || m_store.flushSave() != FlushResult::clean)
         return std::nullopt;
     const QUrl from = normalised(folder);
     const QString parent = QFileInfo(from.toLocalFile()).path();
     if (fileUrl(parent + u'/' + *name) == from)
         return std::nullopt;
     const QUrl to = fileUrl(parent + u'/' + NoteNaming::freeFolderName(parent, *name));
-    if (const std::optional<QString> failure = renameOnDisk(m_documents, from.toLocalFile(), to.toLocalFile())) {
+    if (const std::optional<QString> failure =
+            renameOnDisk(m_store.m_documents, from.toLocalFile(), to.toLocalFile())) {
         reportFileError(failure);
         return std::nullopt;
     }
     // Only the open notes' histories follow; the others keep their old keys.
-    for (const QUrl& tab : std::as_const(m_openTabs)) {
+    for (const QUrl& tab : std::as_const(m_store.m_openTabs)) {
         if (PathRemap::isBeneath(tab, from))
-            m_revisionStore.fileRenamed(tab.toLocalFile(), PathRemap::moved(tab, from, to)->toLocalFile(),
-                                        m_vaultURL.toLocalFile());
+            m_store.m_revisionStore.fileRenamed(tab.toLocalFile(), PathRemap::moved(tab, from, to)->toLocalFile(),
+                                        m_store.m_vaultURL.toLocalFile());
     }
     followMovedDocuments(from, to);
     followMovedItem(from, to, false);
-    saveGroupTabs(m_activeGroup);
-    rescan();
+    m_store.saveGroupTabs(m_store.m_activeGroup);
+    m_store.rescan();
     return to;
 }
 
-void NoteStore::moveItems(const QList<QUrl>& items, const QUrl& folder, bool copy)
+void VaultOperations::moveItems(const QList<QUrl>& items, const QUrl& folder, bool copy)
 {
-    if (!folder.isLocalFile() || flushSave() != FlushResult::clean)
+    if (!folder.isLocalFile() || m_store.flushSave() != FlushResult::clean)
         return;
     const QUrl target = normalised(folder);
     QStringList failures;
@@ -300,14 +290,14 @@ void NoteStore::moveItems(const QList<QUrl>& items, const QUrl& folder, bool cop
         else
             moved.append(item);
     }
-    setExpandedFolders(m_expandedFolders + QSet<QUrl>{target});
-    saveGroupTabs(m_activeGroup);
-    rescan();
+    m_store.setExpandedFolders(m_store.m_expandedFolders + QSet<QUrl>{target});
+    m_store.saveGroupTabs(m_store.m_activeGroup);
+    m_store.rescan();
     reportFileErrors(failures);
 }
 
 // Snapshot histories stay where they are: only renames carry them along.
-std::optional<QString> NoteStore::moveItem(const QUrl& item, const QString& folder, bool copy)
+std::optional<QString> VaultOperations::moveItem(const QUrl& item, const QString& folder, bool copy)
 {
     if (!item.isLocalFile())
         return QStringLiteral("%1 is not a file or folder").arg(item.toString());
@@ -319,8 +309,8 @@ std::optional<QString> NoteStore::moveItem(const QUrl& item, const QString& fold
         return std::nullopt; // already there: nothing to move, and no copy of an item onto itself
     const QString target = folder + u'/' + NoteNaming::freeItemName(folder, item.fileName());
     if (copy)
-        return copyOnDisk(m_documents, path, target);
-    if (std::optional<QString> failure = renameOnDisk(m_documents, path, target))
+        return copyOnDisk(m_store.m_documents, path, target);
+    if (std::optional<QString> failure = renameOnDisk(m_store.m_documents, path, target))
         return failure;
     const QUrl to = fileUrl(target);
     followMovedDocuments(item, to);
@@ -328,53 +318,49 @@ std::optional<QString> NoteStore::moveItem(const QUrl& item, const QString& fold
     return std::nullopt;
 }
 
-void NoteStore::followMovedDocuments(const QUrl& from, const QUrl& to)
+void VaultOperations::followMovedDocuments(const QUrl& from, const QUrl& to)
 {
-    const QList<std::shared_ptr<SharedDocument>> moved = m_documents.rekeyBeneath(from, to);
-    if (const std::shared_ptr<SharedDocument> open = m_editing.activeDocument(); open && moved.contains(open))
-        m_editing.startWatchingCurrentFile();
+    const QList<std::shared_ptr<SharedDocument>> moved = m_store.m_documents.rekeyBeneath(from, to);
+    if (const std::shared_ptr<SharedDocument> open = m_store.m_editing.activeDocument(); open && moved.contains(open))
+        m_store.m_editing.startWatchingCurrentFile();
 }
 
-void NoteStore::followMovedItem(const QUrl& from, const QUrl& to, bool itemStarFollows)
+void VaultOperations::followMovedItem(const QUrl& from, const QUrl& to, bool itemStarFollows)
 {
-    if (QList<QUrl> tabs = PathRemap::remapped(m_openTabs, from, to); tabs != m_openTabs)
-        publishTabs(std::move(tabs));
-    if (m_selectedURL) {
-        if (std::optional<QUrl> selected = PathRemap::moved(*m_selectedURL, from, to))
-            publishSelection(std::move(selected));
+    if (QList<QUrl> tabs = PathRemap::remapped(m_store.m_openTabs, from, to); tabs != m_store.m_openTabs)
+        m_store.publishTabs(std::move(tabs));
+    if (m_store.m_selectedURL) {
+        if (std::optional<QUrl> selected = PathRemap::moved(*m_store.m_selectedURL, from, to))
+            m_store.publishSelection(std::move(selected));
     }
     QSet<QUrl> staying;
-    if (!itemStarFollows && m_starredURLs.contains(from))
+    if (!itemStarFollows && m_store.m_starredURLs.contains(from))
         staying.insert(from);
-    if (QSet<QUrl> starred = PathRemap::remapped(m_starredURLs - staying, from, to) + staying; starred != m_starredURLs)
-        replaceStarred(std::move(starred));
-    if (QSet<QUrl> expanded = PathRemap::remapped(m_expandedFolders, from, to); expanded != m_expandedFolders)
-        setExpandedFolders(std::move(expanded));
-    replaceSearchResults(NoteSearch::followMove(m_searchResults, from, to));
-    m_notePreviews.forgetAtOrBeneath(from);
+    const QSet<QUrl>& stars = m_store.m_starredURLs;
+    if (QSet<QUrl> starred = PathRemap::remapped(stars - staying, from, to) + staying; starred != stars)
+        m_store.replaceStarred(std::move(starred));
+    const QSet<QUrl>& folders = m_store.m_expandedFolders;
+    if (QSet<QUrl> expanded = PathRemap::remapped(folders, from, to); expanded != folders)
+        m_store.setExpandedFolders(std::move(expanded));
+    m_store.replaceSearchResults(NoteSearch::followMove(m_store.m_searchResults, from, to));
+    m_store.m_notePreviews.forgetAtOrBeneath(from);
 }
 
-void NoteStore::replaceStarred(QSet<QUrl> starred)
+QList<QUrl> VaultOperations::deleteFiles(const QSet<QUrl>& urls)
 {
-    publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
-    saveStarred();
-}
-
-QList<QUrl> NoteStore::deleteFiles(const QSet<QUrl>& urls)
-{
-    if (flushSave() != FlushResult::clean)
+    if (m_store.flushSave() != FlushResult::clean)
         return {};
     return deleteItems(urls, Trash::moveToTrash);
 }
 
-void NoteStore::removeFilesPermanently(const QList<QUrl>& urls)
+void VaultOperations::removeFilesPermanently(const QList<QUrl>& urls)
 {
-    if (flushSave() != FlushResult::clean)
+    if (m_store.flushSave() != FlushResult::clean)
         return;
     (void)deleteItems(QSet<QUrl>(urls.cbegin(), urls.cend()), Trash::removePermanently);
 }
 
-QList<QUrl> NoteStore::deleteItems(const QSet<QUrl>& urls, Remover remover)
+QList<QUrl> VaultOperations::deleteItems(const QSet<QUrl>& urls, Remover remover)
 {
     QSet<QUrl> asked;
     for (const QUrl& url : urls)
@@ -390,16 +376,16 @@ QList<QUrl> NoteStore::deleteItems(const QSet<QUrl>& urls, Remover remover)
         if (liesInAny(url, removed))
             continue;
         // An item left in place keeps its tab and star, and the rescan shows it again.
-        const Trash::Result::Outcome outcome = deleteOnDisk(m_documents, url, remover, failures);
+        const Trash::Result::Outcome outcome = deleteOnDisk(m_store.m_documents, url, remover, failures);
         if (outcome == Trash::Result::Outcome::refused)
             refused.append(url);
         if (outcome == Trash::Result::Outcome::refused || outcome == Trash::Result::Outcome::failed) {
             kept.insert(url);
             continue;
         }
-        m_notePreviews.forgetAtOrBeneath(url);
+        m_store.m_notePreviews.forgetAtOrBeneath(url);
         removed.append(url);
-        m_documents.forgetBeneath(url);
+        m_store.m_documents.forgetBeneath(url);
     }
     followDeletion(asked - kept);
     reportFileErrors(failures);
@@ -408,89 +394,90 @@ QList<QUrl> NoteStore::deleteItems(const QSet<QUrl>& urls, Remover remover)
 
 // Only the items themselves leave tabs and stars: a note inside a deleted
 // folder keeps its tab, and its star shows it among the missing ones.
-void NoteStore::followDeletion(const QSet<QUrl>& deleted)
+void VaultOperations::followDeletion(const QSet<QUrl>& deleted)
 {
-    QList<QUrl> tabs = m_openTabs;
+    QList<QUrl> tabs = m_store.m_openTabs;
     tabs.removeIf([&deleted](const QUrl& tab) { return deleted.contains(tab); });
-    publishTabs(std::move(tabs));
+    m_store.publishTabs(std::move(tabs));
     selectAfterDeletion(deleted);
-    replaceStarred(m_starredURLs - deleted);
-    rescan();
+    m_store.replaceStarred(m_store.m_starredURLs - deleted);
+    m_store.rescan();
     openNewestOrReplacementNote();
-    saveGroupTabs(m_activeGroup);
+    m_store.saveGroupTabs(m_store.m_activeGroup);
 }
 
 // The first remaining tab, not a neighbour of the deleted one.
-void NoteStore::selectAfterDeletion(const QSet<QUrl>& deleted)
+void VaultOperations::selectAfterDeletion(const QSet<QUrl>& deleted)
 {
-    if (!m_selectedURL || !deleted.contains(*m_selectedURL))
+    if (!m_store.m_selectedURL || !deleted.contains(*m_store.m_selectedURL))
         return;
-    publishSelection(m_openTabs.isEmpty() ? std::nullopt : std::optional(m_openTabs.first()));
+    m_store.publishSelection(m_store.m_openTabs.isEmpty() ? std::nullopt : std::optional(m_store.m_openTabs.first()));
     // A plug-in page holds no note: the deleted note's buffer is let go all the same.
-    if (m_selectedURL && !isPluginTab(*m_selectedURL))
-        syncFromDisk(*m_selectedURL);
+    if (m_store.m_selectedURL && !NoteStore::isPluginTab(*m_store.m_selectedURL))
+        m_store.syncFromDisk(*m_store.m_selectedURL);
     else
-        m_editing.close();
+        m_store.m_editing.close();
 }
 
-void NoteStore::openNewestOrReplacementNote()
+void VaultOperations::openNewestOrReplacementNote()
 {
-    const QList<FileNode> files = DirectoryScanner::allFiles(m_tree);
+    const QList<FileNode> files = DirectoryScanner::allFiles(m_store.m_tree);
     if (files.isEmpty())
         openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
-    else if (!m_selectedURL && m_openTabs.isEmpty())
-        openTab(*DirectoryScanner::newestFile(files));
+    else if (!m_store.m_selectedURL && m_store.m_openTabs.isEmpty())
+        m_store.openTab(*DirectoryScanner::newestFile(files));
 }
 
-QList<QUrl> NoteStore::deleteAllNotes()
+QList<QUrl> VaultOperations::deleteAllNotes()
 {
-    if (flushSave() != FlushResult::clean)
+    if (m_store.flushSave() != FlushResult::clean)
         return {};
-    const QUrl plugins = fileUrl(m_vaultURL.toLocalFile() + u'/' + pluginsFolderName);
+    const QUrl plugins = fileUrl(m_store.m_vaultURL.toLocalFile() + u'/' + pluginsFolderName);
     QStringList failures;
     QSet<QUrl> trashed;
     QList<QUrl> refused;
-    for (const FileNode& file : DirectoryScanner::allFiles(m_tree)) {
+    for (const FileNode& file : DirectoryScanner::allFiles(m_store.m_tree)) {
         if (FileKinds::kindOf(file.url.fileName()) != FileKind::note || PathRemap::isAtOrBeneath(file.url, plugins)
-            || !isVaultsOwnFile(file.url.toLocalFile(), m_vaultURL.toLocalFile()))
+            || !isVaultsOwnFile(file.url.toLocalFile(), m_store.m_vaultURL.toLocalFile()))
             continue;
-        const Trash::Result::Outcome outcome = deleteOnDisk(m_documents, file.url, Trash::moveToTrash, failures);
+        const Trash::Result::Outcome outcome =
+            deleteOnDisk(m_store.m_documents, file.url, Trash::moveToTrash, failures);
         if (outcome == Trash::Result::Outcome::refused)
             refused.append(file.url);
         if (outcome != Trash::Result::Outcome::trashed)
             continue;
         trashed.insert(file.url);
-        m_documents.forgetBeneath(file.url);
+        m_store.m_documents.forgetBeneath(file.url);
     }
     // The notes left in place keep their tabs; the new note opens beside them.
-    QList<QUrl> tabs = m_openTabs;
+    QList<QUrl> tabs = m_store.m_openTabs;
     tabs.removeIf([&refused](const QUrl& tab) { return !refused.contains(tab); });
-    publishTabs(std::move(tabs));
-    publishSelection(std::nullopt);
-    m_editing.close();
-    m_notePreviews.clear();
+    m_store.publishTabs(std::move(tabs));
+    m_store.publishSelection(std::nullopt);
+    m_store.m_editing.close();
+    m_store.m_notePreviews.clear();
     // The images and folders that stay, and notes the trash refused, keep their stars.
-    replaceStarred(m_starredURLs - trashed);
+    m_store.replaceStarred(m_store.m_starredURLs - trashed);
     openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
     reportFileErrors(failures);
     return refused;
 }
 
-void NoteStore::createFromSample()
+void VaultOperations::createFromSample()
 {
     openNewVaultNote(WelcomeNote::baseName, WelcomeNote::text().toUtf8());
 }
 
 // Reported after the tab opens: loading it would clear the notice.
-void NoteStore::openNewVaultNote(const QString& baseName, const QByteArray& text)
+void VaultOperations::openNewVaultNote(const QString& baseName, const QByteArray& text)
 {
-    const NoteOperations::Created note = NoteOperations::writeNote(m_vaultURL.toLocalFile(), baseName, text);
-    rescan();
-    openTab(fileUrl(note.path));
+    const NoteOperations::Created note = NoteOperations::writeNote(m_store.m_vaultURL.toLocalFile(), baseName, text);
+    m_store.rescan();
+    m_store.openTab(fileUrl(note.path));
     reportFileError(note.error);
 }
 
-void NoteStore::reportFileErrors(const QStringList& messages)
+void VaultOperations::reportFileErrors(const QStringList& messages)
 {
     if (!messages.isEmpty())
         reportFileError(messages.join(u'\n'));
