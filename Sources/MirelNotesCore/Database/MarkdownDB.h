@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class DirectoryWatcher;
@@ -27,6 +28,9 @@ class DocumentRegistry;
 class SerialExecutor;
 namespace MarkdownNoteWriter {
 struct Rewritten;
+}
+namespace Trash {
+struct Result;
 }
 
 // The in-memory index of every Markdown file under a set of root folders, for
@@ -130,6 +134,15 @@ public:
     // Moves an indexed note to the trash (never removing it for good) and
     // drops it from the index; an entry whose file is already gone is dropped.
     MarkdownWriteResult deleteNote(const QUrl& url);
+    // create() and deleteNote() as pages ask for them, without holding the
+    // window: what they refuse is told to `done` at once; the file's write
+    // or move to the trash runs on the thread of page writes, after the
+    // writes asked for before, and `done` gets the result here after the
+    // index took it. A note an editor holds is moved to the trash at once, as
+    // deleteNote() moves it (its pending saves live on this thread).
+    void createInBackground(const std::optional<QUrl>& folder, const QString& filename, const FrontMatter& frontMatter,
+                            const QString& body, WriteDone done);
+    void deleteNoteInBackground(const QUrl& url, WriteDone done);
 
     // Queries over one snapshot of the index (see QueryExecution).
     QueryResult execute(const MarkdownQuery& query) const;
@@ -187,7 +200,31 @@ private:
     // The checks update() makes before it reads the note; none when it may go on.
     std::optional<MarkdownWriteResult> refusedUpdate(const QUrl& url) const;
     std::optional<QString> rootHolding(const QString& folder) const;
-    MarkdownWriteResult writeNew(const QString& root, const QString& path, const QString& text);
+    // A new note create() checked, still to be written.
+    struct NewNote {
+        QString root;
+        QString folderPath;
+        QString path;
+        QString text;
+    };
+    // What writing a new note did: the result, and the record read back.
+    struct NewNoteWritten {
+        MarkdownWriteResult result;
+        std::optional<MarkdownDocument> record;
+    };
+    // The checks create() makes before it touches the disk: the note to
+    // write, or the refusal (logged).
+    std::variant<NewNote, MarkdownWriteResult> plannedCreate(const std::optional<QUrl>& folder, const QString& filename,
+                                                             const FrontMatter& frontMatter, const QString& body) const;
+    // Thread-safe: makes the folder and writes the file, never replacing one.
+    static NewNoteWritten writeNew(const NewNote& note);
+    // Publishes a new note written, or logs why it was not.
+    MarkdownWriteResult tookNewNote(NewNoteWritten written);
+    // The checks deleteNote() makes before it moves the note: the path to
+    // move, or the result (a refusal, or done for an entry already gone).
+    std::variant<QString, MarkdownWriteResult> plannedDelete(const QUrl& url);
+    // Drops a note moved to the trash from the index, or logs why it was not moved.
+    MarkdownWriteResult tookTrashed(const QUrl& url, const QString& path, const Trash::Result& trashed);
     void startWatching(const QUrl& root);
     // What the watchers reported since the last rescan began.
     struct PendingChanges {

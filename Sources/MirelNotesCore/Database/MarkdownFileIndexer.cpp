@@ -66,7 +66,7 @@ std::vector<FoundFile> findMarkdownFiles(const QString& rootPath, const QString&
         if (stopped(stop))
             return false;
         if (entry.isDirectory)
-            return !QFileInfo(entry.path).isSymLink();
+            return !entry.isLink;
         if (isIndexedFile(rootPath, entry.name, entry.path, entry.isLink))
             found.push_back({entry.path, entry.modifiedMSecs ? std::optional(QDateTime::fromMSecsSinceEpoch(*entry.modifiedMSecs))
                                                              : std::nullopt});
