@@ -364,6 +364,15 @@ std::optional<qsizetype> blockEnd(const QString& text)
     return std::min(*end, text.size());
 }
 
+std::optional<Block> extractBlock(const QString& text)
+{
+    Lines content;
+    const std::optional<qsizetype> end = findBlock(text, &content);
+    if (!end)
+        return std::nullopt;
+    return Block{parseLines(content, maxDepth), std::min(*end, text.size())};
+}
+
 FrontMatter parse(const QStringList& lines)
 {
     return parseLines(makeLines(lines), maxDepth);
