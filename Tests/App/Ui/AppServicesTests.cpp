@@ -1,6 +1,7 @@
 #include "MirelNotes/Ui/AppServices.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/FolderWalker.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
@@ -8,10 +9,10 @@
 
 #include "Support/App/ShadeRig.h"
 #include "Support/InotifyWatches.h"
+#include "Support/Settle.h"
 #include "Support/TempVault.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -128,15 +129,20 @@ TEST_F(AppServicesTest, AnOutsideChangeReachesTheTreesAndTheIndex)
 }
 
 // Lost events in the vault's watch have both the store and the index walk
-// the vault again, though nothing else changed.
+// the whole vault again (each lists every folder), though nothing else changed.
 TEST_F(AppServicesTest, LostEventsHaveTheStoreAndTheIndexWalkAgain)
 {
     AppServices& session = startSession();
-    QSignalSpy indexRescans(&session.markdownDB(), &MarkdownDB::rescanFinished);
+    // The start's own rescans have run.
+    session.markdownDB().waitForRescanForTesting();
+    MirelTest::settle({.waitForWorkers = true});
     const qsizetype walksBefore = vaultWalksLogged();
+    const qint64 listingsBefore = FolderWalker::listingCount();
     session.vaultWatcher().watcherForTesting().handleEventsForTesting(lostEventsRecord());
     EXPECT_TRUE(QTest::qWaitFor([&] { return vaultWalksLogged() > walksBefore; }, waitMs)) << "the store did not walk";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !indexRescans.isEmpty(); }, waitMs)) << "the index did not walk";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FolderWalker::listingCount() - listingsBefore >= 2 * vaultFolders; }, waitMs))
+        << "the store and the index did not both walk the vault: " << FolderWalker::listingCount() - listingsBefore
+        << " folders listed";
 }
 
 } // namespace
