@@ -25,6 +25,7 @@
 
 class DirectoryWatcher;
 class DocumentRegistry;
+class FolderWatchHub;
 class SerialExecutor;
 namespace MarkdownNoteWriter {
 struct Rewritten;
@@ -39,8 +40,8 @@ struct Result;
 // unless the first index is asked to run in the background: then the index is
 // empty and `isIndexing` true until it is published (pages say "indexing…"),
 // and roots added meanwhile are taken in by a rescan after it. Changes
-// anywhere below a root (by other programs too) are seen by a watcher per root
-// and lead, after a quiet spell, to one rescan off the GUI thread of only the
+// anywhere below a root (by other programs too) are seen through the
+// application's one watch of each folder, shared with the note store, and lead, after a quiet spell, to one rescan off the GUI thread of only the
 // changed files (and of the folders made or moved in, whole), whose result is
 // published back here only when it differs and nothing changed the index
 // meanwhile (else the same paths are read again). Lost events, a root that
@@ -56,7 +57,12 @@ public:
     };
 
     // `openDocuments` holds the texts of the notes open in editors, which the
-    // writes change in place of their files; it outlives the database.
+    // writes change in place of their files; `watches` follows the roots.
+    // Both outlive the database.
+    MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments, FolderWatchHub& watches,
+               FirstIndex firstIndex = FirstIndex::now, QObject* parent = nullptr);
+    // Follows the roots through watches of its own: for a database no other
+    // part shares its folders with.
     MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments, FirstIndex firstIndex = FirstIndex::now,
                QObject* parent = nullptr);
     ~MarkdownDB() override;
@@ -161,8 +167,8 @@ public:
     // walked to be watched (off the GUI thread, after a start or a new root).
     qsizetype watchedFolderCount() const;
     bool isWalking() const;
-    // The watcher of each watched root, in order: lets tests hand it records
-    // the kernel cannot be made to send (a lost-events overflow).
+    // The watch serving each root, in order: lets tests hand it records the
+    // kernel cannot be made to send (a lost-events overflow).
     DirectoryWatcher& watcherForTesting(qsizetype index) const;
 
 Q_SIGNALS:
@@ -177,7 +183,11 @@ Q_SIGNALS:
     void indexingFinished();
 
 private:
+    MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments, std::unique_ptr<FolderWatchHub> ownWatches,
+               FolderWatchHub* sharedWatches, FirstIndex firstIndex, QObject* parent);
     static QUrl standardized(const QUrl& url);
+    // The distinct watches serving the roots.
+    QList<const DirectoryWatcher*> rootWatchers() const;
     // The roots as local paths, in order.
     QStringList rootPaths() const;
     // Standardized, each once, in order.
@@ -259,7 +269,9 @@ private:
     MarkdownFileIndexer::ReadFiles m_readFiles;
     QList<QUrl> m_roots;
     QSet<QUrl> m_rootSet;
-    std::vector<std::unique_ptr<DirectoryWatcher>> m_watchers;
+    std::unique_ptr<FolderWatchHub> m_ownWatches; // none when the watches are shared
+    FolderWatchHub& m_watches;
+    std::vector<int> m_follows;
     QTimer m_rescanTimer;
     PendingChanges m_pending;
     // Counts every change of the index made here; a rescan begun before one is stale.

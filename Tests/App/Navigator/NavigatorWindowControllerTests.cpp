@@ -33,6 +33,7 @@
 #include "MirelNotesCore/Notes/FolderWalker.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
+#include "MirelNotesCore/Platform/FolderWatchHub.h"
 #include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -846,7 +847,8 @@ TEST_F(NavigatorWindowTest, ANoteAddedUnderAWatchedRootJoinsTheList)
     workspace.fileTreeID = tree.id;
     prefs->setWorkspaces({workspace});
     store->rescan();
-    VaultWatcher vaultWatcher(store.get(), std::chrono::milliseconds(20));
+    FolderWatchHub folderWatches;
+    VaultWatcher vaultWatcher(store.get(), folderWatches, std::chrono::milliseconds(20));
     ASSERT_TRUE(vaultWatcher.start(store->vaultURL()));
     NavigatorWindowController& window = make();
     window.bringForward();
@@ -882,7 +884,8 @@ TEST_F(NavigatorWindowTest, AChangeSeenWhileShownReadsOnlyItsFolder)
     prefs->setWorkspaces({workspace});
     store->rescan();
     // The navigator's watcher reports first, as its delay is the shorter.
-    VaultWatcher vaultWatcher(store.get(), std::chrono::milliseconds(200));
+    FolderWatchHub folderWatches;
+    VaultWatcher vaultWatcher(store.get(), folderWatches, std::chrono::milliseconds(200));
     ASSERT_TRUE(vaultWatcher.start(store->vaultURL()));
     NavigatorWindowController& window = make();
     window.bringForward();
