@@ -238,10 +238,19 @@ EditorOptions EditorPane::currentOptions() const
     const EditorPaneOptions::ReadOnlyReasons reasons{m_state.readOnly(), m_store.mergeConflict().has_value(),
                                                      m_store.isReadOnly()};
     EditorOptions options = EditorPaneOptions::make(m_prefs, reasons, m_store.activeGroup());
+    options.bottomClearance = m_bottomClearance;
     options.checkTitleCollision = [store = &m_store](const QString& title) {
         return store->operations().titleCollidesWithSibling(title);
     };
     return options;
+}
+
+void EditorPane::setBottomClearance(int pixels)
+{
+    if (pixels == m_bottomClearance)
+        return; // a new inset lays the whole text out again
+    m_bottomClearance = pixels;
+    refreshOptions();
 }
 
 void EditorPane::refreshOptions()

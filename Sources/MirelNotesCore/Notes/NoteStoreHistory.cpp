@@ -134,16 +134,18 @@ std::optional<QString> NoteStore::editedNotePath() const
     return document->url().toLocalFile();
 }
 
-// The note keeps the other program's text; the user's is kept beside it.
+// The note keeps the other program's text; the user's is kept beside it,
+// named without the folder's path, which the line already gives once.
 QString NoteStore::conflictAtQuit(const QString& path)
 {
     QString line = QStringLiteral("%1: not saved, another program changed it and the conflict is unresolved").arg(path);
     const std::optional<NoteEditingSession::ConflictCopy> copy = m_editing.keepConflictCopy();
     if (!copy)
         return line;
+    const QString copyName = QFileInfo(copy->path).fileName();
     if (copy->error)
-        return line + QStringLiteral("; your version could not be kept in %1 either — %2").arg(copy->path, *copy->error);
-    return line + QStringLiteral("; your version is kept in ") + copy->path;
+        return line + QStringLiteral("; your version could not be kept beside it in %1 either — %2").arg(copyName, *copy->error);
+    return line + QStringLiteral("; your version is kept beside it in ") + copyName;
 }
 
 QStringList NoteStore::flushPendingWrites()

@@ -10,6 +10,10 @@
 #include "MirelNotes/Ui/ToastOverlay.h"
 #include "MirelNotes/Ui/ToastView.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
+#include "MirelNotes/Editor/EditorPane.h"
+#include "MirelNotes/Editor/EditorPaneOptions.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
@@ -21,8 +25,14 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -45,6 +55,19 @@ protected:
     }
 
     QColor pixel(QPoint at) const { return view->grab().toImage().pixelColor(at); }
+
+    // The shade's own panes instead of the fakes: the real sidebar and editor.
+    void makeWithEditor(QSize size = {900, 520})
+    {
+        window = std::make_unique<ShadeWindow>();
+        std::unique_ptr<QWidget> content = ContentView::make(
+            ShadeContentArguments{*store, appState, imageLoader, *prefs, store->historyStore(), desktop, conflictWindow, quit});
+        view = static_cast<ContentView*>(content.get());
+        window->setContent(std::move(content));
+        window->resize(size);
+        window->show();
+        settle();
+    }
 
     static QJsonObject settingsFile(const QString& path)
     {
@@ -308,6 +331,64 @@ TEST_F(ContentViewTest, TheWindowIsShapedToTheBodyOutsideWindowMode)
     settle();
     EXPECT_EQ(view->visibleRegion().boundingRect(), QRect(0, 0, 600, 300)) << "down to the pull tab's foot";
     EXPECT_FALSE(view->visibleRegion().contains(QPoint(100, 290)));
+}
+
+// A long note scrolled to its end, by the keyboard or by the scroll bar, shows
+// its last line clear of the build label lying over the content pane's
+// corner; once the label is dismissed the text ends where it always did.
+TEST_F(ContentViewTest, TheLastLineOfALongNoteScrollsClearOfTheBuildLabel)
+{
+    QStringList lines;
+    for (int line = 1; line <= 120; ++line)
+        lines.append(QStringLiteral("Line %1 ").arg(line) + QStringLiteral("words to fill the row ").repeated(6));
+    const QString text = lines.join(u'\n');
+    {
+        QFile file(vault.filePath(QStringLiteral("long.md")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    makeWithEditor();
+    store->openTab(note("long"));
+    settle();
+    auto* pane = qobject_cast<EditorPane*>(view->contentPane().editorPane());
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->editor() && pane->editor()->textView()->text() == text; }));
+    EditorTextView& editor = *pane->editor()->textView();
+    QScrollBar& bar = *editor.verticalScrollBar();
+    // The last line as the content view shows it, across the text's width.
+    const auto lastLine = [&] {
+        const QRectF line = editor.geometry().lineRect(text.size());
+        const QPoint top = editor.viewport()->mapTo(view, QPoint(0, int(std::floor(line.top()))));
+        return QRect(top, QSize(editor.viewport()->width(), int(std::ceil(line.height()))));
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Ctrl+End", [&] { QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier); }},
+        {"scroll bar", [&] { bar.setValue(bar.maximum()); }},
+    };
+    BuildInfoOverlay& label = view->buildInfo();
+    ASSERT_TRUE(label.isVisible());
+    for (const auto& [way, scrollToEnd] : ways) {
+        SCOPED_TRACE(way);
+        bar.setValue(0);
+        scrollToEnd();
+        settle();
+        ASSERT_GT(bar.value(), 0);
+        EXPECT_FALSE(lastLine().intersects(label.geometry()))
+            << "last line " << lastLine().y() << "+" << lastLine().height() << ", label from " << label.geometry().y();
+        EXPECT_TRUE(view->rect().contains(lastLine()));
+    }
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("content-long-note-end-above-build-label")));
+
+    const auto bottomMargin = [&] { return editor.document()->rootFrame()->frameFormat().bottomMargin(); };
+    EXPECT_GT(bottomMargin(), EditorPaneOptions::verticalInset);
+    QTest::mouseClick(&label, Qt::LeftButton);
+    ASSERT_FALSE(label.isVisible());
+    EXPECT_EQ(bottomMargin(), EditorPaneOptions::verticalInset) << "without the label the text ends as it always did";
+    bar.setValue(0);
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    EXPECT_NEAR(editor.viewport()->height() - editor.geometry().lineRect(text.size()).bottom(), 0, 1)
+        << "and Ctrl+End leaves the last line on the pane's foot";
 }
 
 struct ShotCase {

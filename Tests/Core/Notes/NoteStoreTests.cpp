@@ -532,7 +532,8 @@ TEST_F(NoteStoreTest, AConflictFollowsThePreferencesMode)
 
 // Quitting cannot wait for the user's answer: the note keeps the other
 // program's text and the user's goes into a copy beside it, named in the
-// failure line. A second flush writes no second copy.
+// failure line, which gives the folder's path once. A second flush writes no
+// second copy.
 TEST_F(NoteStoreTest, QuittingWithAnUnresolvedConflictKeepsTheLocalTextAsAConflictCopy)
 {
     vault.file(QStringLiteral("Plan.md"));
@@ -556,7 +557,13 @@ TEST_F(NoteStoreTest, QuittingWithAnUnresolvedConflictKeepsTheLocalTextAsAConfli
     EXPECT_EQ(NotesTest::readFile(copy), "my words\n");
     EXPECT_EQ(NotesTest::readFile(note.toLocalFile()), "theirs\n");
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures.first().contains(copy)) << failures.first().toStdString();
+    EXPECT_EQ(failures.first().toStdString(),
+              (note.toLocalFile()
+               + QStringLiteral(": not saved, another program changed it and the conflict is unresolved; your version"
+                                " is kept beside it in ")
+               + copies.first())
+                  .toStdString());
+    EXPECT_EQ(failures.first().count(vault.root()), 1) << failures.first().toStdString();
 
     store->flushPendingWrites();
     EXPECT_EQ(QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *).md")}, QDir::Files).size(), 1);
