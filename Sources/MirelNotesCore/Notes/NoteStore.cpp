@@ -81,7 +81,7 @@ void NoteStore::start()
     const QString vault = m_vaultURL.toLocalFile();
     if (!QDir().mkpath(vault)) // the vault then shows empty
         postStartUpNotice(QStringLiteral("The notes folder %1 could not be created.").arg(vault));
-    continueStartUp();
+    m_startUp.continueStartUp();
 }
 
 const QStringList& NoteStore::startUpNotices() const
@@ -569,7 +569,7 @@ void NoteStore::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)
     AppLogger::log(QStringLiteral("rescan: %1ms — %2").arg(nanoseconds / 1'000'000).arg(m_vaultURL.fileName()),
                    QStringLiteral("fileIO"), LogEntry::Level::info, std::nullopt, double(nanoseconds) / 1e9);
     if (std::exchange(m_awaitsFirstVaultWalk, false))
-        finishStartUpAfterVaultWalk();
+        m_startUp.finishStartUpAfterVaultWalk();
 }
 
 // A section rooted at the vault, or at a folder the walk of the vault just

@@ -9,6 +9,7 @@
 #include "NoteOperations.h"
 #include "NotePreviews.h"
 #include "NoteSearch.h"
+#include "NoteStoreStartUp.h"
 #include "PreviewChangeScanner.h"
 #include "RecentItemsSource.h"
 #include "RecentNotes.h"
@@ -56,8 +57,9 @@ class GitNoteHistoryBackend;
 // folder scan (DirectoryScanner), the tree sections (TreeSections), the shared
 // documents (the DocumentRegistry it is given), the open note with its
 // saving and watching (NoteEditingSession), the note and folder operations
-// (VaultOperations), the intake of watched changes (TreeChangeIntake) and the
-// recent-notes list (RecentItemsSource); docs/ARCHITECTURE.md lists them all.
+// (VaultOperations), the intake of watched changes (TreeChangeIntake), the
+// recent-notes list (RecentItemsSource) and the start-up (NoteStoreStartUp);
+// docs/ARCHITECTURE.md lists them all.
 //
 // Made in three steps: construct it (only the vault is chosen; nothing is read
 // or written), connect to its signals, then call start(), which scans, restores
@@ -362,6 +364,7 @@ signals:
     void startUpNoticesChanged(const QStringList& notices);
 
 private:
+    friend class NoteStoreStartUp;
     friend class NoteStoreTestAccess;
     friend class RecentItemsSource;
     friend class TreeChangeIntake;
@@ -381,18 +384,7 @@ private:
     // Settings files that were set aside or refused while loading, and the
     // default vault taken because of them.
     void noticeUnreadableSettings();
-    // The rest of start-up, after the state and the vault folder are set.
-    void continueStartUp();
-    void removeSaveLeftoversAtStart() const;
-    void walkOutsideTreesAtStart();
-    void walkVaultAtStart();
-    void finishStartUpAfterVaultWalk();
-    // Walks, on the thread pool, every file tree rooted at the cleaned path.
-    void walkTreesAt(const QString& root);
     bool isInUnwalkedTree(const QUrl& url) const;
-    void writeWelcomeNoteIntoEmptyVault();
-    void openNewestNote();
-    void subscribeToPreferences();
     // Builds the git back end from the settings and follows later changes.
     void configureHistoryStore();
     void followHistorySettings(const std::shared_ptr<GitNoteHistoryBackend>& backend,
@@ -495,6 +487,7 @@ private:
                   && std::tuple_size_v<decltype(m_groupSelectedURLs)> == 20);
     int m_activeGroup = 0;
     bool m_started = false;
+    NoteStoreStartUp m_startUp{*this};
     bool m_rescanPending = false;
     QTimer m_rescanTimer;
     bool m_vaultIsFallback = false; // no file tree named the vault
