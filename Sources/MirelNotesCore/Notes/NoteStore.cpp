@@ -2,7 +2,9 @@
 
 #include "DirectoryScanner.h"
 #include "DocumentRegistry.h"
+#include "NoteFileCodec.h"
 #include "SaveLeftovers.h"
+#include "TabAddress.h"
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -687,4 +689,142 @@ void NoteStore::reorderItem(const QUrl& item, const std::optional<QUrl>& target,
     const std::optional<QString> targetName = target ? std::optional(target->fileName()) : std::nullopt;
     m_prefs->setManualOrder(TreeSections::reorderedNames(names, item.fileName(), targetName), folderPath);
     rescan();
+}
+
+QString NoteStore::pluginScheme()
+{
+    return TabAddress::pluginScheme();
+}
+
+bool NoteStore::isPluginTab(const QUrl& url)
+{
+    return TabAddress::isPluginTab(url);
+}
+
+QUrl NoteStore::pluginURL(const QString& identifier, const QString& name)
+{
+    return TabAddress::pluginURL(identifier, name);
+}
+
+std::optional<QString> NoteStore::pluginID(const QUrl& url)
+{
+    return TabAddress::pluginID(url);
+}
+
+QString NoteStore::tabName(const QUrl& url)
+{
+    return TabAddress::tabName(url);
+}
+
+void NoteStore::publishTabs(QList<QUrl> tabs)
+{
+    publish(m_openTabs, std::move(tabs), &NoteStore::openTabsChanged);
+}
+
+void NoteStore::publishSelection(std::optional<QUrl> url)
+{
+    publish(m_selectedURL, std::move(url), &NoteStore::selectedURLChanged);
+}
+
+bool NoteStore::leaveSelectedNote(const std::optional<QString>& trigger)
+{
+    if (!m_selectedURL || isPluginTab(*m_selectedURL))
+        return true;
+    if (trigger && isRevisionHistoryEnabled()) {
+        // The snapshot holds the text as its file holds it (CRLF, BOM), like a save's.
+        m_revisionStore.captureSnapshot(m_selectedURL->toLocalFile(),
+                                        NoteFileCodec::fileText(editingContent(), m_editing.diskFormat()),
+                                        m_vaultURL.toLocalFile(), *trigger);
+    }
+    return flushSave() == FlushResult::clean;
+}
+
+void NoteStore::select(const QUrl& url)
+{
+    openTab(url);
+}
+
+std::optional<QUrl> NoteStore::restoreTabURL(const QString& text) const
+{
+    return m_tabs.restoreTabURL(text);
+}
+
+void NoteStore::restoreTabs()
+{
+    m_tabs.restoreTabs();
+}
+
+void NoteStore::saveGroupTabs(int group)
+{
+    m_tabs.saveGroupTabs(group);
+}
+
+void NoteStore::openTab(const QUrl& url)
+{
+    m_tabs.openTab(url);
+}
+
+void NoteStore::switchToTab(const QUrl& url)
+{
+    m_tabs.switchToTab(url);
+}
+
+bool NoteStore::closeTab(const QUrl& url)
+{
+    return m_tabs.closeTab(url);
+}
+
+void NoteStore::closeAllTabs()
+{
+    m_tabs.closeAllTabs();
+}
+
+void NoteStore::closeOtherTabs(const QUrl& keep)
+{
+    m_tabs.closeOtherTabs(keep);
+}
+
+void NoteStore::closeTabsToRight(const QUrl& url)
+{
+    m_tabs.closeTabsToRight(url);
+}
+
+void NoteStore::moveTab(const QUrl& source, const QUrl& target)
+{
+    m_tabs.moveTab(source, target);
+}
+
+void NoteStore::switchToNextTab()
+{
+    m_tabs.switchToNextTab();
+}
+
+void NoteStore::switchToPreviousTab()
+{
+    m_tabs.switchToPreviousTab();
+}
+
+void NoteStore::switchToTabByIndex(qsizetype index)
+{
+    m_tabs.switchToTabByIndex(index);
+}
+
+void NoteStore::switchToGroup(int group)
+{
+    m_tabs.switchToGroup(group);
+}
+
+void NoteStore::ensureHomePage(int group)
+{
+    m_tabs.ensureHomePage(group);
+}
+
+bool NoteStore::isHomePage(const QUrl& url) const
+{
+    return m_tabs.isHomePage(url);
+}
+
+void NoteStore::followGroupReorder(const QList<qint64>& sources)
+{
+    m_tabs.followGroupReorder(sources);
 }

@@ -10,6 +10,7 @@
 #include "NotePreviews.h"
 #include "NoteSearch.h"
 #include "NoteStoreStartUp.h"
+#include "NoteStoreTabs.h"
 #include "PreviewChangeScanner.h"
 #include "RecentItemsSource.h"
 #include "RecentNotes.h"
@@ -38,7 +39,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -58,8 +58,8 @@ class GitNoteHistoryBackend;
 // documents (the DocumentRegistry it is given), the open note with its
 // saving and watching (NoteEditingSession), the note and folder operations
 // (VaultOperations), the intake of watched changes (TreeChangeIntake), the
-// recent-notes list (RecentItemsSource) and the start-up (NoteStoreStartUp);
-// docs/ARCHITECTURE.md lists them all.
+// recent-notes list (RecentItemsSource), the start-up (NoteStoreStartUp) and
+// the tabs and tab groups (NoteStoreTabs); docs/ARCHITECTURE.md lists them all.
 //
 // Made in three steps: construct it (only the vault is chosen; nothing is read
 // or written), connect to its signals, then call start(), which scans, restores
@@ -70,7 +70,7 @@ class NoteStore : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int groupCount = 20;
+    static constexpr int groupCount = NoteStoreTabs::groupCount;
 
     // One row of the recent-notes list.
     using RecentItem = ::RecentItem;
@@ -184,29 +184,18 @@ public:
     // New notes and folders, renames, moves, copies and deletions.
     VaultOperations& operations();
 
-    // ---- Tabs and tab groups (NoteStoreTabs.cpp; rules in TabAddress and TabGroups) ----
-    // Every operation that changes a group's tabs saves that group at once. One
-    // that writes the pending save first (switching away from a note tab,
-    // closing, switching groups) stops, changing nothing, unless the flush is
-    // clean: the unsaved text stays open and the notice says why.
-
+    // ---- Tabs and tab groups: forwarded to NoteStoreTabs, which says what each does ----
     static QString pluginScheme();
     static bool isPluginTab(const QUrl& url);
     static QUrl pluginURL(const QString& identifier, const QString& name);
     static std::optional<QString> pluginID(const QUrl& url);
-    // A file tab only inside the vault or a configured file tree.
     std::optional<QUrl> restoreTabURL(const QString& text) const;
     static QString tabName(const QUrl& url);
-
-    // Reads all twenty groups and puts each group's home page first; loads and
-    // writes nothing. Called once at start-up.
     void restoreTabs();
     void saveGroupTabs(int group);
     void openTab(const QUrl& url);
     void select(const QUrl& url);
     void switchToTab(const QUrl& url);
-    // Whether tabs remain open afterwards. A group's home page is never closed;
-    // closing the selection selects the first remaining tab.
     bool closeTab(const QUrl& url);
     void closeAllTabs();
     void closeOtherTabs(const QUrl& keep);
@@ -215,8 +204,6 @@ public:
     void switchToNextTab();
     void switchToPreviousTab();
     void switchToTabByIndex(qsizetype index);
-    // Ignores an index outside 0 to 19 and the active group. The caller stores
-    // the preferences' `activeTabGroup`; the store never does.
     void switchToGroup(int group);
     void ensureHomePage(int group);
     bool isHomePage(const QUrl& url) const;
@@ -365,6 +352,7 @@ signals:
 
 private:
     friend class NoteStoreStartUp;
+    friend class NoteStoreTabs;
     friend class NoteStoreTestAccess;
     friend class RecentItemsSource;
     friend class TreeChangeIntake;
@@ -423,13 +411,7 @@ private:
     // Publishes the global starred set and saves it.
     void replaceStarred(QSet<QUrl> starred);
     // ---- Tabs and tab groups
-    TabGroup groupState(int group) const;
-    // The workspaces were reordered (per new position, the old one): each
-    // group's tabs, selection and the active group move with their workspace.
-    // The open tabs stay as they are; nothing is loaded or flushed.
     void followGroupReorder(const QList<qint64>& sources);
-    // The folders a stored file tab may lie in: the vault and every file tree's root.
-    QStringList tabRoots() const;
     void publishTabs(QList<QUrl> tabs);
     void publishSelection(std::optional<QUrl> url);
     // Whether the open note's text is safe to leave: a snapshot first when
@@ -479,12 +461,7 @@ private:
     QHash<QUrl, int> m_previewDiffCounts;
     bool m_isDiffScanActive = false;
 
-    // Tab groups: exactly one entry per group, for the twenty groups the
-    // settings and the keys address.
-    std::array<QList<QUrl>, groupCount> m_groupTabs;
-    std::array<std::optional<QUrl>, groupCount> m_groupSelectedURLs;
-    static_assert(std::tuple_size_v<decltype(m_groupTabs)> == 20
-                  && std::tuple_size_v<decltype(m_groupSelectedURLs)> == 20);
+    NoteStoreTabs m_tabs{*this};
     int m_activeGroup = 0;
     bool m_started = false;
     NoteStoreStartUp m_startUp{*this};
