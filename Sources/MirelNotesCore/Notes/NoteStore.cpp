@@ -828,3 +828,43 @@ void NoteStore::followGroupReorder(const QList<qint64>& sources)
 {
     m_tabs.followGroupReorder(sources);
 }
+
+NoteStoreStars& NoteStore::stars()
+{
+    return m_stars;
+}
+
+bool NoteStore::isStarred(const QUrl& url) const
+{
+    return m_stars.isStarred(url);
+}
+
+void NoteStore::toggleStar(const QUrl& url)
+{
+    m_stars.toggleStar(url);
+}
+
+QList<FileNode> NoteStore::starredNodes() const
+{
+    return m_stars.starredNodes();
+}
+
+QList<NoteStore::RecentItem> NoteStore::missingStarredItems() const
+{
+    return m_stars.missingStarredItems();
+}
+
+bool NoteStore::isStarred(const QUrl& url, int group) const
+{
+    return m_stars.isStarred(url, group);
+}
+
+void NoteStore::toggleStar(const QUrl& url, int group)
+{
+    m_stars.toggleStar(url, group);
+}
+
+QList<FileNode> NoteStore::starredNodes(int group) const
+{
+    return m_stars.starredNodes(group);
+}

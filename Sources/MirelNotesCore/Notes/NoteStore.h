@@ -9,6 +9,7 @@
 #include "NoteOperations.h"
 #include "NotePreviews.h"
 #include "NoteSearch.h"
+#include "NoteStoreStars.h"
 #include "NoteStoreStartUp.h"
 #include "NoteStoreTabs.h"
 #include "PreviewChangeScanner.h"
@@ -58,8 +59,9 @@ class GitNoteHistoryBackend;
 // documents (the DocumentRegistry it is given), the open note with its
 // saving and watching (NoteEditingSession), the note and folder operations
 // (VaultOperations), the intake of watched changes (TreeChangeIntake), the
-// recent-notes list (RecentItemsSource), the start-up (NoteStoreStartUp) and
-// the tabs and tab groups (NoteStoreTabs); docs/ARCHITECTURE.md lists them all.
+// recent-notes list (RecentItemsSource), the start-up (NoteStoreStartUp), the
+// tabs and tab groups (NoteStoreTabs) and the stars (NoteStoreStars);
+// docs/ARCHITECTURE.md lists them all.
 //
 // Made in three steps: construct it (only the vault is chosen; nothing is read
 // or written), connect to its signals, then call start(), which scans, restores
@@ -294,31 +296,14 @@ public:
     void scanDiffCounts();
     void cancelDiffScan();
 
-    // ---- Stars (NoteStoreStars.cpp; rules in StarredNotes) ----
-    // The global set lives under "starredURLs" in the defaults; every change
-    // of it is saved at once.
-
-    // Reads the global set; a value that is not a list keeps the current set.
-    // Called once at start-up.
-    void restoreStarred();
+    // ---- Stars: kept by NoteStoreStars, which says what each does ----
+    NoteStoreStars& stars();
     bool isStarred(const QUrl& url) const;
     void toggleStar(const QUrl& url);
-    // The starred notes of the vault's own tree (not of the sections), by name
-    // ignoring case; equal names keep tree order.
     QList<FileNode> starredNodes() const;
-    // Globally starred notes that no scanned tree holds, by file name as plain text.
-    QList<QUrl> missingStarredURLs() const;
-    // The same as recent-notes rows, dated in the distant past.
     QList<RecentItem> missingStarredItems() const;
-
-    // A workspace's own stars: paths kept in its record by the preferences,
-    // never re-keyed when a note moves. Without preferences nothing is starred.
     bool isStarred(const QUrl& url, int group) const;
-    // Stars or unstars the path in the workspace; announces it in every case,
-    // also when there was nothing to change.
     void toggleStar(const QUrl& url, int group);
-    // The workspace's starred notes of the vault's tree and of the sections,
-    // each file once, by name ignoring case.
     QList<FileNode> starredNodes(int group) const;
 
 signals:
@@ -351,6 +336,7 @@ signals:
     void startUpNoticesChanged(const QStringList& notices);
 
 private:
+    friend class NoteStoreStars;
     friend class NoteStoreStartUp;
     friend class NoteStoreTabs;
     friend class NoteStoreTestAccess;
@@ -399,17 +385,11 @@ private:
     void rebuildGroupPrefixCache();
     bool isRevisionHistoryEnabled() const;
 
-    // ---- Stars
-    // Writes the global set, changed or not.
-    void saveStarred();
-
     // ---- Note and folder operations
     // The selected note's file, when the selection is one.
     std::optional<QString> selectedNotePath() const;
     // The file of the document the store edits and saves, whatever is selected.
     std::optional<QString> editedNotePath() const;
-    // Publishes the global starred set and saves it.
-    void replaceStarred(QSet<QUrl> starred);
     // ---- Tabs and tab groups
     void followGroupReorder(const QList<qint64>& sources);
     void publishTabs(QList<QUrl> tabs);
@@ -462,6 +442,7 @@ private:
     bool m_isDiffScanActive = false;
 
     NoteStoreTabs m_tabs{*this};
+    NoteStoreStars m_stars{*this};
     int m_activeGroup = 0;
     bool m_started = false;
     NoteStoreStartUp m_startUp{*this};

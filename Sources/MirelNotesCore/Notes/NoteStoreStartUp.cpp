@@ -32,7 +32,7 @@ void NoteStoreStartUp::continueStartUp()
     walkOutsideTreesAtStart();
     walkVaultAtStart();
     removeSaveLeftoversAtStart();
-    m_store.restoreStarred();
+    m_store.m_stars.restoreStarred();
     // The navigator's tracking was restored when its object was made.
     m_store.restoreTabs();
     if (m_store.m_selectedURL)

@@ -338,7 +338,7 @@ void VaultOperations::followMovedItem(const QUrl& from, const QUrl& to, bool ite
         staying.insert(from);
     const QSet<QUrl>& stars = m_store.m_starredURLs;
     if (QSet<QUrl> starred = PathRemap::remapped(stars - staying, from, to) + staying; starred != stars)
-        m_store.replaceStarred(std::move(starred));
+        m_store.m_stars.replaceStarred(std::move(starred));
     const QSet<QUrl>& folders = m_store.m_expandedFolders;
     if (QSet<QUrl> expanded = PathRemap::remapped(folders, from, to); expanded != folders)
         m_store.setExpandedFolders(std::move(expanded));
@@ -400,7 +400,7 @@ void VaultOperations::followDeletion(const QSet<QUrl>& deleted)
     tabs.removeIf([&deleted](const QUrl& tab) { return deleted.contains(tab); });
     m_store.publishTabs(std::move(tabs));
     selectAfterDeletion(deleted);
-    m_store.replaceStarred(m_store.m_starredURLs - deleted);
+    m_store.m_stars.replaceStarred(m_store.m_starredURLs - deleted);
     m_store.rescan();
     openNewestOrReplacementNote();
     m_store.saveGroupTabs(m_store.m_activeGroup);
@@ -457,7 +457,7 @@ QList<QUrl> VaultOperations::deleteAllNotes()
     m_store.m_editing.close();
     m_store.m_notePreviews.clear();
     // The images and folders that stay, and notes the trash refused, keep their stars.
-    m_store.replaceStarred(m_store.m_starredURLs - trashed);
+    m_store.m_stars.replaceStarred(m_store.m_starredURLs - trashed);
     openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
     reportFileErrors(failures);
     return refused;

@@ -84,13 +84,13 @@ TEST_F(NoteStoreStarsTest, RestoreReadsAListOfPathsAndIgnoresAnythingElse)
     makeStore();
     for (const Case& test : cases) {
         storeStarred({QStringLiteral("a.md")});
-        store->restoreStarred();
+        store->stars().restoreStarred();
         ASSERT_EQ(store->starredURLs(), earlier) << test.label;
         if (test.stored.isValid())
             defaults->set(starredKey, test.stored);
         else
             defaults->remove(starredKey);
-        store->restoreStarred();
+        store->stars().restoreStarred();
         EXPECT_EQ(store->starredURLs(), test.expected) << test.label;
     }
 }
@@ -98,7 +98,7 @@ TEST_F(NoteStoreStarsTest, RestoreReadsAListOfPathsAndIgnoresAnythingElse)
 TEST_F(NoteStoreStarsTest, NothingIsStarredWhenTheKeyWasNeverWritten)
 {
     makeStore();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     EXPECT_TRUE(store->starredURLs().isEmpty());
     EXPECT_FALSE(defaults->object(starredKey).isValid());
 }
@@ -106,7 +106,7 @@ TEST_F(NoteStoreStarsTest, NothingIsStarredWhenTheKeyWasNeverWritten)
 TEST_F(NoteStoreStarsTest, TogglingStarsAndUnstarsAndSavesEveryTime)
 {
     makeStore();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     QSignalSpy announced(store.get(), &NoteStore::starredURLsChanged);
     const QUrl note = vault.url(QStringLiteral("a.md"));
 
@@ -126,7 +126,7 @@ TEST_F(NoteStoreStarsTest, ARenamedStarredNoteKeepsItsSavedStar)
 {
     storeStarred({QStringLiteral("a.md"), QStringLiteral("b.md")});
     makeStore();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     QSignalSpy announced(store.get(), &NoteStore::starredURLsChanged);
     const QUrl other = vault.url(QStringLiteral("b.md"));
     // Names are case-sensitive here, so a change of case alone is a new name.
@@ -142,7 +142,7 @@ TEST_F(NoteStoreStarsTest, ARenamedStarredNoteKeepsItsSavedStar)
 
     // A second store reads the saved set as the next start would.
     makeStore();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     EXPECT_EQ(store->starredURLs(), (QSet<QUrl>{current, other}));
 }
 
@@ -223,7 +223,7 @@ TEST_F(NoteStoreStarsTest, StarredNodesOfTheVaultAndOfAWorkspace)
     defaults->set(starredKey, defaults->object(starredKey).toList() << outside.path(QStringLiteral("x.md")));
     makeStore();
     waitForTreeWalks();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     for (const QString& path : {vault.path(QStringLiteral("b.md")), outside.path(QStringLiteral("x.md")),
                                 vault.path(QStringLiteral("work/c.md"))})
         store->toggleStar(QUrl::fromLocalFile(path), 1);
@@ -233,7 +233,7 @@ TEST_F(NoteStoreStarsTest, StarredNodesOfTheVaultAndOfAWorkspace)
     // The vault is a file tree too: its notes are met twice but listed once.
     EXPECT_EQ(fileNames(store->starredNodes(1)), (QStringList{"b.md", "c.md", "x.md"}));
     EXPECT_TRUE(store->starredNodes(0).isEmpty());
-    EXPECT_TRUE(store->missingStarredURLs().isEmpty()); // x.md is in a scanned tree
+    EXPECT_TRUE(store->stars().missingStarredURLs().isEmpty()); // x.md is in a scanned tree
 }
 
 // A tree of a million files held the first window for seconds: the start
@@ -251,7 +251,7 @@ TEST_F(NoteStoreStarsTest, AnOutsideTreeIsWalkedOffTheStartAndKeepsItsStarredNot
     EXPECT_TRUE(store->treeSections().at(1).nodes.isEmpty()) << "not walked on the starting thread";
     EXPECT_TRUE(store->isWalkingTrees());
     EXPECT_TRUE(store->isStarred(starred));
-    EXPECT_TRUE(store->missingStarredURLs().isEmpty()) << "its tree is not walked yet";
+    EXPECT_TRUE(store->stars().missingStarredURLs().isEmpty()) << "its tree is not walked yet";
 
     QSignalSpy sections(store.get(), &NoteStore::treeSectionsChanged);
     pool.release();
@@ -259,7 +259,7 @@ TEST_F(NoteStoreStarsTest, AnOutsideTreeIsWalkedOffTheStartAndKeepsItsStarredNot
     EXPECT_GE(sections.size(), 1) << "the walk that lands is announced";
     EXPECT_EQ(fileNames(store->treeSections().at(1).nodes), QStringList{"x.md"});
     EXPECT_TRUE(store->isStarred(starred));
-    EXPECT_TRUE(store->missingStarredURLs().isEmpty());
+    EXPECT_TRUE(store->stars().missingStarredURLs().isEmpty());
 }
 
 // Over tens of thousands of notes the walk of the vault held the first window
@@ -283,7 +283,7 @@ TEST_F(NoteStoreStarsTest, TheVaultIsWalkedOffTheStartAndKeepsItsStarredNotes)
     EXPECT_TRUE(store->treeSections().at(2).nodes.isEmpty());
     EXPECT_TRUE(store->isWalkingTrees());
     EXPECT_TRUE(store->isStarred(starred));
-    EXPECT_TRUE(store->missingStarredURLs().isEmpty()) << "the vault is not walked yet";
+    EXPECT_TRUE(store->stars().missingStarredURLs().isEmpty()) << "the vault is not walked yet";
     EXPECT_EQ(store->hookNodes(1), std::optional(QList<FileNode>())) << "its folder is not listed yet";
     EXPECT_EQ(store->selectedURL(), std::nullopt) << "no tabs were restored, and no note is known yet";
 
@@ -294,7 +294,7 @@ TEST_F(NoteStoreStarsTest, TheVaultIsWalkedOffTheStartAndKeepsItsStarredNotes)
     EXPECT_EQ(sortedNames(store->tree()), (QStringList{"a.md", "b.md", "work"}));
     EXPECT_EQ(sortedNames(store->treeSections().at(0).nodes), (QStringList{"a.md", "b.md", "work"}));
     EXPECT_EQ(fileNames(store->treeSections().at(2).nodes), QStringList{"c.md"});
-    EXPECT_TRUE(store->missingStarredURLs().isEmpty());
+    EXPECT_TRUE(store->stars().missingStarredURLs().isEmpty());
     EXPECT_EQ(store->starredNodes().size(), 1);
     const std::optional<QList<FileNode>> hook = store->hookNodes(1);
     ASSERT_TRUE(hook.has_value());
@@ -308,11 +308,11 @@ TEST_F(NoteStoreStarsTest, StarredNotesWhoseFilesAreGoneAreMissing)
                   QStringLiteral("Zeta.md")});
     ASSERT_TRUE(QDir(vault.path(QStringLiteral("work"))).removeRecursively());
     makeStore();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     const QList<QUrl> expected = {vault.url(QStringLiteral("Zeta.md")), vault.url(QStringLiteral("work/c.md")),
                                   vault.url(QStringLiteral("gone.md"))};
 
-    EXPECT_EQ(store->missingStarredURLs(), expected);
+    EXPECT_EQ(store->stars().missingStarredURLs(), expected);
     const QList<NoteStore::RecentItem> items = store->missingStarredItems();
     ASSERT_EQ(items.size(), 3);
     for (qsizetype index = 0; index < items.size(); ++index) {
@@ -322,7 +322,7 @@ TEST_F(NoteStoreStarsTest, StarredNotesWhoseFilesAreGoneAreMissing)
     }
     // Workspace stars are never missing.
     store->toggleStar(vault.url(QStringLiteral("other.md")), 0);
-    EXPECT_EQ(store->missingStarredURLs(), expected);
+    EXPECT_EQ(store->stars().missingStarredURLs(), expected);
 }
 
 } // namespace
