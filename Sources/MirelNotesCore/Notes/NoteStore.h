@@ -186,7 +186,7 @@ public:
     // New notes and folders, renames, moves, copies and deletions.
     VaultOperations& operations();
 
-    // ---- Tabs and tab groups: forwarded to NoteStoreTabs, which says what each does ----
+    // ---- Tabs and tab groups: kept by NoteStoreTabs, which says what each does ----
     static QString pluginScheme();
     static bool isPluginTab(const QUrl& url);
     static QUrl pluginURL(const QString& identifier, const QString& name);
