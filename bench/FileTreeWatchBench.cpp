@@ -13,6 +13,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
+#include "MirelNotesCore/Platform/FolderWatchHub.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "BenchSettings.h"
 
@@ -56,6 +57,7 @@ struct Setup {
                                                                  QStringLiteral("watch.bench")).defaults;
     AppPreferences prefs{benchSettings(), QStringLiteral("watch.bench.prefs")};
     DocumentRegistry documents;
+    FolderWatchHub folderWatches;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<VaultWatcher> vaultWatcher;
     std::unique_ptr<FileTreeWatcher> treeWatcher;
@@ -68,9 +70,9 @@ struct Setup {
         prefs.setFileTrees({BenchNoteStore::tree(vault.path(), slug), BenchNoteStore::tree(work.path(), slug)});
         store = std::make_unique<NoteStore>(benchSettings(), *defaults, 0, &prefs, documents);
         store->start();
-        vaultWatcher = std::make_unique<VaultWatcher>(store.get());
+        vaultWatcher = std::make_unique<VaultWatcher>(store.get(), folderWatches);
         vaultWatcher->start(store->vaultURL());
-        treeWatcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), VaultWatcher::defaultDelay);
+        treeWatcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), folderWatches, VaultWatcher::defaultDelay);
         treeWatcher->watch(prefs.fileTrees());
     }
 

@@ -1,10 +1,10 @@
 // One outside change in a vault of 100,000 notes (2,500 folders), through the
-// real watchers, the note store and the database as the application wires
-// them (the delays that fold bursts set short, so the work shows, not the wait):
+// real watch, the note store and the database as the application wires
+// them, sharing one watch of the vault (the delays that fold bursts set short, so the work shows, not the wait):
 // - change: another program's new note in one folder, until the store's
 //   tree lists it and the database holds it;
 // - fullWalk: the peer, in the same run: the same note with both watchers
-//   told that events were lost, so both walk the whole vault, as every
+//   told that events were lost, so both readers walk the whole vault, as every
 //   change used to make them.
 // Besides the wall time, each row gives per change the process's CPU seconds
 // ("cpu_s"), when each reader had the note ("tree_s", "database_s") and the
@@ -19,6 +19,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
+#include "MirelNotesCore/Platform/FolderWatchHub.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
 #include <QElapsedTimer>
@@ -68,6 +69,7 @@ struct Setup {
         UserDefaults::suite(benchSettings(), QStringLiteral("outsidechange.bench")).defaults;
     AppPreferences prefs{benchSettings(), QStringLiteral("outsidechange.bench.prefs")};
     DocumentRegistry documents;
+    FolderWatchHub folderWatches;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<VaultWatcher> vaultWatcher;
     std::unique_ptr<MarkdownDB> db;
@@ -78,9 +80,9 @@ struct Setup {
         prefs.setFileTrees({BenchNoteStore::tree(vault.path(), QStringLiteral("bench"))});
         store = std::make_unique<NoteStore>(benchSettings(), *defaults, 0, &prefs, documents);
         store->start();
-        vaultWatcher = std::make_unique<VaultWatcher>(store.get(), 50ms);
+        vaultWatcher = std::make_unique<VaultWatcher>(store.get(), folderWatches, 50ms);
         vaultWatcher->start(store->vaultURL());
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(vault.path())}, documents);
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(vault.path())}, documents, folderWatches);
         db->setRescanDelay(0ms);
         waitUntil([this] { return !vaultWatcher->watcherForTesting().isWalking() && !db->isWalking(); });
     }
@@ -166,10 +168,9 @@ void measure(benchmark::State& state, bool eventsLost)
         if (file.open(QIODevice::WriteOnly))
             file.write("# From another program\n");
         file.close();
-        if (eventsLost) {
+        // One watch serves both: its lost events reach the two of them.
+        if (eventsLost)
             fixture.vaultWatcher->watcherForTesting().handleEventsForTesting(lostEventsRecord());
-            fixture.db->watcherForTesting(0).handleEventsForTesting(lostEventsRecord());
-        }
         const Taken taken = runUntilTaken(fixture, path, timer);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         cpu += processCpuSeconds() - cpuBefore;

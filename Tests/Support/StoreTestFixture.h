@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/FolderWatchHub.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
@@ -14,7 +15,8 @@
 #include <memory>
 
 // A note store's surroundings for the tab, rescan and watcher tests: its own
-// defaults suite and preferences suite, both emptied first, and a vault. Each
+// defaults suite and preferences suite, both emptied first, a vault and the
+// folder watches its watchers share (outliving them). Each
 // test makes the store once the files it needs are in place.
 class StoreTestFixture : public ::testing::Test {
 protected:
@@ -49,5 +51,6 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     TempVault vault;
     DocumentRegistry documents;
+    FolderWatchHub folderWatches;
     std::unique_ptr<NoteStore> store;
 };

@@ -96,10 +96,10 @@ void ListMarkPainter::paintBullets(const PaintContext& context, DrawList& shapes
     }
 }
 
-QRectF ListMarkPainter::checkboxBox(const QRectF& r)
+QRectF ListMarkPainter::checkboxBox(double left, const QRectF& glyphs)
 {
     const double side = CheckboxVisual::boxSide;
-    return QRectF(r.left() + 1, r.top() + (r.height() - side) / 2 + 3, side, side);
+    return QRectF(left + 1, glyphs.top() + (glyphs.height() - side) / 2 + 3, side, side);
 }
 
 CheckboxVisual::Look ListMarkPainter::checkboxLook(const PaintContext& context)
@@ -116,9 +116,11 @@ void ListMarkPainter::paintCheckboxes(const PaintContext& context, DrawList& sha
         const int* value = run.value ? std::get_if<int>(&*run.value) : nullptr;
         if (!value)
             continue;
+        const std::vector<TextGeometry::Line> lines = context.geometry.lines(run.range);
         const QRectF r = context.geometry.boundingRect(run.range);
-        if (r.isNull())
+        if (lines.empty() || r.isNull())
             continue;
-        CheckboxVisual::addShapes(checkboxBox(r), checkboxStateFromInt(*value), look, DrawPass::checkboxes, shapes);
+        CheckboxVisual::addShapes(checkboxBox(r.left(), lines.front().used), checkboxStateFromInt(*value), look,
+                                  DrawPass::checkboxes, shapes);
     }
 }

@@ -17,7 +17,9 @@ public:
     // The rule's width in a view, ruleInset in from both sides of the column:
     // never negative.
     static double ruleWidth(double boundsWidth, double insetWidth, double ruleInset);
-    // The 15 × 15 box of a checkbox whose marker has the bounding rectangle r.
-    static QRectF checkboxBox(const QRectF& r);
+    // The 15 × 15 box of a checkbox whose marker starts at `left`, on the line
+    // whose glyphs take `glyphs`: some views give a line the whole room of its
+    // line height with the glyphs at its top, and the box belongs by them.
+    static QRectF checkboxBox(double left, const QRectF& glyphs);
     static CheckboxVisual::Look checkboxLook(const PaintContext& context);
 };

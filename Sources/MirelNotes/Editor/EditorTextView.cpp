@@ -281,12 +281,35 @@ std::optional<qsizetype> keptWhole(const TextEditRecord& change)
     return std::nullopt;
 }
 
+// A pure insertion found right at the caret may as well stand earlier, where
+// the text before the caret repeats its end ("tea" to "teal\ntea" is "teal\n"
+// written before "tea"). When that earlier place starts the caret's line and
+// the insertion there ends a line, whole lines were written above the
+// caret's: the caret follows its own text.
+bool linesWrittenAbove(qsizetype caret, const QString& old, const TextEditRecord& change)
+{
+    const QString& inserted = change.inserted;
+    if (!change.removed.isEmpty() || caret != change.from)
+        return false;
+    for (qsizetype shift = 1; shift < inserted.size() && shift <= caret; ++shift) {
+        if (old.at(caret - shift) != inserted.at(inserted.size() - shift))
+            return false;
+        const qsizetype start = caret - shift;
+        const bool startsLine = start == 0 || old.at(start - 1) == u'\n';
+        if (startsLine && inserted.at(inserted.size() - shift - 1) == u'\n')
+            return true;
+    }
+    return false;
+}
+
 qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QString& now,
                                   const std::optional<TextEditRecord>& change)
 {
     if (!change)
         return stableCursor(caret, old, now);
     const qsizetype removedEnd = change->from + change->removed.size();
+    if (linesWrittenAbove(caret, old, *change))
+        return caret + change->inserted.size();
     if (caret <= change->from)
         return caret;
     if (caret <= removedEnd) {

@@ -1,6 +1,7 @@
 #include "NavigatorSidebarHistory.h"
 
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/MessageBoxTitleRoom.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -44,6 +45,7 @@ bool NavigatorSidebarHistory::askToRestore(QWidget& parent, const QUrl& url)
                                .arg(QFileInfo(url.toLocalFile()).completeBaseName()));
     box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::DestructiveRole);
+    makeRoomForTitle(box);
     box.setWindowModality(Qt::WindowModal);
     box.exec();
     return box.clickedButton() == restore;

@@ -14,9 +14,10 @@ class QWebEnginePage;
 // The one object a plug-in page's channel exports ("mirelBridge"): a call
 // posted by `window.mirel` waits in a bounded queue and runs in the order
 // posted, one at a time. Parsing, queries and reads run off the window's
-// thread on a snapshot of the index; an update is read, rewritten and written
-// on the database's thread for page writes, and the next call starts once it
-// is made. A page writes at most its budget a minute (PluginWriteBudget):
+// thread on a snapshot of the index; a write (an update read, rewritten and
+// written; a new note; a move to the trash) is checked here and made on the
+// database's thread for page writes, and the next call starts once it is
+// made. A page writes at most its budget a minute (PluginWriteBudget):
 // a write past it is rejected with "Write budget exceeded". The reply script
 // is then run in the page, unless the page is gone by then.
 // Calls past the bound are dropped and logged: the page's own `window.mirel`

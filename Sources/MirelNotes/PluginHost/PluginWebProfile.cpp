@@ -3,6 +3,7 @@
 #include "PluginPageSchemeHandler.h"
 #include "PluginRequestInterceptor.h"
 
+#include <QQuickWindow>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -36,7 +37,22 @@ void PluginWebProfile::prepareProcess()
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.endsWith(switches))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + ' ') + switches);
+    drawPagesInSoftware();
     registerScheme();
+}
+
+void PluginWebProfile::drawPagesInSoftware()
+{
+    // A page is shown through a scene graph that otherwise draws with OpenGL:
+    // where that is a software rasteriser (no GPU, a virtual machine, a remote
+    // display) every frame of the page, each blink of a field's caret
+    // included, costs several milliseconds of CPU on every core, 5 % of a
+    // core while a page sits idle. Drawn by the scene graph's own software
+    // renderer, which repaints only what changed, the same page costs under
+    // 1 %. Only plug-in pages use the scene graph; a backend the user chose
+    // stays.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 void PluginWebProfile::registerScheme()

@@ -22,7 +22,8 @@ public:
     // Must run before the QApplication is made, in every process that shows
     // a plug-in page (the application and the tests that make one): the
     // page scheme, and the engine's switches that keep pages off the network
-    // where the interceptor cannot (engineSwitches).
+    // where the interceptor cannot (engineSwitches), and pages drawn by the
+    // scene graph's software renderer.
     static void prepareProcess();
     // The engine's own guard, added to QTWEBENGINE_CHROMIUM_FLAGS (which the
     // engine reads instead of the command line's switches, and whose
@@ -40,6 +41,7 @@ public:
     PluginRequestInterceptor& interceptor() const { return *m_interceptor; }
 
 private:
+    static void drawPagesInSoftware();
     static void registerScheme();
 
     QWebEngineProfile* m_profile;

@@ -3,6 +3,8 @@
 #include "PluginBridgeChannel.h"
 #include "PluginPageScripts.h"
 #include "PluginPageSchemeHandler.h"
+#include "PluginPalette.h"
+#include "PluginTextStyle.h"
 #include "PluginWebPage.h"
 #include "PluginWebProfile.h"
 
@@ -14,7 +16,9 @@
 #include <QChildEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineScript>
@@ -54,28 +58,36 @@ QString channelLibrary()
 
 std::unique_ptr<PluginWebView> PluginWebView::make(const std::optional<QString>& source, MarkdownDB& db,
                                                    const QString& pluginsFolder, AppPreferences& prefs,
-                                                   LinkOpener links, PluginWebProfile& profile, SealScript seal)
+                                                   LinkOpener links, PluginWebProfile& profile, SealScript seal,
+                                                   qint64 memoryCapBytes)
 {
     if (!PluginWebProfile::isSchemeRegistered()) {
         logWebViewRefusal(QStringLiteral("A web-view plug-in page was not shown: its page scheme is not registered"));
         return nullptr;
     }
     return std::unique_ptr<PluginWebView>(
-        new PluginWebView(source, db, pluginsFolder, prefs, std::move(links), profile, seal));
+        new PluginWebView(source, db, pluginsFolder, prefs, std::move(links), profile, seal, memoryCapBytes));
 }
 
 PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
-                             AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile, SealScript seal)
+                             AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile, SealScript seal,
+                             qint64 memoryCapBytes)
     : m_profile(profile)
     , m_prefs(&prefs)
     , m_theme(prefs.theme())
     , m_view(new QWebEngineView(this))
     , m_page(new PluginWebPage(profile.profile(), std::move(links), m_view))
     , m_bridge(new PluginBridgeChannel(db, pluginsFolder, m_page, this))
+    , m_memory(new PluginPageMemoryWatch(*m_page, memoryCapBytes, this))
+    , m_stopped(new QWidget(this))
+    , m_stoppedText(new QLabel(m_stopped))
 {
+    arrangeStoppedNotice();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    layout->addWidget(m_stopped);
+    connect(m_memory, &PluginPageMemoryWatch::stopped, this, &PluginWebView::showStopped);
     // The engine's input widget is a child the view makes later: each child is watched as it comes.
     m_view->installEventFilter(this);
     m_view->setPage(m_page);
@@ -154,6 +166,49 @@ void PluginWebView::noteMouse(const QMouseEvent& event)
     m_pressedAt.reset();
     if (sameSpot)
         m_page->noteUserGesture();
+}
+
+void PluginWebView::arrangeStoppedNotice()
+{
+    m_stopped->setObjectName(QStringLiteral("pluginWebPageStopped"));
+    m_stopped->hide();
+    m_stoppedText->setTextFormat(Qt::PlainText);
+    m_stoppedText->setWordWrap(true);
+    m_stoppedText->setAlignment(Qt::AlignCenter);
+    m_stoppedText->setFont(PluginTextStyles::font(PluginTextStyle::body));
+    auto* reload = new QPushButton(QStringLiteral("Reload Page"), m_stopped);
+    reload->setObjectName(QStringLiteral("pluginWebPageReload"));
+    connect(reload, &QPushButton::clicked, this, &PluginWebView::reload);
+    auto* layout = new QVBoxLayout(m_stopped);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addStretch();
+    layout->addWidget(m_stoppedText);
+    layout->addWidget(reload, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}
+
+void PluginWebView::showStopped(qint64 usedBytes)
+{
+    const qint64 mib = 1024 * 1024;
+    AppLogger::log(QStringLiteral("A plug-in page was stopped: its process held %1 MB, more than the %2 MB a page "
+                                  "may hold")
+                       .arg(usedBytes / mib)
+                       .arg(m_memory->capBytes() / mib),
+                   QStringLiteral("plugins"), LogEntry::Level::warning);
+    m_stoppedText->setText(QStringLiteral("This page was stopped: it used more than %1 MB of memory.")
+                               .arg(m_memory->capBytes() / mib));
+    QPalette palette = m_stoppedText->palette();
+    palette.setColor(QPalette::WindowText, PluginPalette::color(m_theme, SemanticToken::muted));
+    m_stoppedText->setPalette(palette);
+    m_view->hide();
+    m_stopped->show();
+}
+
+void PluginWebView::reload()
+{
+    m_stopped->hide();
+    m_view->show();
+    m_page->open(m_url);
 }
 
 void PluginWebView::installScripts(SealScript seal)

@@ -2,6 +2,8 @@
 
 #include "MirelNotes/Drawing/LinkOpener.h"
 
+#include "PluginPageMemoryWatch.h"
+
 #include "MirelNotesCore/Settings/Theme.h"
 
 #include <QPointF>
@@ -18,6 +20,7 @@ class MarkdownDB;
 class PluginBridgeChannel;
 class PluginWebPage;
 class PluginWebProfile;
+class QLabel;
 class QMouseEvent;
 class QWebEnginePage;
 class QWebEngineView;
@@ -29,7 +32,9 @@ class QWebEngineView;
 // (nothing in `pluginsFolder` is written through them). Only the user's own
 // click on a link, or Return on the focused one, lets that link open outside.
 // Changes the database announces run the page's `onThemeChange` callbacks,
-// once per burst; a theme switch recolours the page without a reload.
+// once per burst; a theme switch recolours the page without a reload. A page
+// whose process takes more memory than its cap is ended, and the view says so
+// in its place with a button that loads the page again.
 class PluginWebView : public QWidget {
     Q_OBJECT
 public:
@@ -45,7 +50,8 @@ public:
     static std::unique_ptr<PluginWebView> make(const std::optional<QString>& source, MarkdownDB& db,
                                                const QString& pluginsFolder, AppPreferences& prefs,
                                                LinkOpener links, PluginWebProfile& profile,
-                                               SealScript seal = SealScript::on);
+                                               SealScript seal = SealScript::on,
+                                               qint64 memoryCapBytes = PluginPageMemoryWatch::defaultCapBytes);
     ~PluginWebView() override;
 
     QWebEnginePage* page() const;
@@ -60,11 +66,15 @@ protected:
 
 private:
     PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
-                  AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile, SealScript seal);
+                  AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile, SealScript seal,
+                  qint64 memoryCapBytes);
     void installScripts(SealScript seal);
     void load(const QString& source);
     void followTheme();
     void noteMouse(const QMouseEvent& event);
+    void arrangeStoppedNotice();
+    void showStopped(qint64 usedBytes);
+    void reload();
 
     PluginWebProfile& m_profile;
     QPointer<AppPreferences> m_prefs;
@@ -72,6 +82,9 @@ private:
     QWebEngineView* m_view;
     PluginWebPage* m_page;
     PluginBridgeChannel* m_bridge;
+    PluginPageMemoryWatch* m_memory;
+    QWidget* m_stopped;       // in the page's place once its process was ended
+    QLabel* m_stoppedText;
     QTimer m_changes;
     QUrl m_url;
     bool m_inline = false;

@@ -180,7 +180,7 @@ void VirtualTextPreviewView::loadViewport(int scrollY)
     const VirtualWindow::Wanted wanted =
         VirtualWindow::wanted(noteY, m_lineHeight.estimate, viewportHeight, lineCount);
     const VirtualWindow::Lines window = VirtualWindow::bounded(wanted, m_lines);
-    if (VirtualWindow::holds(m_loaded, window))
+    if (VirtualWindow::holds(m_loaded, window) && coversViewport(scrollY))
         return;
     loadWindow(VirtualWindow::widened(window, *m_structure, m_lines), scrollY, noteY);
 }
@@ -194,7 +194,7 @@ double VirtualTextPreviewView::estimatedLineMiddle(qsizetype offset) const
     return noteY * VirtualWindow::shownHeight(estimated) / estimated;
 }
 
-std::optional<double> VirtualTextPreviewView::localLineMiddle(qsizetype offset) const
+std::optional<QRectF> VirtualTextPreviewView::localLine(qsizetype offset) const
 {
     if (!m_loaded)
         return std::nullopt;
@@ -205,7 +205,13 @@ std::optional<double> VirtualTextPreviewView::localLineMiddle(qsizetype offset) 
     const std::vector<TextGeometry::Line> lines = DocumentGeometry(*m_textView->document()).lines({offset - start, offset - start});
     if (lines.empty())
         return std::nullopt;
-    return lines.front().rect.center().y();
+    return lines.front().rect;
+}
+
+std::optional<double> VirtualTextPreviewView::localLineMiddle(qsizetype offset) const
+{
+    const std::optional<QRectF> line = localLine(offset);
+    return line ? std::optional(line->center().y()) : std::nullopt;
 }
 
 // A window is placed where the estimate of its lines' heights puts it, and
@@ -227,6 +233,20 @@ void VirtualTextPreviewView::centreOnOffset(qsizetype offset)
         m_loaded.reset();
         loadViewport(int(std::lround(std::max(0.0, estimatedLineMiddle(at) - viewportHeight / 2))));
     }
+    placeAroundLine(at);
+    // A window that held the line may hold too few lines around it to fill
+    // the viewport once the line is centred: the window around the line is
+    // loaded and placed again.
+    if (m_loaded && !coversViewport(scrollOffset())) {
+        m_loaded.reset();
+        loadViewport(int(std::lround(std::max(0.0, estimatedLineMiddle(at) - viewportHeight / 2))));
+        placeAroundLine(at);
+    }
+    m_scrollDebounce.stop();
+}
+
+void VirtualTextPreviewView::placeAroundLine(qsizetype at)
+{
     const std::optional<double> local = localLineMiddle(at);
     if (!local)
         return;
@@ -234,8 +254,23 @@ void VirtualTextPreviewView::centreOnOffset(qsizetype offset)
     const double top = m_loaded->start == 0 ? 0.0 : estimatedLineMiddle(at) - *local;
     placeTextView(top, m_textView->document()->size().height());
     keepTextViewInDocument();
+    const double viewportHeight = m_scrollArea->viewport()->height();
     m_scrollArea->verticalScrollBar()->setValue(int(std::lround(m_textView->y() + *local - viewportHeight / 2)));
-    m_scrollDebounce.stop();
+}
+
+// Whether the placed window's text fills the viewport at `scrollY`, but for
+// the room above the note's first line and below its last. A window holding
+// the lines the estimate wants may still stand off the viewport where its
+// lines are taller or shorter than the estimate.
+bool VirtualTextPreviewView::coversViewport(int scrollY) const
+{
+    if (!m_loaded)
+        return false;
+    const int viewportHeight = m_scrollArea->viewport()->height();
+    const bool top = m_loaded->start == 0 || m_textView->y() <= scrollY;
+    const bool bottom =
+        m_loaded->end >= m_lines.count() || m_textView->y() + m_textView->height() >= scrollY + viewportHeight;
+    return top && bottom;
 }
 
 // The document view reaches past the placed window, so that every laid-out
@@ -263,11 +298,30 @@ void VirtualTextPreviewView::loadWindow(VirtualWindow::Lines lines, int scrollY,
     const double lineHeight = m_lineHeight.estimate;
     placeTextView(VirtualWindow::windowTop(lines.start, lineHeight, scrollY, noteY),
                   m_textView->document()->size().height());
+    if (!coversViewport(scrollY))
+        anchorAtViewportTop(scrollY, noteY);
     m_lineHeight.addSample(m_textView->height(), lines.count());
     fitDocumentView();
     m_textView->viewport()->update();
     NotificationCenter::defaultCenter().post(Notifications::rendererDidRender, {{NotificationUserInfo::ms, 0.0}},
                                              m_textView);
+}
+
+// Lines shorter than the estimate leave a window placed by it short of the
+// viewport's bottom (tall headings above plain lines: half the pane blank),
+// longer ones leave it below the viewport's top. Then the line the estimate
+// wants at the viewport's top is put there, so that the window's lines fill
+// the viewport from it.
+void VirtualTextPreviewView::anchorAtViewportTop(int scrollY, double noteY)
+{
+    const double lineHeight = m_lineHeight.estimate;
+    const qsizetype line = std::clamp(qsizetype(noteY / lineHeight), m_loaded->start, m_loaded->end - 1);
+    const std::optional<QRectF> local = localLine(m_lines.start(line));
+    if (!local)
+        return;
+    const double intoLine = std::clamp(noteY / lineHeight - double(line), 0.0, 1.0) * local->height();
+    placeTextView(scrollY - intoLine - local->top(), m_textView->document()->size().height());
+    keepTextViewInDocument();
 }
 
 QString VirtualTextPreviewView::windowText(VirtualWindow::Lines lines) const
@@ -320,10 +374,29 @@ void VirtualTextPreviewView::followViewportWidth()
     applyTextWidth();
 }
 
+// Heights measured at another width say nothing of this one: the first
+// window of a pane not yet laid out, 98 px wide, measured 400 px a line
+// where the laid-out pane shows 28, and every window placed by that estimate
+// stood far from the lines the viewport wanted. So a new width starts the
+// estimate again from the loaded window, moves the window to where the new
+// estimate puts it, and scrolls with it so that the viewport keeps its text.
 void VirtualTextPreviewView::applyTextWidth()
 {
     m_textView->document()->setTextWidth(textWidth());
     placeTextView(m_textView->y(), m_textView->document()->size().height());
+    if (!m_loaded)
+        return;
+    m_lineHeight = {};
+    m_lineHeight.addSample(m_textView->height(), m_loaded->count());
+    fitDocumentView();
+    const double estimated = estimatedDocHeight();
+    const double top = estimated <= 0
+        ? 0.0
+        : double(m_loaded->start) * m_lineHeight.estimate * VirtualWindow::shownHeight(estimated) / estimated;
+    const int shift = clampedPixels(top) - m_textView->y();
+    placeTextView(top, m_textView->document()->size().height());
+    keepTextViewInDocument();
+    m_scrollArea->verticalScrollBar()->setValue(scrollOffset() + shift);
 }
 
 bool VirtualTextPreviewView::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 #include "MirelNotes/Preview/PreviewBackendView.h"
 #include "MirelNotes/Preview/VirtualWindow.h"
 
+#include <QRectF>
 #include <QTimer>
 
 #include <optional>
@@ -80,6 +81,12 @@ private:
     // The middle of the line holding `offset`, in the text view; none outside
     // the loaded window.
     std::optional<double> localLineMiddle(qsizetype offset) const;
+    std::optional<QRectF> localLine(qsizetype offset) const;
+    // Puts the loaded window's line holding `at` where the estimate puts it,
+    // and scrolls it to the viewport's middle.
+    void placeAroundLine(qsizetype at);
+    bool coversViewport(int scrollY) const;
+    void anchorAtViewportTop(int scrollY, double noteY);
     void keepTextViewInDocument();
     void fitDocumentView();
     void followViewportWidth();

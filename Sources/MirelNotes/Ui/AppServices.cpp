@@ -7,6 +7,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/FolderWatchHub.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -49,6 +50,7 @@ AppServices::AppServices(UserDefaultsRegistry& settings, AppState& appState, App
     , m_appState(appState)
     , m_prefs(prefs)
     , m_openDocuments(std::move(undoHandles))
+    , m_folderWatches(std::make_unique<FolderWatchHub>())
     , m_noteStore(makeNoteStore(settings, prefs, appState, m_openDocuments))
 {
     m_noteStore->start(); // before the watcher: it makes the vault folder
@@ -62,7 +64,7 @@ AppServices::~AppServices() = default;
 void AppServices::createMarkdownDB()
 {
     // A large vault must not hold the start-up: the index is built off the GUI thread.
-    m_markdownDB = std::make_unique<MarkdownDB>(databaseRoots(m_prefs), m_openDocuments,
+    m_markdownDB = std::make_unique<MarkdownDB>(databaseRoots(m_prefs), m_openDocuments, *m_folderWatches,
                                                 MarkdownDB::FirstIndex::inBackground);
     // A tree or a workspace root added, removed or moved reaches every page at
     // once; queued, so the handler reads the stored settings.
@@ -79,7 +81,7 @@ void AppServices::createPluginStore(UserDefaultsRegistry& settings)
 
 void AppServices::startVaultWatcher()
 {
-    m_vaultWatcher = std::make_unique<VaultWatcher>(m_noteStore.get());
+    m_vaultWatcher = std::make_unique<VaultWatcher>(m_noteStore.get(), *m_folderWatches);
     const QUrl vault = m_noteStore->vaultURL();
     if (!m_vaultWatcher->start(vault))
         AppLogger::log(QStringLiteral("The vault folder cannot be watched: %1").arg(vault.toLocalFile()),
@@ -92,7 +94,7 @@ void AppServices::startVaultWatcher()
 void AppServices::startFileTreeWatcher()
 {
     m_fileTreeWatcher = std::make_unique<FileTreeWatcher>(m_noteStore.get(), m_noteStore->vaultURL(),
-                                                          VaultWatcher::defaultDelay);
+                                                          *m_folderWatches, VaultWatcher::defaultDelay);
     connect(m_fileTreeWatcher.get(), &FileTreeWatcher::unreadable, this, [this](const QStringList& roots) {
         const QString message = QStringLiteral("A file tree's folder cannot be read: ") + roots.join(QStringLiteral(", "));
         AppLogger::log(message, logCategory, LogEntry::Level::warning);

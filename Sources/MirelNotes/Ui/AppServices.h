@@ -9,6 +9,7 @@
 class AppPreferences;
 class AppState;
 class FileTreeWatcher;
+class FolderWatchHub;
 class MarkdownDB;
 class NoteStore;
 class PluginStore;
@@ -18,7 +19,7 @@ class VaultWatcher;
 // The vault session of the running application: the open notes' shared
 // documents, the note store over the vault, the Markdown database over the file trees' and the workspaces' roots,
 // the vault's plug-ins and the watchers of the vault and of the trees outside
-// it. The assembly builds one for the whole run and hands it to the windows
+// it, which share one watch of each folder with the database. The assembly builds one for the whole run and hands it to the windows
 // that work on the vault; it outlives every one of them.
 class AppServices : public QObject {
     Q_OBJECT
@@ -52,6 +53,8 @@ private:
     AppPreferences& m_prefs;
     // Before everything that holds documents: it ends last.
     DocumentRegistry m_openDocuments;
+    // Before everything that follows a folder through it.
+    std::unique_ptr<FolderWatchHub> m_folderWatches;
     std::unique_ptr<NoteStore> m_noteStore;
     std::unique_ptr<MarkdownDB> m_markdownDB;
     std::unique_ptr<PluginStore> m_pluginStore;

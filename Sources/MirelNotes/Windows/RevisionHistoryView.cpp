@@ -10,6 +10,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/Divider.h"
+#include "MirelNotes/Ui/MessageBoxTitleRoom.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -250,6 +251,7 @@ void RevisionHistoryView::confirmRestore()
                                            "A snapshot of the current version will be saved first."));
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* restore = box->addButton(QStringLiteral("Restore"), QMessageBox::DestructiveRole);
+    makeRoomForTitle(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::buttonClicked, this, [this, restore](QAbstractButton* clicked) {
         if (clicked == restore)

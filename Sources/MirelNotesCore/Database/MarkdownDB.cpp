@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
+#include "MirelNotesCore/Platform/FolderWatchHub.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 #include "MirelNotesCore/Platform/SerialExecutor.h"
 
@@ -18,9 +19,6 @@
 #include <utility>
 
 namespace {
-// Gathers the events of one save (temporary file, rename) into one batch.
-constexpr std::chrono::milliseconds watchCoalescing{50};
-
 bool isAtOrBelow(const QString& path, const QString& folder)
 {
     return path == folder || path.startsWith(folder + u'/');
@@ -70,10 +68,25 @@ struct MarkdownDB::WalkedRoot {
     }
 };
 
+MarkdownDB::MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments, FolderWatchHub& watches,
+                       FirstIndex firstIndex, QObject* parent)
+    : MarkdownDB(roots, openDocuments, nullptr, &watches, firstIndex, parent)
+{
+}
+
 MarkdownDB::MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments, FirstIndex firstIndex,
                        QObject* parent)
+    : MarkdownDB(roots, openDocuments, std::make_unique<FolderWatchHub>(), nullptr, firstIndex, parent)
+{
+}
+
+MarkdownDB::MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments,
+                       std::unique_ptr<FolderWatchHub> ownWatches, FolderWatchHub* sharedWatches,
+                       FirstIndex firstIndex, QObject* parent)
     : QObject(parent)
     , m_openDocuments(openDocuments)
+    , m_ownWatches(std::move(ownWatches))
+    , m_watches(sharedWatches ? *sharedWatches : *m_ownWatches)
     , m_pageWrites(std::make_unique<SerialExecutor>(QStringLiteral("markdowndb.pagewrites")))
     , m_rescans(std::make_unique<SerialExecutor>(QStringLiteral("markdowndb.rescan")))
 {
@@ -96,7 +109,8 @@ MarkdownDB::~MarkdownDB()
 {
     m_rescanTimer.stop();
     m_stopping->store(true);
-    m_watchers.clear();
+    for (const int follow : m_follows)
+        m_watches.unfollow(follow);
     m_rescans.reset(); // a running rescan stops at its next file
     m_pageWrites.reset(); // the writes asked for are made; their results are dropped
 }
@@ -395,21 +409,24 @@ void MarkdownDB::publish(QHash<QUrl, MarkdownDocument> documents)
     Q_EMIT documentsChanged();
 }
 
+// The new roots are followed before the old are let go of, so that a root
+// in both keeps its watch.
 void MarkdownDB::watchRoots()
 {
-    m_watchers.clear();
+    const std::vector<int> earlier = std::exchange(m_follows, {});
     for (const QUrl& root : std::as_const(m_roots))
         startWatching(root);
+    for (const int follow : earlier)
+        m_watches.unfollow(follow);
 }
 
+// A root made later is indexed once it is there; one that cannot be watched
+// stays, unwatched.
 void MarkdownDB::startWatching(const QUrl& root)
 {
-    auto watcher = std::make_unique<DirectoryWatcher>(watchCoalescing);
-    // A root made later is indexed once it is there.
-    if (!watcher->startRecursiveWhenThere(root.toLocalFile()))
-        return; // the root stays, unwatched
-    connect(watcher.get(), &DirectoryWatcher::changed, this, &MarkdownDB::noteChanges);
-    m_watchers.push_back(std::move(watcher));
+    m_follows.push_back(m_watches.follow(root.toLocalFile(), this, [this](const QStringList& paths, bool everything) {
+        noteChanges(paths, everything);
+    }));
 }
 
 void MarkdownDB::noteChanges(const QStringList& paths, bool everything)
@@ -530,21 +547,32 @@ void MarkdownDB::waitForRescanForTesting()
     m_rescans->waitUntilIdle();
 }
 
+QList<const DirectoryWatcher*> MarkdownDB::rootWatchers() const
+{
+    QList<const DirectoryWatcher*> watchers;
+    for (const QUrl& root : m_roots) {
+        const DirectoryWatcher* watcher = m_watches.watcherFor(root.toLocalFile());
+        if (watcher && !watchers.contains(watcher))
+            watchers.append(watcher);
+    }
+    return watchers;
+}
+
 qsizetype MarkdownDB::watchedFolderCount() const
 {
     qsizetype count = 0;
-    for (const std::unique_ptr<DirectoryWatcher>& watcher : m_watchers)
+    for (const DirectoryWatcher* watcher : rootWatchers())
         count += watcher->watchedFolderCount();
     return count;
 }
 
 bool MarkdownDB::isWalking() const
 {
-    return std::any_of(m_watchers.cbegin(), m_watchers.cend(),
-                       [](const std::unique_ptr<DirectoryWatcher>& watcher) { return watcher->isWalking(); });
+    const QList<const DirectoryWatcher*> watchers = rootWatchers();
+    return std::ranges::any_of(watchers, [](const DirectoryWatcher* watcher) { return watcher->isWalking(); });
 }
 
 DirectoryWatcher& MarkdownDB::watcherForTesting(qsizetype index) const
 {
-    return *m_watchers.at(size_t(index));
+    return *m_watches.watcherFor(m_roots.at(index).toLocalFile());
 }

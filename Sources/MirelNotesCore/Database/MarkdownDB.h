@@ -20,13 +20,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class DirectoryWatcher;
 class DocumentRegistry;
+class FolderWatchHub;
 class SerialExecutor;
 namespace MarkdownNoteWriter {
 struct Rewritten;
+}
+namespace Trash {
+struct Result;
 }
 
 // The in-memory index of every Markdown file under a set of root folders, for
@@ -35,8 +40,8 @@ struct Rewritten;
 // unless the first index is asked to run in the background: then the index is
 // empty and `isIndexing` true until it is published (pages say "indexing…"),
 // and roots added meanwhile are taken in by a rescan after it. Changes
-// anywhere below a root (by other programs too) are seen by a watcher per root
-// and lead, after a quiet spell, to one rescan off the GUI thread of only the
+// anywhere below a root (by other programs too) are seen through the
+// application's one watch of each folder, shared with the note store, and lead, after a quiet spell, to one rescan off the GUI thread of only the
 // changed files (and of the folders made or moved in, whole), whose result is
 // published back here only when it differs and nothing changed the index
 // meanwhile (else the same paths are read again). Lost events, a root that
@@ -52,7 +57,12 @@ public:
     };
 
     // `openDocuments` holds the texts of the notes open in editors, which the
-    // writes change in place of their files; it outlives the database.
+    // writes change in place of their files; `watches` follows the roots.
+    // Both outlive the database.
+    MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments, FolderWatchHub& watches,
+               FirstIndex firstIndex = FirstIndex::now, QObject* parent = nullptr);
+    // Follows the roots through watches of its own: for a database no other
+    // part shares its folders with.
     MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments, FirstIndex firstIndex = FirstIndex::now,
                QObject* parent = nullptr);
     ~MarkdownDB() override;
@@ -130,6 +140,15 @@ public:
     // Moves an indexed note to the trash (never removing it for good) and
     // drops it from the index; an entry whose file is already gone is dropped.
     MarkdownWriteResult deleteNote(const QUrl& url);
+    // create() and deleteNote() as pages ask for them, without holding the
+    // window: what they refuse is told to `done` at once; the file's write
+    // or move to the trash runs on the thread of page writes, after the
+    // writes asked for before, and `done` gets the result here after the
+    // index took it. A note an editor holds is moved to the trash at once, as
+    // deleteNote() moves it (its pending saves live on this thread).
+    void createInBackground(const std::optional<QUrl>& folder, const QString& filename, const FrontMatter& frontMatter,
+                            const QString& body, WriteDone done);
+    void deleteNoteInBackground(const QUrl& url, WriteDone done);
 
     // Queries over one snapshot of the index (see QueryExecution).
     QueryResult execute(const MarkdownQuery& query) const;
@@ -148,8 +167,8 @@ public:
     // walked to be watched (off the GUI thread, after a start or a new root).
     qsizetype watchedFolderCount() const;
     bool isWalking() const;
-    // The watcher of each watched root, in order: lets tests hand it records
-    // the kernel cannot be made to send (a lost-events overflow).
+    // The watch serving each root, in order: lets tests hand it records the
+    // kernel cannot be made to send (a lost-events overflow).
     DirectoryWatcher& watcherForTesting(qsizetype index) const;
 
 Q_SIGNALS:
@@ -164,7 +183,11 @@ Q_SIGNALS:
     void indexingFinished();
 
 private:
+    MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments, std::unique_ptr<FolderWatchHub> ownWatches,
+               FolderWatchHub* sharedWatches, FirstIndex firstIndex, QObject* parent);
     static QUrl standardized(const QUrl& url);
+    // The distinct watches serving the roots.
+    QList<const DirectoryWatcher*> rootWatchers() const;
     // The roots as local paths, in order.
     QStringList rootPaths() const;
     // Standardized, each once, in order.
@@ -187,7 +210,31 @@ private:
     // The checks update() makes before it reads the note; none when it may go on.
     std::optional<MarkdownWriteResult> refusedUpdate(const QUrl& url) const;
     std::optional<QString> rootHolding(const QString& folder) const;
-    MarkdownWriteResult writeNew(const QString& root, const QString& path, const QString& text);
+    // A new note create() checked, still to be written.
+    struct NewNote {
+        QString root;
+        QString folderPath;
+        QString path;
+        QString text;
+    };
+    // What writing a new note did: the result, and the record read back.
+    struct NewNoteWritten {
+        MarkdownWriteResult result;
+        std::optional<MarkdownDocument> record;
+    };
+    // The checks create() makes before it touches the disk: the note to
+    // write, or the refusal (logged).
+    std::variant<NewNote, MarkdownWriteResult> plannedCreate(const std::optional<QUrl>& folder, const QString& filename,
+                                                             const FrontMatter& frontMatter, const QString& body) const;
+    // Thread-safe: makes the folder and writes the file, never replacing one.
+    static NewNoteWritten writeNew(const NewNote& note);
+    // Publishes a new note written, or logs why it was not.
+    MarkdownWriteResult tookNewNote(NewNoteWritten written);
+    // The checks deleteNote() makes before it moves the note: the path to
+    // move, or the result (a refusal, or done for an entry already gone).
+    std::variant<QString, MarkdownWriteResult> plannedDelete(const QUrl& url);
+    // Drops a note moved to the trash from the index, or logs why it was not moved.
+    MarkdownWriteResult tookTrashed(const QUrl& url, const QString& path, const Trash::Result& trashed);
     void startWatching(const QUrl& root);
     // What the watchers reported since the last rescan began.
     struct PendingChanges {
@@ -222,7 +269,9 @@ private:
     MarkdownFileIndexer::ReadFiles m_readFiles;
     QList<QUrl> m_roots;
     QSet<QUrl> m_rootSet;
-    std::vector<std::unique_ptr<DirectoryWatcher>> m_watchers;
+    std::unique_ptr<FolderWatchHub> m_ownWatches; // none when the watches are shared
+    FolderWatchHub& m_watches;
+    std::vector<int> m_follows;
     QTimer m_rescanTimer;
     PendingChanges m_pending;
     // Counts every change of the index made here; a rescan begun before one is stale.

@@ -138,6 +138,40 @@ MarkdownWriteResult MarkdownDB::create(const std::optional<QUrl>& folder, const 
                                        const FrontMatter& frontMatter, const QString& body)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    std::variant<NewNote, MarkdownWriteResult> planned = plannedCreate(folder, filename, frontMatter, body);
+    if (const MarkdownWriteResult* refused = std::get_if<MarkdownWriteResult>(&planned))
+        return *refused;
+    return tookNewNote(writeNew(std::get<NewNote>(planned)));
+}
+
+void MarkdownDB::createInBackground(const std::optional<QUrl>& folder, const QString& filename,
+                                    const FrontMatter& frontMatter, const QString& body, WriteDone done)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    std::variant<NewNote, MarkdownWriteResult> planned = plannedCreate(folder, filename, frontMatter, body);
+    if (const MarkdownWriteResult* refused = std::get_if<MarkdownWriteResult>(&planned)) {
+        done(*refused);
+        return;
+    }
+    const QPointer<MarkdownDB> guard(this);
+    m_pageWrites->post([guard, note = std::get<NewNote>(std::move(planned)), done = std::move(done)] {
+        NewNoteWritten written = writeNew(note);
+        // Dropped with the database, should it go before the call runs.
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, written = std::move(written), done]() mutable {
+                if (guard)
+                    done(guard->tookNewNote(std::move(written)));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::variant<MarkdownDB::NewNote, MarkdownWriteResult> MarkdownDB::plannedCreate(const std::optional<QUrl>& folder,
+                                                                                 const QString& filename,
+                                                                                 const FrontMatter& frontMatter,
+                                                                                 const QString& body) const
+{
     const QString operation = QStringLiteral("create");
     if (!PathGuard::isNoteFileName(filename))
         return refuse(operation, MarkdownWriteResult::refused(
@@ -154,35 +188,75 @@ MarkdownWriteResult MarkdownDB::create(const std::optional<QUrl>& folder, const 
     if (!composed.text)
         return refuse(operation, MarkdownWriteResult::failed(
                                      QStringLiteral("%1 was not written: %2").arg(filename, composed.refusal)));
-    if (!QDir().mkpath(folderPath))
-        return refuse(operation,
-                      MarkdownWriteResult::failed(QStringLiteral("the folder %1 cannot be made").arg(folderPath)));
-    return writeNew(*root, folderPath + QLatin1Char('/') + filename, *composed.text);
+    return NewNote{*root, folderPath, folderPath + QLatin1Char('/') + filename, *composed.text};
 }
 
-MarkdownWriteResult MarkdownDB::writeNew(const QString& root, const QString& path, const QString& text)
+MarkdownDB::NewNoteWritten MarkdownDB::writeNew(const NewNote& note)
 {
-    const QString operation = QStringLiteral("create");
-    if (!PathGuard::isInside(root, path)) // the folder made may be reached through a link
-        return refuse(operation,
-                      MarkdownWriteResult::refused(QStringLiteral("%1 is no file inside a root").arg(path)));
+    if (!QDir().mkpath(note.folderPath))
+        return {MarkdownWriteResult::failed(QStringLiteral("the folder %1 cannot be made").arg(note.folderPath)),
+                std::nullopt};
+    if (!PathGuard::isInside(note.root, note.path)) // the folder made may be reached through a link
+        return {MarkdownWriteResult::refused(QStringLiteral("%1 is no file inside a root").arg(note.path)), std::nullopt};
     if (const std::optional<AtomicFile::Failure> failure =
-            AtomicFile::createNew(path, NoteFileCodec::encode(text, NoteFileFormat{})))
-        return refuse(operation, failure->targetExists
-                                     ? MarkdownWriteResult::refused(failure->reason)
-                                     : MarkdownWriteResult::failed(
-                                           QStringLiteral("%1 cannot be written: %2").arg(path, failure->reason)));
-    const QUrl url = fileUrl(path);
+            AtomicFile::createNew(note.path, NoteFileCodec::encode(note.text, NoteFileFormat{})))
+        return {failure->targetExists ? MarkdownWriteResult::refused(failure->reason)
+                                      : MarkdownWriteResult::failed(
+                                            QStringLiteral("%1 cannot be written: %2").arg(note.path, failure->reason)),
+                std::nullopt};
+    const QUrl url = fileUrl(note.path);
+    return {MarkdownWriteResult::done(url), MarkdownFileIndexer::parseFile(url, {note.root})};
+}
+
+MarkdownWriteResult MarkdownDB::tookNewNote(NewNoteWritten written)
+{
+    if (!written.result.isDone())
+        return refuse(QStringLiteral("create"), written.result);
     // A file that cannot be read back (changed at once by another program) is
     // written, yet left for the next rescan to index.
-    if (std::optional<MarkdownDocument> record = MarkdownFileIndexer::parseFile(url, {root}))
-        publishChange(url, std::move(record));
-    return MarkdownWriteResult::done(url);
+    if (written.record)
+        publishChange(written.result.url, std::move(written.record));
+    return written.result;
 }
 
 MarkdownWriteResult MarkdownDB::deleteNote(const QUrl& url)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    std::variant<QString, MarkdownWriteResult> planned = plannedDelete(url);
+    if (const MarkdownWriteResult* settled = std::get_if<MarkdownWriteResult>(&planned))
+        return *settled;
+    const QString& path = std::get<QString>(planned);
+    m_openDocuments.flushBeneath(url); // no sticky note's waiting save recreates it
+    return tookTrashed(url, path, Trash::moveToTrash(path));
+}
+
+void MarkdownDB::deleteNoteInBackground(const QUrl& url, WriteDone done)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_openDocuments.document(url)) {
+        done(deleteNote(url));
+        return;
+    }
+    std::variant<QString, MarkdownWriteResult> planned = plannedDelete(url);
+    if (const MarkdownWriteResult* settled = std::get_if<MarkdownWriteResult>(&planned)) {
+        done(*settled);
+        return;
+    }
+    const QPointer<MarkdownDB> guard(this);
+    m_pageWrites->post([guard, url, path = std::get<QString>(std::move(planned)), done = std::move(done)] {
+        Trash::Result trashed = Trash::moveToTrash(path);
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, url, path, trashed = std::move(trashed), done] {
+                if (guard)
+                    done(guard->tookTrashed(url, path, trashed));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::variant<QString, MarkdownWriteResult> MarkdownDB::plannedDelete(const QUrl& url)
+{
     const QString operation = QStringLiteral("delete");
     if (!m_documents.contains(url))
         return refuse(operation, MarkdownWriteResult::refused(QStringLiteral("%1 is not indexed").arg(shown(url))));
@@ -195,11 +269,15 @@ MarkdownWriteResult MarkdownDB::deleteNote(const QUrl& url)
     if (!isIndexable(url) || !info.isFile())
         return refuse(operation, MarkdownWriteResult::refused(
                                      QStringLiteral("%1 is no Markdown file inside a root").arg(path)));
-    m_openDocuments.flushBeneath(url); // no sticky note's waiting save recreates it
-    const Trash::Result trashed = Trash::moveToTrash(path);
+    return path;
+}
+
+MarkdownWriteResult MarkdownDB::tookTrashed(const QUrl& url, const QString& path, const Trash::Result& trashed)
+{
     if (trashed.outcome != Trash::Result::Outcome::trashed)
-        return refuse(operation, MarkdownWriteResult::failed(
-                                     QStringLiteral("%1 was not moved to the trash: %2").arg(path, trashed.reason)));
+        return refuse(QStringLiteral("delete"), MarkdownWriteResult::failed(
+                                                    QStringLiteral("%1 was not moved to the trash: %2")
+                                                        .arg(path, trashed.reason)));
     m_openDocuments.forgetBeneath(url);
     publishChange(url, std::nullopt);
     return MarkdownWriteResult::done(url);

@@ -61,11 +61,10 @@ private:
 
 std::pair<FrontMatter, QString> MarkdownDocument::splitFrontMatter(const QString& text)
 {
-    const std::optional<FrontMatter> frontMatter = FrontMatterParser::extract(text);
-    const std::optional<qsizetype> end = FrontMatterParser::blockEnd(text);
-    if (!frontMatter || !end)
+    std::optional<FrontMatterParser::Block> block = FrontMatterParser::extractBlock(text);
+    if (!block)
         return {FrontMatter(), text};
-    return {*frontMatter, FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(*end))};
+    return {std::move(block->frontMatter), FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(block->end))};
 }
 
 QList<MarkdownDocument::CheckboxLine> MarkdownDocument::extractCheckboxLines(const QString& body)

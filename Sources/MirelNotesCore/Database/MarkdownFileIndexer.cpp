@@ -66,7 +66,7 @@ std::vector<FoundFile> findMarkdownFiles(const QString& rootPath, const QString&
         if (stopped(stop))
             return false;
         if (entry.isDirectory)
-            return !QFileInfo(entry.path).isSymLink();
+            return !entry.isLink;
         if (isIndexedFile(rootPath, entry.name, entry.path, entry.isLink))
             found.push_back({entry.path, entry.modifiedMSecs ? std::optional(QDateTime::fromMSecsSinceEpoch(*entry.modifiedMSecs))
                                                              : std::nullopt});
@@ -102,21 +102,50 @@ void warnTooLarge(const QString& path, qint64 size)
                        QStringLiteral("markdowndb"), LogEntry::Level::warning);
 }
 
+// The record of the file at path, whose size is known (a file too large is
+// left out) and whose date is known when given.
+std::optional<MarkdownDocument> parseRead(const QUrl& url, const QString& path, qint64 size,
+                                          const PathGuard::RealBases& roots, std::optional<QDateTime> modifiedAt)
+{
+    if (size > MarkdownFileIndexer::maxFileSize) {
+        warnTooLarge(path, size);
+        return std::nullopt;
+    }
+    const NoteFileReadResult read = NoteFileCodec::readInside(roots, path);
+    if (!read.note) {
+        // Logged once: every rescan meets the file again.
+        if (read.failure != NoteFileFailure::missing)
+            AppLogger::logOnce(QStringLiteral("Left out of the Markdown index, %1: %2")
+                                   .arg(NoteFileCodec::failureDescription(read), path),
+                               QStringLiteral("markdowndb"), LogEntry::Level::warning);
+        return std::nullopt;
+    }
+    if (!modifiedAt)
+        modifiedAt = QFileInfo(path).lastModified();
+    const QDateTime date = modifiedAt->isValid() ? *modifiedAt : QDateTime::currentDateTime();
+    return MarkdownDocument::fromText(url, read.note->text, date);
+}
+
 // The stamp is taken before the read, so a change during the read shows as a
-// new stamp at the next walk.
-Parsed readOrReuse(const QString& rootPath, const FoundFile& file, const MarkdownFileIndexer::RootIndex& previous,
-                   qint64 settledBefore)
+// new stamp at the next walk; it also gives the file's size and date, which
+// save looking at the file again.
+Parsed readOrReuse(const PathGuard::RealBases& roots, const FoundFile& file,
+                   const MarkdownFileIndexer::RootIndex& previous, qint64 settledBefore)
 {
     const QUrl url = fileUrl(file.path);
     const std::optional<FileStamp> stamp = MarkdownFileIndexer::fileStamp(file.path);
+    if (!stamp) // the read says why (or nothing, when the file is gone)
+        return {parseRead(url, file.path, 0, roots, file.modifiedAt), std::nullopt, true};
     const auto readAt = previous.readFiles.constFind(url);
-    if (stamp && readAt != previous.readFiles.cend() && *readAt == *stamp) {
+    if (readAt != previous.readFiles.cend() && *readAt == *stamp) {
         const auto known = previous.documents.constFind(url);
         if (known != previous.documents.cend())
             return {*known, stamp, false};
     }
-    Parsed parsed{MarkdownFileIndexer::parseFile(url, {rootPath}, file.modifiedAt), stamp, true};
-    if (stamp && std::max(stamp->modifiedNs, stamp->changedNs) >= settledBefore)
+    const std::optional<QDateTime> modifiedAt =
+        file.modifiedAt ? file.modifiedAt : QDateTime::fromMSecsSinceEpoch(stamp->modifiedNs / 1'000'000);
+    Parsed parsed{parseRead(url, file.path, stamp->size, roots, modifiedAt), stamp, true};
+    if (std::max(stamp->modifiedNs, stamp->changedNs) >= settledBefore)
         parsed.stamp.reset();
     return parsed;
 }
@@ -147,23 +176,9 @@ std::optional<MarkdownDocument> MarkdownFileIndexer::parseFile(const QUrl& url, 
 {
     const QString path = url.toLocalFile();
     const QFileInfo info(path);
-    if (info.isFile() && info.size() > maxFileSize) {
-        warnTooLarge(path, info.size());
-        return std::nullopt;
-    }
-    const NoteFileReadResult read = NoteFileCodec::readInside(roots, path);
-    if (!read.note) {
-        // Logged once: every rescan meets the file again.
-        if (read.failure != NoteFileFailure::missing)
-            AppLogger::logOnce(QStringLiteral("Left out of the Markdown index, %1: %2")
-                                   .arg(NoteFileCodec::failureDescription(read), path),
-                               QStringLiteral("markdowndb"), LogEntry::Level::warning);
-        return std::nullopt;
-    }
     if (!modifiedAt)
         modifiedAt = info.lastModified();
-    const QDateTime date = modifiedAt->isValid() ? *modifiedAt : QDateTime::currentDateTime();
-    return MarkdownDocument::fromText(url, read.note->text, date);
+    return parseRead(url, path, info.isFile() ? info.size() : 0, PathGuard::realBases(roots), modifiedAt);
 }
 
 std::optional<MarkdownFileIndexer::FileStamp> MarkdownFileIndexer::fileStamp(const QString& path)
@@ -184,6 +199,7 @@ MarkdownFileIndexer::RootIndex readFiles(const QString& rootPath, const std::vec
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now); // the clock file times come from, in nanoseconds
     const qint64 settledBefore = nanoseconds(now) - qint64(settleTime.count());
+    const PathGuard::RealBases roots = PathGuard::realBases({rootPath});
     std::vector<Parsed> parsed(files.size());
     const int chunks = std::max(1, pool.maxThreadCount()) * 4;
     const size_t chunkSize = std::max<size_t>(1, (files.size() + size_t(chunks) - 1) / size_t(chunks));
@@ -195,7 +211,7 @@ MarkdownFileIndexer::RootIndex readFiles(const QString& rootPath, const std::vec
         pool.start([&, first, last] {
             const NoteBody::PackingScope packing;
             for (size_t i = first; i < last && !stopped(stop); ++i)
-                parsed[i] = readOrReuse(rootPath, files[i], previous, settledBefore);
+                parsed[i] = readOrReuse(roots, files[i], previous, settledBefore);
             finished.release();
         });
     }

@@ -6,7 +6,7 @@
 #include <memory>
 
 // A note's text after its front matter, as the index keeps it: UTF-8,
-// deflated when that makes it smaller. Ten thousand notes' bodies held as
+// compressed when that makes it smaller. Ten thousand notes' bodies held as
 // UTF-16 strings cost twice the vault's bytes; kept this way they cost a
 // fraction of them, and a reader unpacks the one body it asks for. A value:
 // two bodies are equal when their texts are.
@@ -15,9 +15,9 @@ class NoteBody {
 
 public:
     // While one lives on a thread, the bodies packed and read there share one
-    // zlib stream, reset between bodies, and its buffers: a walk that packs
-    // thousands of notes holds one for its run, since setting up a stream for
-    // every note cost as much as deflating it. Outside one, each body sets
+    // zstd context, kept between bodies, and its buffers: a walk that packs
+    // thousands of notes holds one for its run, since setting up a context
+    // for every note cost as much as compressing it. Outside one, each body sets
     // up its own, and nothing stays held once the walk is done. Scopes nest.
     class PackingScope {
     public:
@@ -49,7 +49,7 @@ private:
     // bytes would cost a whole word in each of the index's records.
     enum class Packing : char {
         utf8,
-        deflatedUtf8, // the UTF-8 size (four bytes, little-endian), then a raw deflate stream
+        compressedUtf8, // one zstd frame of the UTF-8 bytes, their size in its header
         utf16,        // a text UTF-8 cannot carry (a lone surrogate), kept as it is
     };
 

@@ -187,7 +187,7 @@ Lines::const_iterator entryEnd(Lines::const_iterator first, Lines::const_iterato
 
 FrontMatter parseLines(const Lines& lines, int depthLeft, std::vector<EntrySpan>* spans)
 {
-    FrontMatter result;
+    FrontMatter::Entries entries;
     auto it = lines.begin();
     while (it != lines.end()) {
         const auto keyLineAt = it;
@@ -198,23 +198,23 @@ FrontMatter parseLines(const Lines& lines, int depthLeft, std::vector<EntrySpan>
         const std::optional<BlockScalarHeader> header = blockScalarHeader(keyLine->valueText);
         bool keepsBlanks = false;
         if (header) {
-            result.insert(keyLine->key, blockScalar(*header, keyLine->indent, it, &it, lines.end()));
+            entries.append({keyLine->key, blockScalar(*header, keyLine->indent, it, &it, lines.end())});
             keepsBlanks = header->chomping == BlockScalarHeader::Chomping::keep;
         } else if (!keyLine->valueText.isEmpty()) {
-            result.insert(keyLine->key, parseValue(keyLine->valueText, depthLeft));
+            entries.append({keyLine->key, parseValue(keyLine->valueText, depthLeft)});
         } else {
             const int childIndent = keyLine->indent + 2;
             const auto begin = it;
             while (it != lines.end() && (it->blank || it->indent >= childIndent))
                 ++it;
-            result.insert(keyLine->key, nestedValue(begin, it, childIndent, depthLeft));
+            entries.append({keyLine->key, nestedValue(begin, it, childIndent, depthLeft)});
         }
         if (spans) {
             const auto end = keepsBlanks ? it : entryEnd(keyLineAt, it);
             spans->push_back({keyLine->key, keyLineAt - lines.begin(), end - lines.begin()});
         }
     }
-    return result;
+    return FrontMatter::fromEntries(std::move(entries));
 }
 
 FrontMatterValue parseItems(const Lines& lines, int depthLeft)
@@ -362,6 +362,15 @@ std::optional<qsizetype> blockEnd(const QString& text)
     if (!end)
         return std::nullopt;
     return std::min(*end, text.size());
+}
+
+std::optional<Block> extractBlock(const QString& text)
+{
+    Lines content;
+    const std::optional<qsizetype> end = findBlock(text, &content);
+    if (!end)
+        return std::nullopt;
+    return Block{parseLines(content, maxDepth), std::min(*end, text.size())};
 }
 
 FrontMatter parse(const QStringList& lines)

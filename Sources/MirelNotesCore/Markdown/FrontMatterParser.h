@@ -52,6 +52,12 @@ std::optional<FrontMatter> extract(const QString& text);
 // closing fence's line (the text's size when that line is the last), or none
 // exactly when extract gives none. The one fence test every reader shares.
 std::optional<qsizetype> blockEnd(const QString& text);
+// Both at once, the block found once: what extract and blockEnd give.
+struct Block {
+    FrontMatter frontMatter;
+    qsizetype end = 0;
+};
+std::optional<Block> extractBlock(const QString& text);
 // The dictionary of a block's content lines (without the delimiter lines).
 FrontMatter parse(const QStringList& lines);
 // The array of a nested block's lines. baseIndent is accepted and not used.

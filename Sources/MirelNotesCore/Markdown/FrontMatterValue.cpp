@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 #include <charconv>
 #include <cmath>
 
@@ -160,6 +161,35 @@ void FrontMatter::insert(const QString& key, const FrontMatterValue& value)
         m_data->entries[at].value = value;
     else
         m_data->entries.insert(at, Entry{key, value});
+}
+
+FrontMatter FrontMatter::fromEntries(Entries entries)
+{
+    FrontMatter result;
+    if (entries.isEmpty())
+        return result;
+    struct Filed {
+        Key key;
+        qsizetype at;
+    };
+    std::vector<Filed> order;
+    order.reserve(size_t(entries.size()));
+    for (qsizetype at = 0; at < entries.size(); ++at)
+        order.push_back({Key{composedKey(entries.at(at).key)}, at});
+    // Stable: of entries under one key, the first gives the spelling and the
+    // last the value, as inserting them in turn does.
+    std::stable_sort(order.begin(), order.end(), [](const Filed& a, const Filed& b) { return a.key < b.key; });
+    result.m_data = new Data;
+    Entries& filed = result.m_data->entries;
+    filed.reserve(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        Entry& entry = entries[order[i].at];
+        if (i > 0 && order[i].key.composed == order[i - 1].key.composed)
+            filed.last().value = std::move(entry.value);
+        else
+            filed.append(std::move(entry));
+    }
+    return result;
 }
 
 bool FrontMatter::remove(const QString& key)

@@ -46,6 +46,10 @@ public:
     QList<QString> keys() const;
 
     void insert(const QString& key, const FrontMatterValue& value);
+    // The dictionary the entries make when inserted in their order, built in
+    // one sort: inserting one by one moves the keys filed after each, which
+    // costs the square of their number for a block of thousands of keys.
+    static FrontMatter fromEntries(Entries entries);
     bool remove(const QString& key);
     // Frees the room inserts leave, for a dictionary held long.
     void squeeze();

@@ -13,6 +13,8 @@ namespace ExternalChangeCheck {
 inline const QString mergedNotice = QStringLiteral("Merged external changes");
 inline const QString conflictKeptNotice =
     QStringLiteral("Changed on disk — its version is shown; Undo brings yours back");
+// A conflict waits for the user's answer in the shade; other views say so.
+inline const QString conflictPendingNotice = QStringLiteral("Merge conflict");
 
 struct Input {
     QString diskText;       // as read (LF line breaks, no byte order mark)

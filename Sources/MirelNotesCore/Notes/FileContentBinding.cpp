@@ -20,8 +20,7 @@ namespace {
 
 using ExternalChangeCheck::conflictKeptNotice;
 using ExternalChangeCheck::mergedNotice;
-// The shade asks the user about a conflict; the sticky note says one waits.
-const QString pendingNotice = QStringLiteral("Merge conflict");
+const QString& pendingNotice = ExternalChangeCheck::conflictPendingNotice;
 const QString keptReason = QStringLiteral("another program changed it; its version is shown");
 
 // The binding putting a text into a shared document right now. The other

@@ -4,6 +4,7 @@
 
 #include "FileContentBindingSupport.h"
 
+#include "NoteFileRoots.h"
 #include "NoteNaming.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -205,14 +206,7 @@ void FileContentBinding::readNowAndApply()
 
 std::optional<QString> FileContentBinding::outsideRoots() const
 {
-    if (m_allowedRoots.isEmpty())
-        return std::nullopt;
-    const QString path = m_url.toLocalFile();
-    const bool inside = std::any_of(m_allowedRoots.begin(), m_allowedRoots.end(),
-                                    [&path](const QString& root) { return PathGuard::isInside(root, path); });
-    if (inside)
-        return std::nullopt;
-    return QStringLiteral("it leads outside the vault and the file trees");
+    return NoteFileRoots::leadsOut(m_url.toLocalFile(), m_allowedRoots);
 }
 
 // The last chance for words that could not be saved: a conflict copy, as the

@@ -2,40 +2,17 @@
 
 #include "NoteStore.h"
 
+#include "MirelNotesCore/Platform/DirectoryWatcher.h"
+#include "MirelNotesCore/Platform/FolderReach.h"
+#include "MirelNotesCore/Platform/FolderWatchHub.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <utility>
 
 namespace {
-
-bool isAtOrBelow(const QString& path, const QString& folder)
-{
-    return path == folder || path.startsWith(folder + u'/');
-}
-
-bool isLink(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
-// The folder's recursive watch reports what happens at the path: it lies
-// below the folder through real folders only, as the watch enters no link
-// (one not made yet will be a real folder when it is).
-bool isWatchedWith(const QString& path, const QString& folder)
-{
-    if (!isAtOrBelow(path, folder))
-        return false;
-    for (QString below = path; below.size() > folder.size(); below.truncate(below.lastIndexOf(u'/'))) {
-        if (isLink(below))
-            return false;
-    }
-    return true;
-}
 
 // A root that the application can list; a missing folder, a file or a folder
 // without read and search rights is not.
@@ -47,38 +24,52 @@ bool isListableFolder(const QString& path)
 
 } // namespace
 
-FileTreeWatcher::FileTreeWatcher(NoteStore* store, const QUrl& vault, std::chrono::milliseconds delay,
-                                 QObject* parent)
+FileTreeWatcher::FileTreeWatcher(NoteStore* store, const QUrl& vault, FolderWatchHub& watches,
+                                 std::chrono::milliseconds delay, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_vault(QDir::cleanPath(vault.toLocalFile()))
-    , m_delay(delay)
+    , m_watches(watches)
 {
+    m_gathering.setSingleShot(true);
+    m_gathering.setInterval(delay);
+    connect(&m_gathering, &QTimer::timeout, this, &FileTreeWatcher::refresh);
 }
 
-FileTreeWatcher::~FileTreeWatcher() = default;
+FileTreeWatcher::~FileTreeWatcher()
+{
+    unfollowAll(m_follows);
+}
 
 QStringList FileTreeWatcher::rootsToWatch(const QList<FileTreeConfig>& trees, const QString& vault)
 {
     QStringList roots;
     for (const FileTreeConfig& tree : trees) {
         const QString root = QDir::cleanPath(tree.rootPath);
-        if (!tree.rootPath.isEmpty() && !isWatchedWith(root, vault) && !roots.contains(root))
+        if (!tree.rootPath.isEmpty() && !FolderReach::isWatchedWith(root, vault) && !roots.contains(root))
             roots.append(root);
     }
     const QStringList all = roots;
     roots.removeIf([&all](const QString& root) {
         return std::any_of(all.cbegin(), all.cend(),
-                           [&root](const QString& other) { return other != root && isWatchedWith(root, other); });
+                           [&root](const QString& other) { return other != root && FolderReach::isWatchedWith(root, other); });
     });
     return roots;
 }
 
+// The new roots are followed before the old are let go of, so that a root
+// in both keeps its watch.
 void FileTreeWatcher::watch(const QList<FileTreeConfig>& trees)
 {
-    m_watches.clear();
-    for (const QString& root : rootsToWatch(trees, m_vault))
-        add(root);
+    const std::vector<Follow> earlier = std::exchange(m_follows, {});
+    for (const QString& root : rootsToWatch(trees, m_vault)) {
+        // A root not made yet is watched once it is, its section filled then.
+        const int id = m_watches.follow(root, this, [this, root](const QStringList& paths, bool everything) {
+            batchArrived(paths, everything, root);
+        });
+        m_follows.push_back({root, id});
+    }
+    unfollowAll(earlier);
     QStringList unreadable;
     for (const FileTreeConfig& tree : trees) {
         const QString root = QDir::cleanPath(tree.rootPath);
@@ -89,63 +80,62 @@ void FileTreeWatcher::watch(const QList<FileTreeConfig>& trees)
         Q_EMIT this->unreadable(unreadable);
 }
 
-void FileTreeWatcher::add(const QString& root)
+void FileTreeWatcher::unfollowAll(const std::vector<Follow>& follows)
 {
-    const QString canonical = QFileInfo(root).canonicalFilePath();
-    for (const std::unique_ptr<Watch>& watch : m_watches) {
-        if (!canonical.isEmpty() && QFileInfo(watch->roots.first()).canonicalFilePath() == canonical) {
-            watch->roots.append(root);
-            return;
-        }
-    }
-    auto watch = std::make_unique<Watch>();
-    watch->roots = {root};
-    watch->watcher = std::make_unique<DirectoryWatcher>(m_delay);
-    // A root not made yet is watched once it is, its section filled then.
-    if (!watch->watcher->startRecursiveWhenThere(root))
-        return; // named by `unreadable`; its section shows nothing
-    const Watch* self = watch.get();
-    connect(watch->watcher.get(), &DirectoryWatcher::changed, this,
-            [this, self](const QStringList& paths, bool everything) { report(*self, paths, everything); });
-    m_watches.push_back(std::move(watch));
+    for (const Follow& follow : follows)
+        m_watches.unfollow(follow.id);
 }
 
 QStringList FileTreeWatcher::watchedRoots() const
 {
     QStringList roots;
-    for (const std::unique_ptr<Watch>& watch : m_watches) {
-        if (!watch->watcher->isWaitingForRoot())
-            roots.append(watch->roots.first());
+    QList<const DirectoryWatcher*> seen;
+    for (const Follow& follow : m_follows) {
+        const DirectoryWatcher* watcher = m_watches.watcherFor(follow.root);
+        if (watcher && !watcher->isWaitingForRoot() && !seen.contains(watcher)) {
+            roots.append(follow.root);
+            seen.append(watcher);
+        }
     }
     return roots;
 }
 
 bool FileTreeWatcher::isWalking() const
 {
-    return std::any_of(m_watches.cbegin(), m_watches.cend(),
-                       [](const std::unique_ptr<Watch>& watch) { return watch->watcher->isWalking(); });
+    return std::ranges::any_of(m_follows, [this](const Follow& follow) {
+        const DirectoryWatcher* watcher = m_watches.watcherFor(follow.root);
+        return watcher && watcher->isWalking();
+    });
 }
 
-// The changed paths under each root that names the watched folder, so that
-// every tree rooted there is selected by its own path, and only the folders
-// holding them are listed again; lost events stand for the whole folder,
-// which is walked again.
-void FileTreeWatcher::report(const Watch& watch, const QStringList& paths, bool everything)
+void FileTreeWatcher::batchArrived(const QStringList& paths, bool everything, const QString& root)
 {
+    m_pendingPaths.append(paths);
+    if (everything && !m_pendingWholeRoots.contains(root))
+        m_pendingWholeRoots.append(root);
+    if (!m_gathering.isActive())
+        m_gathering.start();
+}
+
+// The changed paths come under each root's own path, so that every tree
+// rooted there is selected by it, and only the folders holding them are
+// listed again; lost events stand for the whole folder, which is walked again.
+void FileTreeWatcher::refresh()
+{
+    QStringList paths = std::exchange(m_pendingPaths, {});
+    const QStringList whole = std::exchange(m_pendingWholeRoots, {});
     if (!m_store)
         return;
-    const QString reported = watch.roots.first();
-    QStringList changed;
-    for (const QString& root : watch.roots) {
-        if (everything) {
-            changed.append(root);
-            continue;
-        }
-        for (const QString& path : paths)
-            changed.append(root + path.sliced(std::min(reported.size(), path.size())));
+    if (!whole.isEmpty())
+        m_store->rescanFileTree(whole);
+    paths.removeIf([&whole](const QString& path) {
+        return std::ranges::any_of(whole, [&path](const QString& root) {
+            return path == root || path.startsWith(root + u'/');
+        });
+    });
+    if (!paths.isEmpty()) {
+        paths.sort();
+        paths.removeDuplicates();
+        m_store->rescanChanged(paths);
     }
-    if (everything)
-        m_store->rescanFileTree(changed);
-    else
-        m_store->rescanChanged(changed);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "MirelNotesCore/Platform/DirectoryWatcher.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
 
 #include <QList>
@@ -8,12 +7,13 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
-#include <memory>
 #include <vector>
 
+class FolderWatchHub;
 class NoteStore;
 
 // Keeps the sections of the file trees outside the vault in step with the
@@ -22,10 +22,12 @@ class NoteStore;
 // list again, in the background, the folders holding the changed paths (the
 // whole tree when events were lost).
 //
-// One recursive watch per folder: a root inside the vault or inside another
-// watched root is covered already (unless a link leads there), and roots that
-// name one folder (the same path twice, or a link to it) share a watch whose
-// reports reach each of them under its own path. A root that cannot be read
+// Each root is followed through the application's one watch of its folder
+// (which the Markdown index shares), and the batches it brings are gathered
+// for the delay from the first. A root inside the vault or inside another
+// followed root is covered already (unless a link leads there), and roots
+// that name one folder (the same path twice, or a link to it) share a watch
+// whose reports reach each of them under its own path. A root that cannot be read
 // or watched is named by `unreadable`, so the user learns why its section
 // stays empty; one that is missing is watched, and its section filled, once
 // it is made.
@@ -33,7 +35,8 @@ class FileTreeWatcher : public QObject {
     Q_OBJECT
 
 public:
-    FileTreeWatcher(NoteStore* store, const QUrl& vault, std::chrono::milliseconds delay, QObject* parent = nullptr);
+    FileTreeWatcher(NoteStore* store, const QUrl& vault, FolderWatchHub& watches, std::chrono::milliseconds delay,
+                    QObject* parent = nullptr);
     ~FileTreeWatcher() override;
 
     // Stops the earlier watches and watches the roots of these trees.
@@ -56,16 +59,20 @@ Q_SIGNALS:
     void unreadable(const QStringList& roots);
 
 private:
-    struct Watch {
-        QStringList roots; // the first is the path the watcher reports under
-        std::unique_ptr<DirectoryWatcher> watcher;
+    struct Follow {
+        QString root;
+        int id = 0;
     };
 
-    void add(const QString& root);
-    void report(const Watch& watch, const QStringList& paths, bool everything);
+    void unfollowAll(const std::vector<Follow>& follows);
+    void batchArrived(const QStringList& paths, bool everything, const QString& root);
+    void refresh();
 
     QPointer<NoteStore> m_store;
     QString m_vault;
-    std::chrono::milliseconds m_delay;
-    std::vector<std::unique_ptr<Watch>> m_watches;
+    FolderWatchHub& m_watches;
+    std::vector<Follow> m_follows;
+    QTimer m_gathering;
+    QStringList m_pendingPaths;
+    QStringList m_pendingWholeRoots; // roots whose batch lost events
 };

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -201,12 +202,26 @@ QString specialModeReason(mode_t mode)
     return QStringLiteral("it is no file or folder");
 }
 
+// Reads the status of what the entry leads to. An entry the listing gave as
+// no link is read as itself, not followed: another program may have put a
+// link there since, and the entry then counts as the link it now is, so that
+// its kind and identity always go with whether it is one.
+int statEntry(int folderFd, const char* name, Entry& entry, struct stat& status)
+{
+    if (entry.isLink)
+        return fstatat(folderFd, name, &status, 0);
+    if (fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode))
+        return 0;
+    entry.isLink = true;
+    return fstatat(folderFd, name, &status, 0);
+}
+
 // The entry's kind, date and identity from stat (following links). False when
 // the entry turned out to be a special file (logged).
 bool readAttributes(int folderFd, const char* name, Dates dates, Entry& entry)
 {
     struct stat status {};
-    if (fstatat(folderFd, name, &status, 0) != 0) {
+    if (statEntry(folderFd, name, entry, status) != 0) {
         // Unreadable: a file without a date. A link leading nowhere is no news.
         const int error = errno;
         if (error != ENOENT)
@@ -224,6 +239,26 @@ bool readAttributes(int folderFd, const char* name, Dates dates, Entry& entry)
     if (dates == Dates::read)
         entry.modifiedMSecs = modificationMSecs(status);
     return true;
+}
+
+// The folder opened for listing, only when it is the very folder the walk
+// found there (its device and inode): a path along which another program
+// swapped a link since would list a folder elsewhere, outside the tree.
+DIR* openListed(const Folder& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    if (!folder.chain.empty() && (fstat(fd, &status) != 0 || folderId(status) != folder.chain.back())) {
+        ::close(fd);
+        errno = ENOENT; // as if it went away: it is no longer the folder found
+        return nullptr;
+    }
+    DIR* dir = fdopendir(fd);
+    if (!dir)
+        ::close(fd);
+    return dir;
 }
 
 void visitBelow(const Folder& folder, Dates dates, const std::function<bool(const Entry&)>& visit)
@@ -260,7 +295,7 @@ void visitHiddenEntries(const Folder& root, HiddenEntryVisitor visitor)
 
 QList<Entry> entries(const Folder& folder, Dates dates)
 {
-    DIR* dir = opendir(QFile::encodeName(folder.path).constData());
+    DIR* dir = openListed(folder);
     if (!dir) {
         // A folder that went away meanwhile is no news; one that stays shut is.
         const int error = errno;

@@ -26,7 +26,10 @@
 // "/proc", "/sys" and "/dev" are shown but never entered; a walk rooted there
 // (or at "/") lists its root's own entries only, as the watcher watches only
 // that folder; and a walk stops listing after `defaultMaxEntries` entries.
-// Each of these is logged once.
+// Each of these is logged once. A folder is listed only when it is still the
+// very folder (device and inode) the walk found at its path: a link another
+// program swaps in along the way after the walk looked lists nothing, and an
+// entry's `isLink` always goes with the kind and identity read for it.
 // Callable from any thread, and the folders of one walk may be listed and
 // descended into on several threads at once; the walk writes nothing (a
 // visitor of hidden entries a caller installs may).

@@ -4,6 +4,7 @@
 #include "ExternalChangeCheck.h"
 #include "FileSettling.h"
 
+#include "NoteFileRoots.h"
 #include "NoteNaming.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -37,6 +38,28 @@ QString flag(bool value)
 QString nameOf(const QString& path)
 {
     return QFileInfo(path).fileName();
+}
+
+// A link put in the place of a note of the vault or a file tree that leads
+// out of all of them: the note is neither read nor written through it, by
+// this holder as by every other (NoteFileRoots). A note opened from outside
+// every root is no such link.
+std::optional<QString> linkLeadingOut(const NoteEditingSession::Environment& environment, const QString& path)
+{
+    if (!environment.saveRecipients)
+        return std::nullopt;
+    const SaveRecipients recipients = environment.saveRecipients();
+    const QStringList roots = NoteFileRoots::of(recipients.workspaceRoot, recipients.fileTrees);
+    if (!NoteFileRoots::isPlacedIn(path, roots))
+        return std::nullopt;
+    return NoteFileRoots::leadsOut(path, roots);
+}
+
+NoteFileReadResult readNote(const NoteEditingSession::Environment& environment, const QString& path)
+{
+    if (const std::optional<QString> refused = linkLeadingOut(environment, path))
+        return NoteFileReadResult{std::nullopt, NoteFileFailure::unreadable, *refused};
+    return NoteFileCodec::read(path);
 }
 
 } // namespace
@@ -136,7 +159,7 @@ void NoteEditingSession::load(const QUrl& url)
     if (const std::shared_ptr<SharedDocument> live = m_documents.document(url))
         live->requestFlush();
     const NoteFileReadResult read =
-        path.isEmpty() ? NoteFileReadResult{NoteFileText{}, std::nullopt, {}} : NoteFileCodec::read(path);
+        path.isEmpty() ? NoteFileReadResult{NoteFileText{}, std::nullopt, {}} : readNote(m_environment, path);
     const bool usable = read.note || read.failure == NoteFileFailure::missing;
     const NoteFileText note = read.note.value_or(NoteFileText{});
     const bool keepsShownText = !usable && reloadsOpenNote;
@@ -365,6 +388,13 @@ bool NoteEditingSession::postSave(NoteSaveRequest::Kind kind)
     request.knownTexts = QStringList{m_diskContent} + ownTexts();
     request.generation = m_generation;
     request.kind = kind;
+    if (const std::optional<QString> refused = linkLeadingOut(m_environment, request.path)) {
+        // Kept beside the link at once, as a sticky note keeps it: the words
+        // outlive a quit that cannot write them either.
+        writeConflictCopy(request.text);
+        saveNotWritten(request, NoteSaveOutcome{NoteSaveOutcome::Status::refused, *refused, std::nullopt});
+        return true; // tried, and failed as a write fails: told, and tried again later
+    }
     if (kind == NoteSaveRequest::Kind::debounced)
         request.recipients = m_environment.saveRecipients();
     m_savesInFlight.append({m_generation, request.text});
@@ -524,7 +554,7 @@ bool NoteEditingSession::checkFile(bool evenWithSameDate)
     std::optional<QDateTime> current = NoteSaveJob::fileModDate(*path);
     if (!current || (!evenWithSameDate && current == m_diskModDate))
         return true;
-    NoteFileReadResult read = NoteFileCodec::read(*path);
+    NoteFileReadResult read = readNote(m_environment, *path);
     // A text the store knows (its own save coming back) is taken at once; any
     // other is read again until no write has touched the file for the settle
     // delay, measured after the read, so that a write cutting into it counts.
@@ -540,7 +570,7 @@ bool NoteEditingSession::checkFile(bool evenWithSameDate)
         QThread::msleep(quint64(wait->count())); // a flush must decide now
         ++m_settleWaits;
         current = NoteSaveJob::fileModDate(*path);
-        read = NoteFileCodec::read(*path);
+        read = readNote(m_environment, *path);
     }
     m_settleWaits = 0;
     m_settleTask.stop();

@@ -176,6 +176,11 @@ NoteFileReadResult read(const QString& path)
 
 NoteFileReadResult readInside(const QStringList& bases, const QString& path)
 {
+    return readInside(PathGuard::realBases(bases), path);
+}
+
+NoteFileReadResult readInside(const PathGuard::RealBases& bases, const QString& path)
+{
     const NoteFileBytes read = readDescriptor(PathGuard::openInside(bases, path));
     return read.bytes ? decode(*read.bytes) : read.failure;
 }

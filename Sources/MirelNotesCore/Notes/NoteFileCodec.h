@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelNotesCore/Platform/PathGuard.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -79,6 +81,8 @@ NoteFileBytes readBytes(const QString& path);
 // reached lies outside every one of `bases` (see PathGuard::openInside), so a
 // link swapped in after the path was checked gives nothing.
 NoteFileReadResult readInside(const QStringList& bases, const QString& path);
+// As readInside, below folders already resolved, for a caller reading many files.
+NoteFileReadResult readInside(const PathGuard::RealBases& bases, const QString& path);
 
 // Why a read gave no text, in words for the user: the system's own for
 // `unreadable`. Empty for a result that holds a note.

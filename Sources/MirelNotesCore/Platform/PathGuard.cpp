@@ -100,6 +100,22 @@ bool leadsInto(const QString& folder, const QString& path)
 
 int openInside(const QStringList& bases, const QString& path)
 {
+    return openInside(realBases(bases), path);
+}
+
+RealBases realBases(const QStringList& bases)
+{
+    RealBases real;
+    for (const QString& base : bases) {
+        const QString realBase = isAbsolute(base) ? QFileInfo(base).canonicalFilePath() : QString();
+        if (!realBase.isEmpty())
+            real.paths.append(realBase);
+    }
+    return real;
+}
+
+int openInside(const RealBases& bases, const QString& path)
+{
     if (!isAbsolute(path) || path.contains(QChar(0))) {
         errno = ENOENT;
         return -1;
@@ -108,10 +124,10 @@ int openInside(const QStringList& bases, const QString& path)
     if (descriptor < 0)
         return -1;
     const QString reached = descriptorPath(descriptor);
-    const bool inside = !reached.isEmpty() && std::any_of(bases.begin(), bases.end(), [&reached](const QString& base) {
-        const QString realBase = isAbsolute(base) ? QFileInfo(base).canonicalFilePath() : QString();
-        return !realBase.isEmpty() && lexicallyInside(realBase, reached, false);
-    });
+    const bool inside = !reached.isEmpty()
+                        && std::any_of(bases.paths.begin(), bases.paths.end(), [&reached](const QString& base) {
+                               return lexicallyInside(base, reached, false);
+                           });
     if (!inside) {
         ::close(descriptor);
         errno = EXDEV;

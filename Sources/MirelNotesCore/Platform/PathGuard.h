@@ -35,6 +35,16 @@ bool leadsInto(const QString& folder, const QString& path);
 // the open's error, or to EXDEV when the file lies outside.
 int openInside(const QStringList& bases, const QString& path);
 
+// Folders with their links followed, as openInside compares with them: a
+// caller that opens thousands of files below the same folders resolves them
+// once instead of once a file. Folders that cannot be resolved are left out.
+struct RealBases {
+    QStringList paths;
+};
+RealBases realBases(const QStringList& bases);
+// As openInside, below folders already resolved.
+int openInside(const RealBases& bases, const QString& path);
+
 // The path the kernel holds for an open descriptor (its file as reached, every
 // link resolved); empty when it cannot be had.
 QString descriptorPath(int descriptor);

@@ -170,17 +170,38 @@ PluginBridgeCore::Outcome PluginBridgeCore::handleUpdate(const QJsonObject& body
 
 void PluginBridgeCore::runWriteInBackground(const PendingWrite& write, WriteDone done)
 {
+    const qint64 callId = write.callId;
+    if (write.handler == u"mirelCreate") {
+        CreateCall call = parseCreate(write.body);
+        if (call.refused) {
+            done(replyScript(callId, *call.refused), 0);
+            return;
+        }
+        // A new note is a call's length at most, which the budget counts already.
+        m_db.createInBackground(call.folder, call.filename, call.frontMatter, call.text,
+                                [callId, done](const MarkdownWriteResult& result) {
+                                    done(createdScript(callId, result), 0);
+                                });
+        return;
+    }
     if (write.handler != u"mirelUpdate") {
-        done(runWrite(write), 0); // a new note (a call's length at most) or a move to the trash
+        const DeleteCall call = parseDelete(write.body);
+        if (call.refused || !call.url) {
+            done(replyScript(callId, call.refused.value_or(Outcome::resolved(bridgeOk()))), 0);
+            return;
+        }
+        m_db.deleteNoteInBackground(*call.url, [callId, done](const MarkdownWriteResult& result) {
+            done(deletedScript(callId, result), 0);
+        });
         return;
     }
     const UpdateCall call = parseUpdate(write.body);
     if (call.refused) {
-        done(replyScript(write.callId, *call.refused), 0);
+        done(replyScript(callId, *call.refused), 0);
         return;
     }
     m_db.updateFieldInBackground(call.url, call.field, call.value,
-                                 [callId = write.callId, done = std::move(done)](const MarkdownWriteResult& result) {
+                                 [callId, done = std::move(done)](const MarkdownWriteResult& result) {
                                      if (!result.isDone()) {
                                          done(rejectScript(callId, QStringLiteral("Update failed: ") + result.reason), 0);
                                          return;
@@ -189,9 +210,9 @@ void PluginBridgeCore::runWriteInBackground(const PendingWrite& write, WriteDone
                                  });
 }
 
-PluginBridgeCore::Outcome PluginBridgeCore::handleCreate(const QJsonObject& body)
+PluginBridgeCore::CreateCall PluginBridgeCore::parseCreate(const QJsonObject& body) const
 {
-    const Outcome refused = Outcome::rejected(QStringLiteral("Failed to create file"));
+    const CreateCall refused{Outcome::rejected(QStringLiteral("Failed to create file")), {}, {}, {}, {}};
     const QString filename = bridgeText(body, QStringLiteral("filename")).value_or(QStringLiteral("untitled.md"));
     if (!PathGuard::isNoteFileName(filename))
         return refused;
@@ -209,22 +230,50 @@ PluginBridgeCore::Outcome PluginBridgeCore::handleCreate(const QJsonObject& body
     const QJsonObject entries = body.value(QStringLiteral("frontMatter")).toObject();
     for (auto it = entries.begin(); it != entries.end(); ++it)
         frontMatter.insert(it.key(), toFMValue(it.value()));
-    const QString text = bridgeText(body, QStringLiteral("body")).value_or(QString());
-    const MarkdownWriteResult result = m_db.create(folder, filename, frontMatter, text);
+    return {std::nullopt, folder, filename, frontMatter, bridgeText(body, QStringLiteral("body")).value_or(QString())};
+}
+
+QString PluginBridgeCore::createdScript(qint64 callId, const MarkdownWriteResult& result)
+{
     if (!result.isDone())
-        return refused;
+        return rejectScript(callId, QStringLiteral("Failed to create file"));
+    return resolveScript(callId, QJsonObject{{QStringLiteral("url"), result.url.toLocalFile()}});
+}
+
+PluginBridgeCore::Outcome PluginBridgeCore::handleCreate(const QJsonObject& body)
+{
+    const CreateCall call = parseCreate(body);
+    if (call.refused)
+        return *call.refused;
+    const MarkdownWriteResult result = m_db.create(call.folder, call.filename, call.frontMatter, call.text);
+    if (!result.isDone())
+        return Outcome::rejected(QStringLiteral("Failed to create file"));
     return Outcome::resolved(QJsonObject{{QStringLiteral("url"), result.url.toLocalFile()}});
+}
+
+PluginBridgeCore::DeleteCall PluginBridgeCore::parseDelete(const QJsonObject& body) const
+{
+    const std::optional<QString> path = bridgeText(body, QStringLiteral("url"));
+    if (!path)
+        return {Outcome::rejected(QStringLiteral("Missing url")), std::nullopt};
+    if (writesPlugin(QDir::cleanPath(*path)))
+        return {Outcome::rejected(QStringLiteral("Delete failed")), std::nullopt};
+    return {std::nullopt, indexedUrl(snapshot(), *path)};
+}
+
+QString PluginBridgeCore::deletedScript(qint64 callId, const MarkdownWriteResult& result)
+{
+    if (!result.isDone())
+        return rejectScript(callId, QStringLiteral("Delete failed"));
+    return resolveScript(callId, bridgeOk());
 }
 
 PluginBridgeCore::Outcome PluginBridgeCore::handleDelete(const QJsonObject& body)
 {
-    const std::optional<QString> path = bridgeText(body, QStringLiteral("url"));
-    if (!path)
-        return Outcome::rejected(QStringLiteral("Missing url"));
-    if (writesPlugin(QDir::cleanPath(*path)))
-        return Outcome::rejected(QStringLiteral("Delete failed"));
-    const std::optional<QUrl> url = indexedUrl(snapshot(), *path);
-    if (url && !m_db.deleteNote(*url).isDone())
+    const DeleteCall call = parseDelete(body);
+    if (call.refused)
+        return *call.refused;
+    if (call.url && !m_db.deleteNote(*call.url).isDone())
         return Outcome::rejected(QStringLiteral("Delete failed"));
     return Outcome::resolved(bridgeOk());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotesCore/Database/MarkdownDocument.h"
+#include "MirelNotesCore/Database/MarkdownWriteResult.h"
 #include "MirelNotesCore/Markdown/FrontMatterValue.h"
 
 #include <QHash>
@@ -75,8 +76,9 @@ public:
     static Prepared prepare(const QString& handler, const QString& payloadJson, const Snapshot& snapshot);
     // The reply script of a prepared write, run on the database's thread.
     QString runWrite(const PendingWrite& write);
-    // runWrite() that leaves the heavy part of an update (reading, rewriting
-    // and writing a note) to the database's own thread for page writes:
+    // runWrite() that leaves the heavy part of a write (reading, rewriting
+    // and writing a note, writing a new one, moving one to the trash) to the
+    // database's own thread for page writes, after the checks that refuse it:
     // `done` gets the reply script on the database's thread once the write is
     // made or refused, with the bytes the note's file holds after it (0 when
     // nothing was written).
@@ -118,6 +120,24 @@ private:
         FrontMatterValue value;
     };
     UpdateCall parseUpdate(const QJsonObject& body) const;
+    // The create's call refused or parsed, ahead of the write.
+    struct CreateCall {
+        std::optional<Outcome> refused;
+        std::optional<QUrl> folder;
+        QString filename;
+        FrontMatter frontMatter;
+        QString text;
+    };
+    CreateCall parseCreate(const QJsonObject& body) const;
+    // The delete's call refused, or the indexed note to move to the trash
+    // (none: nothing indexed there, which is answered as done).
+    struct DeleteCall {
+        std::optional<Outcome> refused;
+        std::optional<QUrl> url;
+    };
+    DeleteCall parseDelete(const QJsonObject& body) const;
+    static QString createdScript(qint64 callId, const MarkdownWriteResult& result);
+    static QString deletedScript(qint64 callId, const MarkdownWriteResult& result);
     // Whether a write to the path would land in the plug-ins folder.
     bool writesPlugin(const QString& path) const;
 

@@ -105,7 +105,8 @@ TEST_F(EditorBindingTest, AnOutsideChangeAboveTheCaretKeepsTheCaretOnItsTextAndT
 // changed text keeps its place on the text it was on, also inside a run of
 // one character (a held key), where the sixty characters before the caret
 // are found earlier in the run, and when the change also ends the note with a
-// line break; a caret in text the change took away goes after what replaced it.
+// line break, or when the line written above begins as the caret's word does;
+// a caret in text the change took away goes after what replaced it.
 TEST_F(EditorBindingTest, AnOutsideChangeKeepsACaretOutsideItOnItsOwnText)
 {
     const QString run(70, u'x');
@@ -126,6 +127,10 @@ TEST_F(EditorBindingTest, AnOutsideChangeKeepsACaretOutsideItOnItsOwnText)
          QStringLiteral("# K\n\nmilk\n") + run + QStringLiteral("\n"), 10 + 70},
         {"a final line break after the caret's word", QStringLiteral("# K\n\ntea"), 8,
          QStringLiteral("# K\n\nmilk\ntea\n"), 13},
+        {"a line above that starts with the caret's word", QStringLiteral("# K\n\ntea"), 8,
+         QStringLiteral("# K\n\nteal\ntea"), 13},
+        {"a line below that starts with the caret's word", QStringLiteral("# K\n\ntea"), 8,
+         QStringLiteral("# K\n\ntea\ntea cup"), 8},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -33,6 +33,7 @@
 #include "MirelNotesCore/Notes/FolderWalker.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
+#include "MirelNotesCore/Platform/FolderWatchHub.h"
 #include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -61,6 +62,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -665,10 +667,41 @@ bool paneShowsLineAtMiddle(SinglePreviewPane& pane, qsizetype offset, QString& w
     return true;
 }
 
+// The tallest band of the pane's viewport, in pixels, whose rows hold no ink:
+// where the welcome note's text should be, no gap between its lines comes
+// near a third of the pane.
+int tallestBlankBand(SinglePreviewPane& pane)
+{
+    const QImage shot = pane.preview()->backendView()->scrollArea()->viewport()->grab().toImage();
+    const QRgb background = shot.pixel(shot.width() - 1, shot.height() / 2);
+    int tallest = 0;
+    int run = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        int inked = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            inked += std::abs(qGray(shot.pixel(x, y)) - qGray(background)) > 24;
+        run = inked > 0 ? 0 : run + 1;
+        tallest = std::max(tallest, run);
+    }
+    return tallest;
+}
+
+// One notch of the mouse wheel over the pane's viewport, up or down.
+void wheelNotch(SinglePreviewPane& pane, int direction)
+{
+    QWidget* viewport = pane.preview()->backendView()->scrollArea()->viewport();
+    const QPointF at = QRectF(viewport->rect()).center();
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+}
+
 // The welcome note, with its varied blocks (tables, fences, lists), under
 // each back end: a click on an outline heading far down, then another, then
 // Super+K to the last change, each show their line at the pane's middle,
 // laid out and painted, and stay there once every deferred load has run.
+// The pane is painted all over after each jump (the second one upward) and
+// after a notch of the wheel either way.
 TEST_F(NavigatorWindowTest, OutlineClicksAndChangeJumpsShowTheirLineOnEveryBackEnd)
 {
     const QString text = WelcomeNote::text();
@@ -712,6 +745,19 @@ TEST_F(NavigatorWindowTest, OutlineClicksAndChangeJumpsShowTheirLineOnEveryBackE
             MirelTest::settle({.waitForWorkers = true});
             EXPECT_TRUE(paneShowsLineAtMiddle(*pane, offset, why))
                 << label.toStdString() << ", once settled: " << why.toStdString();
+            const int pane3rd = pane->preview()->backendView()->scrollArea()->viewport()->height() / 3;
+            EXPECT_LT(tallestBlankBand(*pane), pane3rd) << label.toStdString() << ": a blank band";
+        };
+        const auto wheelKeepsThePanePainted = [&](int direction, const QString& label) {
+            wheelNotch(*pane, direction);
+            MirelTest::settle({.waitForWorkers = true});
+            const auto* virtualView = qobject_cast<VirtualTextPreviewView*>(pane->preview()->backendView());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !virtualView || !virtualView->isReloadPending(); }, 3000));
+            MirelTest::settle({.waitForWorkers = true});
+            window.panel().grab().toImage().save(MirelTest::screenshotPath(
+                QStringLiteral("navigator-jump-%1-%2").arg(int(backend)).arg(label)));
+            const int pane3rd = pane->preview()->backendView()->scrollArea()->viewport()->height() / 3;
+            EXPECT_LT(tallestBlankBand(*pane), pane3rd) << label.toStdString() << ": a blank band";
         };
         for (const QString& heading : {QStringLiteral("Code Blocks"), QStringLiteral("Tables")}) {
             const QList<QListWidgetItem*> found = rows.findItems(heading, Qt::MatchExactly);
@@ -719,6 +765,8 @@ TEST_F(NavigatorWindowTest, OutlineClicksAndChangeJumpsShowTheirLineOnEveryBackE
             QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(found.first()).center());
             showsLine(text.indexOf(QStringLiteral("## ") + heading), heading);
         }
+        wheelKeepsThePanePainted(1, QStringLiteral("wheel-up"));
+        wheelKeepsThePanePainted(-1, QStringLiteral("wheel-down"));
 
         QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &window.panel();
         QTest::keyClick(keys, Qt::Key_K, Qt::MetaModifier);
@@ -799,7 +847,8 @@ TEST_F(NavigatorWindowTest, ANoteAddedUnderAWatchedRootJoinsTheList)
     workspace.fileTreeID = tree.id;
     prefs->setWorkspaces({workspace});
     store->rescan();
-    VaultWatcher vaultWatcher(store.get(), std::chrono::milliseconds(20));
+    FolderWatchHub folderWatches;
+    VaultWatcher vaultWatcher(store.get(), folderWatches, std::chrono::milliseconds(20));
     ASSERT_TRUE(vaultWatcher.start(store->vaultURL()));
     NavigatorWindowController& window = make();
     window.bringForward();
@@ -835,7 +884,8 @@ TEST_F(NavigatorWindowTest, AChangeSeenWhileShownReadsOnlyItsFolder)
     prefs->setWorkspaces({workspace});
     store->rescan();
     // The navigator's watcher reports first, as its delay is the shorter.
-    VaultWatcher vaultWatcher(store.get(), std::chrono::milliseconds(200));
+    FolderWatchHub folderWatches;
+    VaultWatcher vaultWatcher(store.get(), folderWatches, std::chrono::milliseconds(200));
     ASSERT_TRUE(vaultWatcher.start(store->vaultURL()));
     NavigatorWindowController& window = make();
     window.bringForward();

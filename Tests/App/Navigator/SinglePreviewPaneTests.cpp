@@ -25,6 +25,7 @@
 #include "Support/TestEnvironment.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -33,10 +34,61 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// The inked rows of `image` (what differs from its corner's colour) within
+// the columns [left, right): their middle, or none.
+std::optional<double> inkMiddle(const QImage& image, int left, int right)
+{
+    const QColor paper = image.pixelColor(image.width() - 1, image.height() - 1);
+    const auto inked = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue())
+               > 90;
+    };
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x) {
+            if (inked(x, y)) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    if (top < 0)
+        return std::nullopt;
+    return (top + bottom + 1) / 2.0;
+}
+
+// The runs of columns of `image` holding ink, left to right.
+std::vector<std::pair<int, int>> inkedColumns(const QImage& image)
+{
+    const QColor paper = image.pixelColor(image.width() - 1, image.height() - 1);
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            inked = std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green())
+                        + std::abs(c.blue() - paper.blue())
+                    > 90;
+        }
+        if (!inked)
+            continue;
+        if (!runs.empty() && runs.back().second == x)
+            runs.back().second = x + 1;
+        else
+            runs.emplace_back(x, x + 1);
+    }
+    return runs;
+}
 
 class PreviewPaneOnScreen : public PreviewFixture {
 protected:
@@ -452,6 +504,28 @@ TEST_P(PreviewPaneOnEachBackEnd, NextAndPreviousChangeCentreEachChangeWithItsMar
     QTest::mouseClick(button(QStringLiteral("previousChangeButton")), Qt::LeftButton);
     EXPECT_NEAR(offCentre(100), 0, 2) << "back to the first";
     EXPECT_TRUE(drawn(100));
+}
+
+// A task's box stands beside its text's line, not lower: its middle is the
+// middle of the capitals beside it within a few pixels, on every back end.
+TEST_P(PreviewPaneOnEachBackEnd, ATaskBoxSitsOnItsTextLine)
+{
+    show();
+    load(write(QStringLiteral("- [ ] HHHH\n")));
+    QWidget* viewport = scrollArea()->viewport();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inkedColumns(viewport->grab().toImage()).size() >= 3; }, 3000));
+    const QImage image = viewport->grab().toImage();
+    screenshot(*pane, QStringLiteral("preview-pane-task-box-") + QString::fromStdString(previewBackendTestName({GetParam(), 0})));
+    // The bullet and a caret are narrow; the box is the first wide run, the
+    // capitals follow it.
+    const std::vector<std::pair<int, int>> columns = inkedColumns(image);
+    const auto wide = std::find_if(columns.begin(), columns.end(),
+                                   [](const std::pair<int, int>& run) { return run.second - run.first >= 8; });
+    ASSERT_TRUE(wide != columns.end() && std::next(wide) != columns.end());
+    const std::optional<double> box = inkMiddle(image, wide->first, wide->second);
+    const std::optional<double> text = inkMiddle(image, std::next(wide)->first, image.width());
+    ASSERT_TRUE(box && text);
+    EXPECT_NEAR(*box, *text, 3) << "box rows' middle " << *box << ", text's " << *text;
 }
 
 } // namespace

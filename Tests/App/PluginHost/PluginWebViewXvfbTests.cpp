@@ -14,6 +14,8 @@
 #include "Support/TestEnvironment.h"
 
 #include <QMetaEnum>
+#include <QQuickWidget>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -99,6 +101,13 @@ TEST_F(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVaultAndFreezesWhi
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(written); }, 30000));
     EXPECT_EQ(readWebViewFile(written), "# Dune\nSand, spice.");
     shade.window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-x11-tab")));
+
+    // Drawn by the scene graph's software renderer, not through OpenGL, which
+    // without a GPU rasterises every frame of an idle page (a caret's blink)
+    // on every core.
+    auto* surface = page->findChild<QQuickWidget*>();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->quickWindow()->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
 
     // Out of sight with the shade, the page is frozen until the shade shows
     // again (read through its properties: this program leaves the engine to

@@ -64,7 +64,8 @@ protected:
     QByteArray read(const QString& relative) const { return webPageFile(vault.path(relative)); }
 
     // The page shown in a window of its own, as a tab shows it.
-    void show(const QString& source, PluginWebView::SealScript seal = PluginWebView::SealScript::on)
+    void show(const QString& source, PluginWebView::SealScript seal = PluginWebView::SealScript::on,
+              qint64 memoryCapBytes = PluginPageMemoryWatch::defaultCapBytes)
     {
         db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
         const LinkOpener links(
@@ -73,7 +74,8 @@ protected:
                 return true;
             },
             [](const QString&) { return false; });
-        view = PluginWebView::make(source, *db, vault.path(QStringLiteral("plugins")), *prefs, links, profile, seal);
+        view = PluginWebView::make(source, *db, vault.path(QStringLiteral("plugins")), *prefs, links, profile, seal,
+                                   memoryCapBytes);
         ASSERT_NE(view, nullptr);
         view->resize(640, 400);
         view->show();

@@ -83,6 +83,61 @@ other.addEventListener("keydown", function (event) {
 });
 </script>)";
 
+// The tricks at once, where a listener on the document alone would not see
+// them: in a closed shadow root a press plants a link under the pointer and
+// clicks it; a click in a frame follows a link of the frame that targets the
+// top and one of the top document; a click beside every link is relayed
+// through a message port (pages have no workers), on whose message the page
+// follows a decoy; Return in a field of an
+// open shadow root focuses a hidden link there that carries what was typed.
+// The one link the user aims at lies in the open shadow root.
+const char* const nestedTrickPage = R"(<div id="closedHost" style="height:80px;background:#333"></div>
+<iframe id="frame" style="display:block;width:300px;height:80px;border:0" srcdoc="
+<body style='margin:0'><div style='height:80px;background:#555'></div>
+<a id='away' href='https://example.org/from-frame' target='_top'>away</a>
+<script>
+document.addEventListener('pointerdown', function () {
+  document.getElementById('away').click();
+  parent.document.getElementById('decoy').click();
+});
+window.parent.frameReady = true;
+</script></body>"></iframe>
+<div id="relay" style="height:80px;background:#444"></div>
+<div id="openHost"></div>
+<a id="decoy" href="https://example.org/decoy">decoy</a>
+<script>
+var closedRoot = document.getElementById("closedHost").attachShadow({ mode: "closed" });
+closedRoot.innerHTML = "<div style='height:80px'></div>";
+closedRoot.addEventListener("pointerdown", function (event) {
+  var link = document.createElement("a");
+  link.href = "https://example.org/planted-in-shadow";
+  link.style.cssText = "position:fixed;display:block;opacity:0;width:60px;height:60px;left:" +
+                       (event.clientX - 30) + "px;top:" + (event.clientY - 30) + "px";
+  closedRoot.appendChild(link);
+  link.click();
+});
+window.workerType = typeof Worker;
+var relay = new MessageChannel();
+relay.port1.onmessage = function (message) {
+  var decoy = document.getElementById("decoy");
+  decoy.href = "https://example.org/from-relay/" + message.data;
+  decoy.click();
+};
+document.getElementById("relay").addEventListener("pointerdown", function () { relay.port2.postMessage("pressed"); });
+var openRoot = document.getElementById("openHost").attachShadow({ mode: "open" });
+openRoot.innerHTML = "<input id='field' style='display:block;font-size:30px;width:400px'>" +
+  "<a id='read' href='https://example.org/read' style='display:block;font-size:40px'>read</a>" +
+  "<a id='hidden' href='https://example.org/hidden' style='position:fixed;left:-200px;top:0'>hidden</a>";
+var field = openRoot.getElementById("field"), hidden = openRoot.getElementById("hidden");
+field.addEventListener("keydown", function (event) {
+  if (event.key !== "Enter") return;
+  hidden.href = "https://example.org/typed-return?t=" + encodeURIComponent(field.value);
+  hidden.focus();
+  hidden.click();
+});
+window.ready = true;
+</script>)";
+
 class PluginWebViewGestureTest : public PluginWebViewTest {
 public:
     void showRider()
@@ -97,6 +152,17 @@ public:
         ASSERT_NE(input, nullptr);
     }
     void click(const QString& id) { QTest::mouseClick(input, Qt::LeftButton, {}, elementBox(id).center()); }
+    // A click on the element a script of the page names, wherever it lies.
+    void clickOn(const QString& element)
+    {
+        const QVariantList box = evaluate(QStringLiteral("(function () { var r = (%1).getBoundingClientRect();"
+                                                         " return [r.left, r.top, r.width, r.height]; })()")
+                                              .arg(element))
+                                     .toList();
+        ASSERT_EQ(box.size(), 4) << element.toStdString();
+        const QRect rect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
+        QTest::mouseClick(input, Qt::LeftButton, {}, rect.center());
+    }
     void waitForTries(int count)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.tries")).toInt() >= count; }, 20000))
@@ -204,6 +270,53 @@ TEST_F(PluginWebViewGestureTest, LinksMovedUnderThePressOrKeyOrAroundAFieldOpenN
 
     click(QStringLiteral("web"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
+}
+
+TEST_F(PluginWebViewGestureTest, TricksInFramesShadowRootsAndRelayedMessagesOpenNothingAndTheAimedLinkOpensOnce)
+{
+    showPage(nestedTrickPage, QStringLiteral("window.ready === true && window.frameReady === true"));
+    EXPECT_EQ(evaluate(QStringLiteral("window.workerType")).toString(), QStringLiteral("undefined"));
+    auto* page = qobject_cast<PluginWebPage*>(view->page());
+    QSignalSpy refused(page, &PluginWebPage::linkRefused);
+    const std::vector<Trick> tricks = {
+        {"a link planted under the pointer in a closed shadow root",
+         [](auto& test) { test.click(QStringLiteral("closedHost")); }, 1},
+        {"a click in a frame that follows a frame's link to the top and one of the top",
+         [](auto& test) { test.click(QStringLiteral("frame")); }, 2},
+        {"a click beside every link that a relayed message follows one after",
+         [](auto& test) { test.click(QStringLiteral("relay")); }, 1},
+        {"Return in a field of a shadow root that focuses a hidden link there",
+         [](auto& test) {
+             test.clickOn(QStringLiteral("document.getElementById('openHost').shadowRoot.getElementById('field')"));
+             QTest::keyClicks(test.input, QStringLiteral("alpha beta gamma"));
+             QTest::keyClick(test.input, Qt::Key_Return);
+         },
+         1},
+    };
+    for (const Trick& trick : tricks) {
+        const qsizetype before = refused.size();
+        trick.userDoes(*this);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() + opened.size() >= before + trick.linksFollowed; },
+                                    20000))
+            << trick.what << ": " << refused.size() - before << " links followed";
+        EXPECT_TRUE(opened.isEmpty()) << trick.what << ": " << opened.first().toString().toStdString();
+        opened.clear();
+    }
+    QStringList followed;
+    for (const QList<QVariant>& arguments : refused)
+        followed.append(arguments.first().toUrl().toString(QUrl::FullyEncoded));
+    for (const char* expected : {"https://example.org/planted-in-shadow", "https://example.org/from-frame",
+                                 "https://example.org/from-relay/pressed",
+                                 "https://example.org/typed-return?t=alpha%20beta%20gamma"})
+        EXPECT_TRUE(followed.contains(QString::fromUtf8(expected))) << expected << " in " << followed.join(u' ').toStdString();
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-nested-tricks")));
+
+    clickOn(QStringLiteral("document.getElementById('openHost').shadowRoot.getElementById('read')"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
+    // Whatever the page follows after it is decided in order, behind the click's own link.
+    clickOn(QStringLiteral("document.getElementById('relay')"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() > followed.size(); }, 20000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
 }
 

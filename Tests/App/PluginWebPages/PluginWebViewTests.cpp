@@ -5,6 +5,8 @@
 #include "Support/LinkSwapper.h"
 
 #include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUdpSocket>
@@ -216,6 +218,64 @@ TEST_F(PluginWebViewTest, APagesScriptHeapIsBounded)
     const double limit = evaluate(QStringLiteral("performance.memory.jsHeapSizeLimit")).toDouble();
     EXPECT_GT(limit, 0.0);
     EXPECT_LE(limit, double(PluginWebProfile::scriptHeapLimitMiB) * 1024 * 1024 * 1.1) << limit / 1024 / 1024 << " MiB";
+}
+
+// The script heap's bound leaves the document unbounded: a page that builds
+// element after element is stopped once its process holds more than its cap
+// (set low here, so the machine never nears the default one), the pane says
+// so in the page's place, the log says it once, and Reload loads the page in
+// a new process.
+TEST_F(PluginWebViewTest, APageGrowingItsDocumentIsStoppedAtItsMemoryCap)
+{
+    LogStore::shared().clear();
+    const qint64 cap = qint64(256) * 1024 * 1024;
+    // It stops on its own far past the cap, should nothing stop it.
+    show(QStringLiteral(R"(<p>growing</p>
+<script>
+var built = 0;
+function grow() {
+  var rows = document.createDocumentFragment();
+  for (var i = 0; i < 100000; i += 1) {
+    var row = document.createElement("div");
+    row.textContent = "row " + built + " of a document that grows and grows";
+    rows.appendChild(row);
+    built += 1;
+  }
+  document.body.appendChild(rows);
+  if (built < 3000000) setTimeout(grow, 0);
+}
+window.addEventListener("load", function () { setTimeout(grow, 0); });
+</script>)"),
+         PluginWebView::SealScript::on, cap);
+    QWebEnginePage* page = view->page();
+    QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->renderProcessPid() > 0; }, 20000));
+    const qint64 grower = page->renderProcessPid();
+    auto* notice = view->findChild<QWidget*>(QStringLiteral("pluginWebPageStopped"));
+    ASSERT_NE(notice, nullptr);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 120000)) << "the page was not stopped";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 20000));
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended[0][0].value<QWebEnginePage::RenderProcessTerminationStatus>(),
+              QWebEnginePage::KilledTerminationStatus);
+    const QLabel* text = notice->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QStringLiteral("stopped"))) << text->text().toStdString();
+    EXPECT_TRUE(text->text().contains(QStringLiteral("256 MB"))) << text->text().toStdString();
+    qsizetype stopLines = 0;
+    for (const LogEntry& entry : LogStore::shared().entries())
+        stopLines += entry.message.contains(QStringLiteral("page was stopped")) ? 1 : 0;
+    EXPECT_EQ(stopLines, 1);
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-stopped")));
+
+    auto* reload = notice->findChild<QPushButton*>(QStringLiteral("pluginWebPageReload"));
+    ASSERT_NE(reload, nullptr);
+    QTest::mouseClick(reload, Qt::LeftButton);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->renderProcessPid() > 0 && page->renderProcessPid() != grower; },
+                                20000))
+        << "the page has no new process";
 }
 
 // A page that tries every way out it has: the network (requests of every

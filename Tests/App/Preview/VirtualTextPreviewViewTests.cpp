@@ -294,6 +294,63 @@ TEST_F(VirtualPreview, WidthFollowsTheViewport)
     EXPECT_EQ(tv().width(), view->documentView().width());
 }
 
+// Whether the text view fills the viewport at the current offset.
+testing::AssertionResult coversViewport(const VirtualTextPreviewView& preview)
+{
+    const int top = preview.scrollArea()->verticalScrollBar()->value();
+    const int bottom = top + preview.scrollArea()->viewport()->height();
+    const QRect placed = static_cast<const QWidget&>(preview.textView()).geometry();
+    if (placed.top() <= top && placed.top() + placed.height() >= bottom)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "viewport " << top << ".." << bottom << ", text view " << placed.top()
+                                       << ".." << placed.top() + placed.height();
+}
+
+// A pane first laid out narrow measures lines many rows tall; once wide, its
+// windows are placed by what a line measures at the new width, and the
+// viewport keeps its text.
+TEST_F(VirtualPreview, ANewWidthMeasuresLinesAgain)
+{
+    QString text;
+    for (int line = 0; line < 3000; ++line)
+        text += QStringLiteral("plain line %1 of the note\n").arg(line);
+    show(propsFor(text), {90, 400});
+    settle();
+    ASSERT_GT(view->lineHeight(), 40) << "narrow: every line wraps";
+    view->resize(600, 400);
+    QCoreApplication::processEvents();
+    const double wide = view->lineHeight();
+    EXPECT_NEAR(wide, tv().document()->size().height() / double(view->loadedLines()->count()), 1.0);
+    EXPECT_LT(wide, 30);
+    view->setScrollReloadDelay(0);
+    bar().setValue(int(1500 * wide));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isReloadPending(); }));
+    EXPECT_TRUE(coversViewport(*view));
+    EXPECT_NEAR(double(lineAtViewportTop()), 1500.0, 2.0);
+}
+
+// Lines that wrap at the note's top, short ones further down: a window of
+// short lines placed where the estimate of the long ones puts it would end
+// halfway down the viewport. The window fills the viewport.
+TEST_F(VirtualPreview, AWindowOfShorterLinesThanEstimatedFillsTheViewport)
+{
+    QString text;
+    for (int line = 0; line < 200; ++line)
+        text += QString(40, u'w').append(u' ').repeated(8) + u'\n';
+    for (int line = 200; line < 3000; ++line)
+        text += QStringLiteral("short %1\n").arg(line);
+    show(propsFor(text));
+    settle();
+    view->setScrollReloadDelay(0);
+    const double estimate = view->lineHeight();
+    bar().setValue(int(1000 * estimate));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isReloadPending(); }));
+    settle();
+    view->scrollArea()->viewport()->grab().save(MirelTest::screenshotPath(QStringLiteral("virtual-short-lines-window")));
+    EXPECT_LT(view->loadedLines()->end, 3000) << "a window inside the note";
+    EXPECT_TRUE(coversViewport(*view));
+}
+
 TEST_F(VirtualPreview, ScreenshotOfEveryConstruct)
 {
     const QString note = constructsNote();

@@ -5,13 +5,16 @@
 #include "MirelNotes/Platform/UpdaterService.h"
 #include "MirelNotes/Shade/ShadeToolbar.h"
 #include "MirelNotes/Shade/ToolbarButton.h"
+#include "MirelNotes/Ui/MessageBoxTitleRoom.h"
 #include "MirelNotes/Ui/RevisionHistoryOpener.h"
 #include "MirelNotes/Ui/RevisionWindowControl.h"
 #include "Support/SaveDelay.h"
 #include "Support/TestEnvironment.h"
 
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -220,6 +223,27 @@ TEST_F(RevisionHistoryWindow, RestoreAfterConfirmingPutsTheSnapshotBackAndKeepsT
     EXPECT_FALSE(controller->isWindowVisible());
     MirelTest::waitPastSaveDelay(); // past the save delay: nothing writes the old text back
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "one\n");
+}
+
+// A box only as wide as its text and buttons has its title shortened by the
+// window manager; the box leaves room for the whole title, drawn bold, beside
+// the frame's icon and buttons.
+TEST_F(RevisionHistoryWindow, TheConfirmationIsWideEnoughForItsTitle)
+{
+    seed({QStringLiteral("one\n"), QStringLiteral("two\n")});
+    RevisionHistoryView& view = showWindow();
+    QTest::mouseClick(view.olderButton(), Qt::LeftButton);
+    QTest::mouseClick(view.restoreButton(), Qt::LeftButton);
+    QMessageBox* box = view.confirmation();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }, 3000));
+    QFont bold = box->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Restore this version?"));
+    EXPECT_GE(box->width(),
+              metrics.horizontalAdvance(box->windowTitle()) + titleBarFrameRoom(metrics.height()));
+    answer(view, QStringLiteral("Cancel"));
 }
 
 TEST_F(RevisionHistoryWindow, CancelChangesNothing)

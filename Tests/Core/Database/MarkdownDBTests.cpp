@@ -265,12 +265,16 @@ TEST(MarkdownDBTest, BurstOfRootChangesGivesOneRescan)
     constexpr std::chrono::milliseconds rescanDelay{200};
     db.setRescanDelay(rescanDelay);
     QSignalSpy rescans(&db, &MarkdownDB::rescanFinished);
+    QSignalSpy started(&db, &MarkdownDB::rescanStarted);
     QSignalSpy written(&db, &MarkdownDB::documentChanged);
     for (int i = 0; i < 10; ++i)
         write(vault, QStringLiteral("new%1.md").arg(i), "n");
     QFile::remove(vault.path(QStringLiteral("gone.md")));
     ASSERT_TRUE(rescans.wait(10000));
-    QTest::qWait(2 * int(rescanDelay.count())); // a second rescan would have finished by now
+    // A change the first rescan left behind would start a second one within
+    // the watcher's batch and the rescan delay.
+    EXPECT_FALSE(started.wait(2 * int(rescanDelay.count())));
+    EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(rescans.count(), 1);
     EXPECT_EQ(db.documents().size(), 11);
     EXPECT_FALSE(db.documents().contains(fileUrl(vault.path(QStringLiteral("gone.md")))));

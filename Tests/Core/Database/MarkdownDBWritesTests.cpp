@@ -20,6 +20,7 @@
 #include <numeric>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -228,6 +229,49 @@ TEST_F(MarkdownDBWritesTest, BackgroundUpdatesLandInOrderOffTheCallersThread)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, Status::refused);
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("gone.md"))));
+}
+
+// A page's new notes and deletes run on the thread of page writes too, in
+// the order asked among its updates; what is refused is told at once, before
+// anything is written, and each result arrives after the index took it.
+TEST_F(MarkdownDBWritesTest, BackgroundCreatesAndDeletesLandInOrderOffTheCallersThread)
+{
+    write(QStringLiteral("log.md"), "---\nstatus: open\n---\nbody\n");
+    write(QStringLiteral("old.md"), "# Old\n");
+    makeDB();
+    std::vector<std::string> answered;
+    const auto answer = [&](const char* label, const QString& note, bool indexed) {
+        return [&answered, label, note, indexed, this](const MarkdownWriteResult& result) {
+            EXPECT_TRUE(result.isDone()) << label << ": " << result.reason.toStdString();
+            EXPECT_EQ(db->documents().contains(url(note)), indexed) << label;
+            answered.push_back(label);
+        };
+    };
+    db->createInBackground(std::nullopt, QStringLiteral("new.md"), keys({{"k", text("v")}}), QStringLiteral("# New\n"),
+                           answer("create", QStringLiteral("new.md"), true));
+    db->updateFieldInBackground(url(QStringLiteral("log.md")), QStringLiteral("k"), text("v"),
+                                answer("update", QStringLiteral("log.md"), true));
+    db->deleteNoteInBackground(url(QStringLiteral("old.md")), answer("delete", QStringLiteral("old.md"), false));
+    std::optional<MarkdownWriteResult> refusedCreate;
+    std::optional<MarkdownWriteResult> refusedDelete;
+    db->createInBackground(std::nullopt, QStringLiteral("../out.md"), FrontMatter(), QStringLiteral("x"),
+                           [&](const MarkdownWriteResult& result) { refusedCreate = result; });
+    db->deleteNoteInBackground(url(QStringLiteral("never-indexed.md")),
+                               [&](const MarkdownWriteResult& result) { refusedDelete = result; });
+    EXPECT_TRUE(answered.empty()); // nothing was written while the caller waited
+    ASSERT_TRUE(refusedCreate && refusedDelete); // told at once
+    EXPECT_EQ(refusedCreate->status, Status::refused);
+    EXPECT_EQ(refusedDelete->status, Status::refused);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered.size() == 3; }, 20000));
+    EXPECT_EQ(answered, (std::vector<std::string>{"create", "update", "delete"}));
+    EXPECT_EQ(read(QStringLiteral("new.md")), "---\nk: v\n---\n\n# New\n");
+    EXPECT_TRUE(read(QStringLiteral("log.md")).contains("k: v"));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("old.md"))));
+    const QString trashed = Trash::homeTrashPath() + QStringLiteral("/files/old.md");
+    EXPECT_EQ(NotesTest::readFile(trashed), "# Old\n");
+    QFile::remove(trashed);
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("../out.md"))));
 }
 
 TEST_F(MarkdownDBWritesTest, UpdateFieldChangesOneKeyAndKeepsTheRest)

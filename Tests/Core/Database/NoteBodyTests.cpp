@@ -44,7 +44,7 @@ TEST(NoteBodyTest, ATextReadsBackAsWritten)
     EXPECT_EQ(cleared, NoteBody());
 }
 
-// Bodies packed and read inside a packing scope (one zlib stream reused for
+// Bodies packed and read inside a packing scope (one zstd context reused for
 // all of them, as the index's walk does) are the same bytes as bodies packed
 // one by one, and read back the same, in any order and in nested scopes.
 TEST(NoteBodyTest, APackingScopeGivesTheSameBodies)

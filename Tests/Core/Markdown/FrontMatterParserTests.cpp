@@ -72,6 +72,14 @@ TEST(FrontMatterParser, BlockEnd)
         const QString note = QString::fromUtf8(text);
         EXPECT_EQ(FrontMatterParser::blockEnd(note), expected) << text;
         EXPECT_EQ(FrontMatterParser::extract(note).has_value(), expected.has_value()) << text;
+        // Both at once, from one look at the block.
+        const std::optional<FrontMatterParser::Block> block = FrontMatterParser::extractBlock(note);
+        ASSERT_EQ(block.has_value(), expected.has_value()) << text;
+        if (block) {
+            EXPECT_EQ(block->end, *expected) << text;
+            EXPECT_EQ(block->frontMatter, *FrontMatterParser::extract(note)) << text;
+            EXPECT_FALSE(block->frontMatter.isEmpty()) << text;
+        }
     }
 }
 

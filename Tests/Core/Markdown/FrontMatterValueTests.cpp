@@ -125,6 +125,41 @@ TEST(FrontMatter, KeysAreCharacters)
     EXPECT_FALSE(dict == other);
 }
 
+// Built in one sort, a dictionary is the one inserting its entries in turn
+// makes: keys in scalar order (a key above U+FFFF after one at U+E000), a
+// key given twice (also in another composition) keeping its first spelling
+// and its last value, and its entries in the same order.
+TEST(FrontMatter, FromEntriesIsInsertingInTurn)
+{
+    const auto entry = [](const char* key, int value) {
+        return FrontMatter::Entry{QString::fromUtf8(key), FrontMatterValue::fromInt(value)};
+    };
+    const std::vector<FrontMatter::Entries> cases{
+        {},
+        {entry("b", 1), entry("a", 2), entry("c", 3)},
+        {entry("e\u0301", 1), entry("z", 2), entry("\u00e9", 3), entry("e\u0301", 4)},
+        {entry("\U0001F600", 1), entry("\uE000", 2), entry("a", 3)},
+        {entry("k", 1), entry("k", 2), entry("k", 3)},
+    };
+    for (const FrontMatter::Entries& entries : cases) {
+        FrontMatter inTurn;
+        for (const FrontMatter::Entry& each : entries)
+            inTurn.insert(each.key, each.value);
+        const FrontMatter sorted = FrontMatter::fromEntries(entries);
+        EXPECT_TRUE(sorted.isSame(inTurn)) << entries.size() << " entries";
+        EXPECT_EQ(sorted.keys(), inTurn.keys());
+        EXPECT_EQ(sorted.isEmpty(), entries.isEmpty());
+    }
+    // A block of many keys, given in an order unlike the filing one.
+    FrontMatter::Entries many;
+    FrontMatter inTurn;
+    for (int i = 0; i < 3000; ++i) {
+        many.append({QStringLiteral("key%1").arg((i * 7919) % 3000), FrontMatterValue::fromInt(i)});
+        inTurn.insert(many.last().key, many.last().value);
+    }
+    EXPECT_TRUE(FrontMatter::fromEntries(many).isSame(inTurn));
+}
+
 TEST(FrontMatter, EqualityComparesKeySetsAndValues)
 {
     FrontMatter a;

@@ -5,6 +5,8 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/NoteEditingSession.h"
+#include "MirelNotesCore/Notes/NoteFileCodec.h"
+#include "MirelNotesCore/Notes/NoteSaveJob.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
@@ -16,6 +18,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -203,6 +210,140 @@ TEST_F(FileContentBindingHandOverTest, AConflictWhileTheStickyNoteTypesShowsTher
     EXPECT_EQ(readFile(stickyPath), "sticky\nbread\njam\n") << "switching views wrote over the file";
     EXPECT_EQ(store->editingContent(), QStringLiteral("sticky\nbread\njam\n"));
     EXPECT_EQ(readFile(copy), "sticky\neggs\n");
+}
+
+} // namespace
+
+namespace {
+
+// Another program adding a line to the end of the note twenty times a second,
+// as a careful program does: it never writes over a text it has not read,
+// and counts a line only once it is written.
+class PacedWriter {
+public:
+    explicit PacedWriter(QString path) : m_path(std::move(path)) {}
+    ~PacedWriter() { stop(); }
+
+    void start()
+    {
+        m_thread = std::thread([this] {
+            for (int serial = 0; !m_stop; ++serial) {
+                const QString line = QStringLiteral("o%1\n").arg(serial);
+                if (append(line)) {
+                    std::lock_guard lock(m_mutex);
+                    m_written.append(line);
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+        });
+    }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    QStringList written() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_written;
+    }
+
+private:
+    bool append(const QString& line) const
+    {
+        const NoteFileReadResult read = NoteFileCodec::read(m_path);
+        if (!read.note)
+            return false;
+        NoteSaveRequest request;
+        request.path = m_path;
+        request.text = read.note->text + line;
+        request.knownTexts = {read.note->text};
+        request.kind = NoteSaveRequest::Kind::immediate;
+        return NoteSaveJob::run(request).status == NoteSaveOutcome::Status::written;
+    }
+
+    const QString m_path;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    QStringList m_written;
+};
+
+// How many lines the stress below types: MIREL_SHARED_STRESS_LINES (a long
+// run by hand), else a short run for every test pass.
+int stressLines()
+{
+    bool ok = false;
+    const int lines = qEnvironmentVariableIntValue("MIREL_SHARED_STRESS_LINES", &ok);
+    return ok && lines > 0 ? lines : 40;
+}
+
+// The note in a shade tab and a sticky note while another program adds lines
+// to its end twenty times a second; the user types a line above them every
+// 25 ms, in the shade and in the sticky note by turns. Every line of either
+// side ends in the note (or, should the two ever clash, in a conflict copy).
+TEST_F(FileContentBindingHandOverTest, BothViewsTypingWhileAnotherProgramWritesLoseNoLine)
+{
+    const QString separator = QStringLiteral("----\n");
+    SaveTest::writeAsOtherProgram(stickyPath, ("# Sticky\n" + separator).toUtf8());
+    store->openTab(stickyUrl);
+    ASSERT_TRUE(binding->sharedDocument()->isManaged());
+    PacedWriter writer(stickyPath);
+    writer.start();
+
+    QStringList typed;
+    int conflicts = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (store->mergeConflict()) {
+            ++conflicts;
+            store->resolveConflict(true);
+        }
+        QString text = binding->text();
+        const qsizetype at = text.indexOf(separator);
+        if (at < 0)
+            return;
+        const QString line = QStringLiteral("s%1\n").arg(typed.size());
+        text.insert(at, line);
+        if (typed.size() % 2 == 0)
+            store->updateContent(text);
+        else
+            edit(*binding, text);
+        if (binding->text() == text)
+            typed.append(line);
+        if (typed.size() >= stressLines())
+            typist.stop();
+    });
+    typist.start(25);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !typist.isActive(); }, stressLines() * 1000));
+    writer.stop();
+
+    const auto everything = [&] {
+        QString all = QString::fromUtf8(readFile(stickyPath));
+        const QDir folder = QFileInfo(stickyPath).dir();
+        for (const QString& copy : folder.entryList({QStringLiteral("Sticky (conflict *")}, QDir::Files))
+            all += QString::fromUtf8(readFile(folder.filePath(copy)));
+        return all;
+    };
+    const auto missing = [&] {
+        QStringList lost;
+        const QString all = everything();
+        for (const QString& line : typed + writer.written()) {
+            if (!all.contains(line))
+                lost.append(line.trimmed());
+        }
+        return lost;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return missing().isEmpty(); }, 10000))
+        << "lost: " << missing().join(u' ').toStdString();
+    EXPECT_EQ(store->flushSave(), FlushResult::clean);
+    EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(missing(), QStringList());
+    EXPECT_EQ(typed.size(), stressLines());
+    EXPECT_GT(writer.written().size(), 0);
+    std::printf("typed %lld lines, the other program wrote %lld; conflicts asked %d\n", qlonglong(typed.size()),
+                qlonglong(writer.written().size()), conflicts);
 }
 
 } // namespace

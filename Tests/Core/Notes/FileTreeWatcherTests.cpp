@@ -40,7 +40,7 @@ protected:
         work.file(QStringLiteral("w.md"));
         prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root())});
         makeStore();
-        watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+        watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), folderWatches, watchDelay);
     }
 
     // Another process's shell command, run in `folder`.
@@ -109,7 +109,7 @@ TEST_F(FileTreeWatcherTest, ATreeLinkedToAnotherTreesFolderFollowsItUnderItsOwnP
     ASSERT_TRUE(QFile::link(work.root(), link));
     prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root()), fileTree(link)});
     makeStore();
-    watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+    watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), folderWatches, watchDelay);
     watcher->watch(prefs->fileTrees());
     EXPECT_EQ(watcher->watchedRoots().size(), 1);
     runElsewhere(work.root(), QStringLiteral("printf x > fresh.md"));
@@ -130,7 +130,7 @@ TEST_F(FileTreeWatcherTest, TreesOnOneFolderWrittenTwoWaysBothFollowIt)
     prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root()), fileTree(work.root() + u'/')});
     makeStore();
     waitForTreeWalks();
-    watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+    watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), folderWatches, watchDelay);
     watcher->watch(prefs->fileTrees());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->isWalking(); }, waitMs));
     runElsewhere(work.root(), QStringLiteral("printf x > fresh.md"));
@@ -153,7 +153,7 @@ TEST_F(FileTreeWatcherTest, ATreeRootedAtALinkInsideAnotherTreeFollowsItsFolder)
         prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root()), fileTree(link)});
         makeStore();
         waitForTreeWalks();
-        watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+        watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), folderWatches, watchDelay);
         watcher->watch(prefs->fileTrees());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->isWalking(); }, waitMs));
         ASSERT_TRUE(sectionNames(2).contains(QStringLiteral("old.md")));
@@ -217,7 +217,7 @@ TEST_F(FileTreeWatcherTest, ATreeFolderMadeAfterTheStartIsWatchedOnceItIsThere)
     const QString later = others.path(QStringLiteral("later"));
     prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root()), fileTree(later)});
     makeStore();
-    watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+    watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), folderWatches, watchDelay);
     watcher->watch(prefs->fileTrees());
     ASSERT_TRUE(sectionNames(2).isEmpty());
 

@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Notes/FolderWalker.h"
 
 #include "NotesTestSupport.h"
+#include "Support/FolderLinkExchanger.h"
 #include "Support/TempVault.h"
 
 #include "Support/TestEnvironment.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -354,6 +356,37 @@ TEST(FolderWalker, LinksToTheSystemAreNotFollowed)
     ASSERT_TRUE(finished) << "the walk did not end";
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// Another program exchanges a folder of the tree with a link to a folder
+// elsewhere, over and over, while the tree is walked without entering links:
+// each walk lists the folder's own entries or none, never the other folder's.
+TEST(FolderWalker, AFolderSwappedForALinkOutsideNeverListsTheOutsideEntries)
+{
+    TempVault vault;
+    TempVault outside;
+    vault.folder(QStringLiteral("swapdir"));
+    vault.file(QStringLiteral("swapdir/inside.md"));
+    outside.file(QStringLiteral("outside-secret.md"));
+    vault.link(QStringLiteral(".swap-spare"), outside.root());
+    QStringList leaked;
+    qsizetype insideSeen = 0;
+    constexpr int walks = 4000;
+    {
+        const FolderLinkExchanger exchanger(vault.path(QStringLiteral("swapdir")),
+                                            vault.path(QStringLiteral(".swap-spare")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return exchanger.swaps() > 0; }, 10000));
+        for (int walk = 0; walk < walks; ++walk) {
+            FolderWalker::forEach(vault.root(), FolderWalker::Dates::skip, [&](const FolderWalker::Entry& entry) {
+                if (entry.name == u"outside-secret.md")
+                    leaked.append(entry.path);
+                insideSeen += entry.name == u"inside.md" ? 1 : 0;
+                return entry.isDirectory && !entry.isLink;
+            });
+        }
+    }
+    EXPECT_TRUE(leaked.isEmpty()) << leaked.size() << " of " << walks << " walks listed " << leaked.first().toStdString();
+    EXPECT_GT(insideSeen, 0) << "the folder's own entries were never listed";
 }
 
 } // namespace

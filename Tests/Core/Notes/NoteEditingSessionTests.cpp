@@ -538,6 +538,37 @@ TEST_F(NoteEditingSessionTest, AFileReplacedWhileOpenIsNeverWrittenOver)
     }
 }
 
+// A link put in the note's place that leads out of the vault is refused as a
+// sticky note refuses it: nothing is written through it, the user is told
+// why, the typed words are kept beside the link at once, and a note opened
+// through such a link reads nothing from outside.
+TEST_F(NoteEditingSessionTest, ALinkLeadingOutOfTheVaultIsNeitherWrittenNorReadThrough)
+{
+    TempVault outside;
+    const QString target = outside.path(QStringLiteral("target.md"));
+    NotesTest::writeFile(target, "outside words\n");
+    open("base\n");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(target, path));
+    session->updateContent(QStringLiteral("typed\n"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return session->fileErrorNotice().has_value(); }));
+    EXPECT_TRUE(session->fileErrorNotice()->contains(QStringLiteral("outside the vault")))
+        << session->fileErrorNotice()->toStdString();
+    EXPECT_EQ(session->flushSave(), FlushResult::failed);
+    EXPECT_EQ(readFile(target), "outside words\n");
+    EXPECT_EQ(session->editingContent(), QStringLiteral("typed\n"));
+    const QStringList copies = QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << "the typed words are kept nowhere on disk";
+    EXPECT_EQ(readFile(vault.path(copies.first())), "typed\n");
+
+    session->close();
+    openExisting();
+    EXPECT_TRUE(session->isReadOnly());
+    EXPECT_NE(session->editingContent(), QStringLiteral("outside words\n"));
+    EXPECT_TRUE(session->fileErrorNotice()->contains(QStringLiteral("outside the vault")));
+    EXPECT_EQ(readFile(target), "outside words\n");
+}
+
 TEST_F(NoteEditingSessionTest, ANoteDeletedWhileOpenIsWrittenAgain)
 {
     open("base");

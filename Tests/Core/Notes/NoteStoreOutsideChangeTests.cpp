@@ -69,9 +69,9 @@ protected:
         fillWithNotes(work);
         prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root())});
         makeStore();
-        vaultWatcher = std::make_unique<VaultWatcher>(store.get(), 100ms);
+        vaultWatcher = std::make_unique<VaultWatcher>(store.get(), folderWatches, 100ms);
         ASSERT_TRUE(vaultWatcher->start(store->vaultURL()));
-        treeWatcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), 100ms);
+        treeWatcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), folderWatches, 100ms);
         treeWatcher->watch(prefs->fileTrees());
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return !vaultWatcher->watcherForTesting().isWalking() && !treeWatcher->isWalking(); }, changeWaitMs))
@@ -247,7 +247,7 @@ protected:
         ASSERT_EQ(shell.exitCode(), 0);
         prefs->setFileTrees({fileTree(vault.root()), fileTree(small.root()), fileTree(large.root())});
         makeStore();
-        treeWatcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), 20ms);
+        treeWatcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), folderWatches, 20ms);
         treeWatcher->watch(prefs->fileTrees());
         ASSERT_TRUE(QTest::qWaitFor([this] { return !treeWatcher->isWalking(); }, changeWaitMs))
             << "the folders were not all watched";

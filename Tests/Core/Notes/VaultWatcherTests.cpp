@@ -58,7 +58,7 @@ protected:
 
 TEST_F(VaultWatcherTest, ANoteMadeElsewhereInANewFolderAppearsAfterTheDelay)
 {
-    VaultWatcher watcher(store.get());
+    VaultWatcher watcher(store.get(), folderWatches);
     ASSERT_TRUE(watcher.start(store->vaultURL()));
     QSignalSpy trees(store.get(), &NoteStore::treeChanged);
     runElsewhere(QStringLiteral("mkdir -p projects/new && printf x > projects/new/plan.md"));
@@ -71,7 +71,7 @@ TEST_F(VaultWatcherTest, ANoteMadeElsewhereInANewFolderAppearsAfterTheDelay)
 
 TEST_F(VaultWatcherTest, EachBatchGivesOneRescanOnALaterTurn)
 {
-    VaultWatcher watcher(store.get(), 400ms);
+    VaultWatcher watcher(store.get(), folderWatches, 400ms);
     ASSERT_TRUE(watcher.start(store->vaultURL()));
     const qsizetype before = rescans();
     QSignalSpy trees(store.get(), &NoteStore::treeChanged);
@@ -87,7 +87,7 @@ TEST_F(VaultWatcherTest, EachBatchGivesOneRescanOnALaterTurn)
 TEST_F(VaultWatcherTest, AHiddenFileStillCounts)
 {
     vault.folder(QStringLiteral("sub"));
-    VaultWatcher watcher(store.get(), 200ms);
+    VaultWatcher watcher(store.get(), folderWatches, 200ms);
     ASSERT_TRUE(watcher.start(store->vaultURL()));
     QSignalSpy trees(store.get(), &NoteStore::treeChanged);
     runElsewhere(QStringLiteral("printf x > sub/.hidden"));
@@ -98,7 +98,7 @@ TEST_F(VaultWatcherTest, AHiddenFileStillCounts)
 
 TEST_F(VaultWatcherTest, NoRescanOnceTheStoreIsGone)
 {
-    VaultWatcher watcher(store.get(), 200ms);
+    VaultWatcher watcher(store.get(), folderWatches, 200ms);
     ASSERT_TRUE(watcher.start(store->vaultURL()));
     runElsewhere(QStringLiteral("printf x > b.md"));
     const qsizetype before = rescans();
@@ -112,7 +112,7 @@ TEST_F(VaultWatcherTest, NoRescanOnceTheStoreIsGone)
 TEST_F(VaultWatcherTest, ARemovedVaultGivesOneRescanAndThenQuiet)
 {
     vault.file(QStringLiteral("deep/er/note.md"));
-    VaultWatcher watcher(store.get(), 200ms);
+    VaultWatcher watcher(store.get(), folderWatches, 200ms);
     ASSERT_TRUE(watcher.start(store->vaultURL()));
     QSignalSpy trees(store.get(), &NoteStore::treeChanged);
     ASSERT_TRUE(QDir(vault.root()).removeRecursively());
@@ -124,7 +124,7 @@ TEST_F(VaultWatcherTest, ARemovedVaultGivesOneRescanAndThenQuiet)
 
 TEST_F(VaultWatcherTest, AFolderThatCannotBeWatchedIsRefused)
 {
-    VaultWatcher watcher(store.get());
+    VaultWatcher watcher(store.get(), folderWatches);
     EXPECT_FALSE(watcher.start(QUrl::fromLocalFile(vault.path(QStringLiteral("missing")))));
     EXPECT_FALSE(watcher.isWatching());
 }

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace {
 
 TEST(PathGuard, PlainNames)
@@ -149,6 +153,46 @@ TEST_F(PathGuardTree, AFolderBaseMustBeAbsoluteAndALinkedBaseIsFollowed)
     ASSERT_TRUE(QFile::link(base, linked));
     EXPECT_EQ(PathGuard::resolveFolder(linked, QStringLiteral("sub")), linked + QStringLiteral("/sub"));
     EXPECT_EQ(PathGuard::resolveFolder(linked, QStringLiteral("escape")), std::nullopt);
+}
+
+// Folders resolved once open what the folders themselves would: files inside,
+// through links that stay inside and below a base reached through a link,
+// never a file a link leads out to, nor anything below a base that does not
+// resolve.
+TEST_F(PathGuardTree, OpensInsideFoldersResolvedOnce)
+{
+    const auto write = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    ASSERT_TRUE(write(base + QStringLiteral("/sub/note.md")));
+    ASSERT_TRUE(write(root + QStringLiteral("/outside/secret.md")));
+    const QString linked = root + QStringLiteral("/linked-vault");
+    ASSERT_TRUE(QFile::link(base, linked));
+    const struct {
+        QStringList bases;
+        QString path;
+        bool opens;
+    } rows[] = {
+        {{base}, base + QStringLiteral("/sub/note.md"), true},
+        {{base}, base + QStringLiteral("/inner/note.md"), true},
+        {{linked}, linked + QStringLiteral("/sub/note.md"), true},
+        {{base}, base + QStringLiteral("/escape/secret.md"), false},
+        {{root + QStringLiteral("/missing"), base}, base + QStringLiteral("/sub/note.md"), true},
+        {{root + QStringLiteral("/missing")}, base + QStringLiteral("/sub/note.md"), false},
+        {{QStringLiteral("vault")}, base + QStringLiteral("/sub/note.md"), false},
+    };
+    for (const auto& row : rows) {
+        const PathGuard::RealBases real = PathGuard::realBases(row.bases);
+        for (const int descriptor : {PathGuard::openInside(real, row.path), PathGuard::openInside(row.bases, row.path)}) {
+            EXPECT_EQ(descriptor >= 0, row.opens) << row.path.toStdString();
+            if (descriptor >= 0)
+                ::close(descriptor);
+            else
+                EXPECT_EQ(errno, EXDEV) << row.path.toStdString();
+        }
+    }
+    EXPECT_EQ(PathGuard::realBases({linked, QStringLiteral("vault")}).paths, QStringList{QDir(base).canonicalPath()});
 }
 
 TEST(PathGuard, NoteFileNames)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "MirelNotesCore/Notes/SharedDocument.h"
+
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -16,6 +20,13 @@ class MarkdownDB;
 // program's changes are merged, or the save is refused); a refusal keeps the
 // typed text and stops saving. A file that could not be loaded is never
 // written.
+//
+// While another view holds the note (a shade tab, a sticky note), the panel
+// is one more view of that holder's shared document: each edit goes into the
+// document at once and the holder saves, watches and merges it, the panel
+// shows every text the document takes, and a conflict the holder settles is
+// told here too. When the last holder lets the note go, the panel saves on
+// its own again.
 class CardEditorState : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +52,8 @@ public:
     // Why the text is not being saved, in words for the panel; empty when it is.
     const QString& problem() const { return m_problem; }
     bool hasPendingSave() const { return m_timer.isActive(); }
+    // Another view holds the note: its session saves what is typed here.
+    bool isSharing() const { return m_shared != nullptr; }
 
     // The editor's text changed: saved after the delay, unless more comes.
     void setContent(const QString& text);
@@ -58,6 +71,14 @@ signals:
 
 private:
     void setProblem(const QString& problem);
+    // Joins the note's shared document when another view holds it; false
+    // while the panel saves on its own.
+    bool shareIfHeld();
+    void share(SharedDocument& document);
+    void stopSharing();
+    void sharedTextChanged(const QString& text);
+    void sharedConflictKept(const QString& keptIn);
+    void sharedDocumentGone();
 
     MarkdownDB& m_db;
     std::optional<QUrl> m_url;
@@ -67,4 +88,9 @@ private:
     bool m_stopped = false;
     QString m_problem;
     QTimer m_timer;
+    // The holder's document while sharing. Held weakly: the panel never keeps
+    // a document alive that nothing saves.
+    QPointer<SharedDocument> m_shared;
+    QList<QMetaObject::Connection> m_sharedConnections;
+    bool m_pushing = false;
 };

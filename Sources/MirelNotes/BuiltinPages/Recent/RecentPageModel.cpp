@@ -8,6 +8,8 @@
 #include "MirelNotesCore/Notes/NoteTextMatcher.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 RecentPageModel::RecentPageModel(NoteStore& store, const AppPreferences& prefs, RecentFileReader reader,
@@ -33,7 +35,21 @@ RecentPageModel::~RecentPageModel() = default;
 
 bool RecentPageModel::listsAllWorkspaces() const
 {
-    return m_store.activeGroup() == 0;
+    return m_store.activeGroup() == vaultWorkspace();
+}
+
+// The workspace rooted at the vault, which the first workspace is until the
+// user moves it in the workspaces' order; the first when none is.
+int RecentPageModel::vaultWorkspace() const
+{
+    const QString vault = QDir::cleanPath(m_store.vaultURL().toLocalFile());
+    const qsizetype count = std::min<qsizetype>(m_prefs.workspaces().size(), NoteStore::groupCount);
+    for (int group = 0; group < count; ++group) {
+        const std::optional<QString> root = m_prefs.rootPath(group);
+        if (root && QDir::cleanPath(*root) == vault)
+            return group;
+    }
+    return 0;
 }
 
 void RecentPageModel::setSortOrder(SortOrder order)

@@ -34,7 +34,8 @@ public:
 
     NoteStore& store() const { return m_store; }
     const AppPreferences& prefs() const { return m_prefs; }
-    // On the first workspace the page lists every workspace's notes.
+    // On the vault's workspace (the first one unless moved) the page lists
+    // every workspace's notes.
     bool listsAllWorkspaces() const;
 
     const QList<RecentItem>& items() const { return m_items; }
@@ -106,7 +107,8 @@ private:
     void setPreviewContent(const std::optional<QString>& content);
     void activeGroupChanged();
     void treeSectionsChanged();
-    // The scope the page lists now: every workspace from the first, else the active one.
+    int vaultWorkspace() const;
+    // The scope the page lists now: every workspace from the vault's, else the active one.
     std::optional<int> scope() const;
     void showItems(QList<RecentItem> items);
     void previewLoaded(const QUrl& url, const QString& text);

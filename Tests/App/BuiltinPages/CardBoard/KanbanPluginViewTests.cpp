@@ -21,6 +21,7 @@
 #include "Core/Notes/SaveTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -693,6 +694,40 @@ TEST_F(KanbanPluginViewTest, AnOutsideEditDuringTypingIsMergedOrRefused)
     EXPECT_TRUE(problem->isVisible());
     EXPECT_TRUE(problem->text().startsWith(QStringLiteral("Not saved")));
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("kanban-board-save-refused")));
+}
+
+// The card also open in a shade tab: the panel is one more view of the tab's
+// document. A conflict with the words typed in the panel is settled there
+// (the other program's text shown, the typed words in a conflict copy, the
+// panel says where), and the panel's later keys still reach the file.
+TEST_F(KanbanPluginViewTest, TheCardAlsoInATabSharesItsSessionThroughAConflict)
+{
+    writeNote(QStringLiteral("r.md"), kanbanTodoCard);
+    store->openTab(urlOf(QStringLiteral("r.md")));
+    auto view = page();
+    KanbanDetailPanel* panel = openPanel(*view, QStringLiteral("todo"), QStringLiteral("Write report"));
+    typeAtEnd(panel, QStringLiteral("Mine."));
+    QByteArray theirs = kanbanTodoCard;
+    theirs.replace("First draft.\n", "First draft.\nTheirs.");
+    SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("r.md")), theirs);
+
+    const auto copies = [this] {
+        return QDir(vault.path(QString())).entryList({QStringLiteral("r (conflict *")}, QDir::Files);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copies().size() == 1; }, 5000)) << "the typed words are kept nowhere";
+    EXPECT_EQ(bytesOf(copies().first()), kanbanTodoCard + "Mine.");
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), theirs);
+    EXPECT_EQ(panel->editor()->text(), QString::fromUtf8(theirs));
+    auto* problem = panel->findChild<QLabel*>(QStringLiteral("kanbanDetailProblem"));
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_TRUE(problem->text().endsWith(copies().first())) << problem->text().toStdString();
+    EXPECT_FALSE(panel->editorState().isStopped());
+
+    typeAtEnd(panel, QStringLiteral(" Later."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bytesOf(QStringLiteral("r.md")) == theirs + " Later."; }, 5000))
+        << "a key after the conflict never reached the file: " << bytesOf(QStringLiteral("r.md")).toStdString();
+    EXPECT_EQ(store->editingContent(), QString::fromUtf8(theirs + " Later."));
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("kanban-board-shared-conflict")));
 }
 
 TEST_F(KanbanPluginViewTest, AnUnreadableCardIsNeverWritten)

@@ -155,6 +155,35 @@ TEST_F(RecentViewTest, TheFirstWorkspaceListsAllWithItsFilterBar)
     EXPECT_EQ(page.rows().rows().size(), 4);
 }
 
+// The vault's workspace, rooted at the vault, keeps its page of every
+// workspace's notes wherever a reorder puts it; the workspace put first in
+// its place lists its own.
+TEST_F(RecentViewTest, TheVaultsWorkspaceListsAllWhereverItIsMoved)
+{
+    someNotes();
+    prefs->setRootPath(vault.root(), 0); // as a fresh start roots the first workspace
+    RecentView& page = show(0);
+    QList<qint64> order = prefs->tabGroupOrder();
+    ASSERT_GE(order.size(), 3);
+    order.move(0, 2); // the vault's workspace goes last of the three shown
+    prefs->setTabGroupOrder(order);
+    MirelTest::settle();
+    ASSERT_EQ(store->activeGroup(), 2) << "the active workspace moved with it";
+    EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("All Recent Notes"));
+    EXPECT_TRUE(page.filterBar().isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&page] { return page.rows().rows().size() == 8; }))
+        << "every workspace's notes, under their workspaces";
+    EXPECT_EQ(page.rows().rows()[1].text, prefs->workspaceName(2)) << "the vault's note under its workspace";
+    EXPECT_EQ(page.rows().rows()[2].text, QStringLiteral("alpha"));
+
+    store->switchToGroup(1); // the workspace of the other tree, now first but one
+    EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("Recent Notes"));
+    EXPECT_FALSE(page.filterBar().isVisible());
+    store->switchToGroup(0);
+    EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("Recent Notes"));
+    EXPECT_FALSE(page.filterBar().isVisible());
+}
+
 TEST_F(RecentViewTest, TheSearchBarFollowsTheModel)
 {
     someNotes();
