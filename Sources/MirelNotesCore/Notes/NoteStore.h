@@ -2,7 +2,6 @@
 
 #include "DiffCountScanner.h"
 #include "FileNode.h"
-#include "FileTreeRescanner.h"
 #include "LegacySnapshotImport.h"
 #include "NavigatorTracking.h"
 #include "NoteEditingSession.h"
@@ -12,6 +11,7 @@
 #include "NoteStoreStars.h"
 #include "NoteStoreStartUp.h"
 #include "NoteStoreTabs.h"
+#include "NoteStoreWalks.h"
 #include "PreviewChangeScanner.h"
 #include "RecentItemsSource.h"
 #include "RecentNotes.h"
@@ -20,7 +20,6 @@
 #include "TreeSections.h"
 #include "UndoHandle.h"
 #include "VaultOperations.h"
-#include "VaultWalker.h"
 #include "WorkspaceRepoUpdater.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
@@ -37,7 +36,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -60,7 +58,8 @@ class GitNoteHistoryBackend;
 // saving and watching (NoteEditingSession), the note and folder operations
 // (VaultOperations), the intake of watched changes (TreeChangeIntake), the
 // recent-notes list (RecentItemsSource), the start-up (NoteStoreStartUp), the
-// tabs and tab groups (NoteStoreTabs) and the stars (NoteStoreStars);
+// whole walks (NoteStoreWalks), the tabs and tab groups (NoteStoreTabs) and
+// the stars (NoteStoreStars);
 // docs/ARCHITECTURE.md lists them all.
 //
 // Made in three steps: construct it (only the vault is chosen; nothing is read
@@ -210,37 +209,15 @@ public:
     void ensureHomePage(int group);
     bool isHomePage(const QUrl& url) const;
 
-    // Rescans, on the thread pool, the file trees a changed path falls under
-    // (all of them for an empty list); the results reach the store later.
+    // ---- Walks of the vault and the file trees: kept by NoteStoreWalks, which says what each does ----
     void rescanFileTree(const QStringList& changedPaths);
+    void rescan();
+    void refresh();
+    void requestRescan();
+    bool isWalkingTrees() const;
     // What a watcher reports, read folder by folder into the trees (TreeChangeIntake).
     void rescanChanged(const QStringList& changedPaths);
 
-    // Rescans the vault's tree and image index and rebuilds the tree sections:
-    // those rooted at the vault or inside it are renewed from the same walk,
-    // those outside it keep their nodes (their watchers renew them).
-    // Satisfies any pending request.
-    void rescan();
-    // Whether the vault or a file tree still waits for its first walk. Those
-    // walks run on the thread pool from start(); until one lands its section
-    // (for the vault, also its tree and those of the trees inside it) has no
-    // nodes and its starred notes are not taken for missing;
-    // treeSectionsChanged announces each walk that lands. The vault's first
-    // walk also writes the welcome note into an empty vault and, without
-    // restored tabs, opens the newest note.
-    bool isWalkingTrees() const;
-    // What the user's Refresh asks for: the open note read again if it
-    // changed, then what rescan() does with the vault walked in the
-    // background (a rescan() made meanwhile overtakes it), and every file tree
-    // outside the vault rescanned in the background, dates and all.
-    void refresh();
-    // On the next turn of the event loop, the open note read again if it
-    // changed and the vault walked in the background as refresh() walks it
-    // (without the trees outside it); changes seen in the vault meanwhile wait
-    // for the walk. Requests made until then (a burst of watcher batches that
-    // lost events) make one walk, not one each; a rescan() or refresh() in
-    // between satisfies them. Announced by treeChanged when it lands.
-    void requestRescan();
     // The nodes the hook tab shows for a tab group; none when the group has no
     // root folder or it does not exist.
     std::optional<QList<FileNode>> hookNodes(int group) const;
@@ -339,6 +316,7 @@ private:
     friend class NoteStoreStars;
     friend class NoteStoreStartUp;
     friend class NoteStoreTabs;
+    friend class NoteStoreWalks;
     friend class NoteStoreTestAccess;
     friend class RecentItemsSource;
     friend class TreeChangeIntake;
@@ -358,7 +336,6 @@ private:
     // Settings files that were set aside or refused while loading, and the
     // default vault taken because of them.
     void noticeUnreadableSettings();
-    bool isInUnwalkedTree(const QUrl& url) const;
     // Builds the git back end from the settings and follows later changes.
     void configureHistoryStore();
     void followHistorySettings(const std::shared_ptr<GitNoteHistoryBackend>& backend,
@@ -367,17 +344,6 @@ private:
     // Off the GUI thread the scans get these copies instead of the preferences.
     std::optional<FolderScanSettings> scanSettings() const;
     QList<FileNode> scanDirectory(const QUrl& folder) const;
-    void runPendingRescan();
-    // Satisfies any pending request; the walk is handed to vaultWalked.
-    void walkVaultInBackground();
-    // rescan() but for the save leftovers.
-    void walkVault();
-    void vaultWalked(VaultWalker::Walk& walk);
-    // Publishes a walk of the vault: index, tree, search results, sections; logs its time.
-    void publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vault, qint64 nanoseconds);
-    // Publishes the vault's tree (its image index already in line with it).
-    void publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds);
-    QList<FreshTreeScan> sectionsOfTheVaultWalk();
     // `vaultTree`: a scan of the vault just made, which a new section rooted
     // at the vault takes instead of walking it again.
     void rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra,
@@ -397,7 +363,6 @@ private:
     // Whether the open note's text is safe to leave: a snapshot first when
     // `trigger` is given and revision history is on, then the pending save.
     bool leaveSelectedNote(const std::optional<QString>& trigger);
-    void applyFileTreeRescan(const FileTreeRescanner::Result& result);
 
     // The open note: makes the URL the open note (the selected tab's), and the
     // check of its file for changes by other programs.
@@ -446,26 +411,13 @@ private:
     int m_activeGroup = 0;
     bool m_started = false;
     NoteStoreStartUp m_startUp{*this};
-    bool m_rescanPending = false;
-    QTimer m_rescanTimer;
     bool m_vaultIsFallback = false; // no file tree named the vault
     QStringList m_startUpNotices;
 
     bool m_selectHeadingOnNextLoad = false;
     std::optional<int> m_restoreCursorOnNextLoad;
 
-    // Background rescans of the file trees (rescanFileTree).
-    FileTreeRescanner m_fileTreeRescanner{[this](const FileTreeRescanner::Result& result) {
-        applyFileTreeRescan(result);
-    }};
-    // Background walks of the vault (refresh, lost events); the one whose tree is wanted, 0 for none.
-    VaultWalker m_vaultWalker{[this](VaultWalker::Walk& walk) { vaultWalked(walk); }};
-    quint64 m_wantedVaultWalk = 0;
-    // The cleaned roots of the trees whose first walk has not landed yet: the
-    // vault's and those of the trees inside it until the vault's first walk
-    // lands, those outside it until their own do.
-    QSet<QString> m_unwalkedTreeRoots;
-    bool m_awaitsFirstVaultWalk = false;
+    NoteStoreWalks m_walks{*this};
     // The folders a watcher reported changed, read in the background.
     TreeChangeIntake m_treeChangeIntake{*this};
 

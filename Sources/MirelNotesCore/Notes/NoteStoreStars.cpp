@@ -59,7 +59,7 @@ QList<QUrl> NoteStoreStars::missingStarredURLs() const
     QList<QUrl> missing = StarredNotes::missingURLs(m_store.m_starredURLs,
                                                     StarredNotes::allFiles(m_store.m_tree, m_store.m_treeSections));
     // Not known to be gone before its tree's first walk lands.
-    missing.removeIf([this](const QUrl& url) { return m_store.isInUnwalkedTree(url); });
+    missing.removeIf([this](const QUrl& url) { return m_store.m_walks.isInUnwalkedTree(url); });
     return missing;
 }
 

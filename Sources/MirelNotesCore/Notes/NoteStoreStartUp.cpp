@@ -29,8 +29,8 @@ void NoteStoreStartUp::continueStartUp()
 {
     if (const std::optional<QString> legacyFolder = LegacyNoteImport::defaultLegacyFolder())
         m_store.migrateFromJSON(*legacyFolder);
-    walkOutsideTreesAtStart();
-    walkVaultAtStart();
+    m_store.m_walks.walkOutsideTreesFirst();
+    m_store.m_walks.walkVaultFirst();
     removeSaveLeftoversAtStart();
     m_store.m_stars.restoreStarred();
     // The navigator's tracking was restored when its object was made.
@@ -38,25 +38,6 @@ void NoteStoreStartUp::continueStartUp()
     if (m_store.m_selectedURL)
         m_store.syncFromDisk(*m_store.m_selectedURL);
     subscribeToPreferences();
-}
-
-// Over tens of thousands of notes the walk of the vault held the first window
-// for most of a second: it goes to the pool like the trees outside. Until it
-// lands the vault's section and those of the trees inside it are empty and
-// their starred notes are not taken for missing; a walk asked for meanwhile
-// (a rescan, a refresh, a change seen by the watcher) overtakes it.
-void NoteStoreStartUp::walkVaultAtStart()
-{
-    const QString vault = QDir::cleanPath(m_store.m_vaultURL.toLocalFile());
-    m_store.m_unwalkedTreeRoots.insert(vault);
-    for (const FileTreeConfig& tree : m_store.currentFileTrees()) {
-        const QString root = QDir::cleanPath(tree.rootPath);
-        if (root.startsWith(vault + u'/'))
-            m_store.m_unwalkedTreeRoots.insert(root);
-    }
-    m_store.m_awaitsFirstVaultWalk = true;
-    m_store.m_wantedVaultWalk = m_store.m_vaultWalker.walk(vault, m_store.scanSettings());
-    m_store.rebuildTreeSections(std::nullopt);
 }
 
 // What needs the vault's nodes: the welcome note of an empty vault, and
@@ -90,29 +71,6 @@ void NoteStoreStartUp::removeSaveLeftoversAtStart() const
         for (const QString& root : roots)
             SaveLeftovers::removeStale(root, before);
     });
-}
-
-// The trees outside the vault are walked on the thread pool: a tree of a
-// million files would hold the first window for seconds. Each tree's section
-// stays empty until its walk lands; a tree inside the vault takes its nodes
-// from the vault's walk.
-void NoteStoreStartUp::walkOutsideTreesAtStart()
-{
-    const QString vault = QDir::cleanPath(m_store.m_vaultURL.toLocalFile());
-    for (const FileTreeConfig& tree : m_store.currentFileTrees()) {
-        const QString root = QDir::cleanPath(tree.rootPath);
-        if (root == vault || root.startsWith(vault + u'/') || m_store.m_unwalkedTreeRoots.contains(root))
-            continue;
-        m_store.m_unwalkedTreeRoots.insert(root);
-        walkTreesAt(root);
-    }
-}
-
-void NoteStoreStartUp::walkTreesAt(const QString& root)
-{
-    QList<FileTreeConfig> trees = m_store.currentFileTrees();
-    trees.removeIf([&root](const FileTreeConfig& tree) { return QDir::cleanPath(tree.rootPath) != root; });
-    m_store.m_fileTreeRescanner.rescan(trees, m_store.m_vaultURL.toLocalFile(), m_store.scanSettings());
 }
 
 // Also a vault of empty folders: the user would otherwise start with nothing

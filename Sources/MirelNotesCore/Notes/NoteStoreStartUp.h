@@ -18,10 +18,6 @@ public:
 
 private:
     void removeSaveLeftoversAtStart() const;
-    void walkOutsideTreesAtStart();
-    void walkVaultAtStart();
-    // Walks, on the thread pool, every file tree rooted at the cleaned path.
-    void walkTreesAt(const QString& root);
     void writeWelcomeNoteIntoEmptyVault();
     void openNewestNote();
     void subscribeToPreferences();
