@@ -544,31 +544,6 @@ void NoteStore::reorderItem(const QUrl& item, const std::optional<QUrl>& target,
     rescan();
 }
 
-QString NoteStore::pluginScheme()
-{
-    return TabAddress::pluginScheme();
-}
-
-bool NoteStore::isPluginTab(const QUrl& url)
-{
-    return TabAddress::isPluginTab(url);
-}
-
-QUrl NoteStore::pluginURL(const QString& identifier, const QString& name)
-{
-    return TabAddress::pluginURL(identifier, name);
-}
-
-std::optional<QString> NoteStore::pluginID(const QUrl& url)
-{
-    return TabAddress::pluginID(url);
-}
-
-QString NoteStore::tabName(const QUrl& url)
-{
-    return TabAddress::tabName(url);
-}
-
 void NoteStore::publishTabs(QList<QUrl> tabs)
 {
     publish(m_openTabs, std::move(tabs), &NoteStore::openTabsChanged);
@@ -581,7 +556,7 @@ void NoteStore::publishSelection(std::optional<QUrl> url)
 
 bool NoteStore::leaveSelectedNote(const std::optional<QString>& trigger)
 {
-    if (!m_selectedURL || isPluginTab(*m_selectedURL))
+    if (!m_selectedURL || TabAddress::isPluginTab(*m_selectedURL))
         return true;
     if (trigger && isRevisionHistoryEnabled()) {
         // The snapshot holds the text as its file holds it (CRLF, BOM), like a save's.
@@ -594,87 +569,17 @@ bool NoteStore::leaveSelectedNote(const std::optional<QString>& trigger)
 
 void NoteStore::select(const QUrl& url)
 {
-    openTab(url);
-}
-
-std::optional<QUrl> NoteStore::restoreTabURL(const QString& text) const
-{
-    return m_tabs.restoreTabURL(text);
-}
-
-void NoteStore::restoreTabs()
-{
-    m_tabs.restoreTabs();
-}
-
-void NoteStore::saveGroupTabs(int group)
-{
-    m_tabs.saveGroupTabs(group);
-}
-
-void NoteStore::openTab(const QUrl& url)
-{
     m_tabs.openTab(url);
 }
 
-void NoteStore::switchToTab(const QUrl& url)
+NoteStoreTabs& NoteStore::tabs()
 {
-    m_tabs.switchToTab(url);
+    return m_tabs;
 }
 
-bool NoteStore::closeTab(const QUrl& url)
+const NoteStoreTabs& NoteStore::tabs() const
 {
-    return m_tabs.closeTab(url);
-}
-
-void NoteStore::closeAllTabs()
-{
-    m_tabs.closeAllTabs();
-}
-
-void NoteStore::closeOtherTabs(const QUrl& keep)
-{
-    m_tabs.closeOtherTabs(keep);
-}
-
-void NoteStore::closeTabsToRight(const QUrl& url)
-{
-    m_tabs.closeTabsToRight(url);
-}
-
-void NoteStore::moveTab(const QUrl& source, const QUrl& target)
-{
-    m_tabs.moveTab(source, target);
-}
-
-void NoteStore::switchToNextTab()
-{
-    m_tabs.switchToNextTab();
-}
-
-void NoteStore::switchToPreviousTab()
-{
-    m_tabs.switchToPreviousTab();
-}
-
-void NoteStore::switchToTabByIndex(qsizetype index)
-{
-    m_tabs.switchToTabByIndex(index);
-}
-
-void NoteStore::switchToGroup(int group)
-{
-    m_tabs.switchToGroup(group);
-}
-
-void NoteStore::ensureHomePage(int group)
-{
-    m_tabs.ensureHomePage(group);
-}
-
-bool NoteStore::isHomePage(const QUrl& url) const
-{
-    return m_tabs.isHomePage(url);
+    return m_tabs;
 }
 
 void NoteStore::followGroupReorder(const QList<qint64>& sources)
@@ -687,37 +592,7 @@ NoteStoreStars& NoteStore::stars()
     return m_stars;
 }
 
-bool NoteStore::isStarred(const QUrl& url) const
+const NoteStoreStars& NoteStore::stars() const
 {
-    return m_stars.isStarred(url);
-}
-
-void NoteStore::toggleStar(const QUrl& url)
-{
-    m_stars.toggleStar(url);
-}
-
-QList<FileNode> NoteStore::starredNodes() const
-{
-    return m_stars.starredNodes();
-}
-
-QList<NoteStore::RecentItem> NoteStore::missingStarredItems() const
-{
-    return m_stars.missingStarredItems();
-}
-
-bool NoteStore::isStarred(const QUrl& url, int group) const
-{
-    return m_stars.isStarred(url, group);
-}
-
-void NoteStore::toggleStar(const QUrl& url, int group)
-{
-    m_stars.toggleStar(url, group);
-}
-
-QList<FileNode> NoteStore::starredNodes(int group) const
-{
-    return m_stars.starredNodes(group);
+    return m_stars;
 }

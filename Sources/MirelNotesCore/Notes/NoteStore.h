@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DiffCountScanner.h"
 #include "FileNode.h"
 #include "LegacySnapshotImport.h"
 #include "NavigatorTracking.h"
@@ -8,14 +7,13 @@
 #include "NoteOperations.h"
 #include "NotePreviews.h"
 #include "NoteSearch.h"
+#include "NoteStoreChangeScans.h"
 #include "NoteStoreStars.h"
 #include "NoteStoreStartUp.h"
 #include "NoteStoreTabs.h"
 #include "NoteStoreWalks.h"
-#include "PreviewChangeScanner.h"
 #include "RecentItemsSource.h"
 #include "RecentNotes.h"
-#include "TabGroups.h"
 #include "TreeChangeIntake.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
@@ -52,15 +50,12 @@ class GitNoteHistoryBackend;
 // has a getter and a `…Changed` signal emitted on every assignment, also of an
 // equal value; a subscriber reads the property, then connects.
 //
-// The store owns its state and wires helpers that each keep one concern: the
-// folder scan (DirectoryScanner), the tree sections (TreeSections), the shared
-// documents (the DocumentRegistry it is given), the open note with its
-// saving and watching (NoteEditingSession), the note and folder operations
-// (VaultOperations), the intake of watched changes (TreeChangeIntake), the
-// recent-notes list (RecentItemsSource), the start-up (NoteStoreStartUp), the
-// whole walks (NoteStoreWalks), the tabs and tab groups (NoteStoreTabs) and
-// the stars (NoteStoreStars);
-// docs/ARCHITECTURE.md lists them all.
+// The store owns its state and the classes that each keep one concern of it
+// (docs/ARCHITECTURE.md lists them): the open note (NoteEditingSession), the
+// tabs (NoteStoreTabs), the stars (NoteStoreStars), the whole walks
+// (NoteStoreWalks), the watched changes (TreeChangeIntake), the operations
+// (VaultOperations), the start-up (NoteStoreStartUp), the tracked notes' scans
+// (NoteStoreChangeScans) and the recent notes (RecentItemsSource).
 //
 // Made in three steps: construct it (only the vault is chosen; nothing is read
 // or written), connect to its signals, then call start(), which scans, restores
@@ -185,29 +180,11 @@ public:
     // New notes and folders, renames, moves, copies and deletions.
     VaultOperations& operations();
 
-    // ---- Tabs and tab groups: kept by NoteStoreTabs, which says what each does ----
-    static QString pluginScheme();
-    static bool isPluginTab(const QUrl& url);
-    static QUrl pluginURL(const QString& identifier, const QString& name);
-    static std::optional<QString> pluginID(const QUrl& url);
-    std::optional<QUrl> restoreTabURL(const QString& text) const;
-    static QString tabName(const QUrl& url);
-    void restoreTabs();
-    void saveGroupTabs(int group);
-    void openTab(const QUrl& url);
+    // The tabs and tab groups: opening, closing, switching, home pages.
+    NoteStoreTabs& tabs();
+    const NoteStoreTabs& tabs() const;
+    // Opens the note's tab (NoteStoreTabs::openTab).
     void select(const QUrl& url);
-    void switchToTab(const QUrl& url);
-    bool closeTab(const QUrl& url);
-    void closeAllTabs();
-    void closeOtherTabs(const QUrl& keep);
-    void closeTabsToRight(const QUrl& url);
-    void moveTab(const QUrl& source, const QUrl& target);
-    void switchToNextTab();
-    void switchToPreviousTab();
-    void switchToTabByIndex(qsizetype index);
-    void switchToGroup(int group);
-    void ensureHomePage(int group);
-    bool isHomePage(const QUrl& url) const;
 
     // ---- Walks of the vault and the file trees: kept by NoteStoreWalks, which says what each does ----
     void rescanFileTree(const QStringList& changedPaths);
@@ -240,14 +217,8 @@ public:
                             std::function<void(const QList<RecentItem>&)> ready);
     QString relativePath(const QUrl& url) const;
 
-    const QHash<QUrl, QString>& previewedHashes() const;
-    void notePreviewedURL(const QUrl& url);
-    void trackURL(const QUrl& url);
-    void recordPreviewedContent(const QUrl& url, const QString& content);
-    void untrackURL(const QUrl& url);
-    void batchAutoTrackURLs(const QList<QUrl>& urls);
-    void autoTrackNewURL(const QUrl& url);
-    void markPreviewChanged(const QUrl& url);
+    // The notes the navigator tracks, their seen texts and changes.
+    NavigatorTracking& navigatorTracking();
     // Writes the pending tracking files now (at quit).
     void flushNavigatorTracking();
 
@@ -268,20 +239,12 @@ public:
     // the deadline passed first.
     bool waitForBackgroundWork(QDeadlineTimer deadline);
 
-    // Paths empty: every tracked file. The completion runs after publishing.
-    void scanPreviewChanges(const QStringList& changedPaths, std::function<void()> completion = {});
-    void scanDiffCounts();
-    void cancelDiffScan();
+    // The tracked notes' scans for changes and changed lines.
+    NoteStoreChangeScans& changeScans();
 
-    // ---- Stars: kept by NoteStoreStars, which says what each does ----
+    // The global stars and each workspace's.
     NoteStoreStars& stars();
-    bool isStarred(const QUrl& url) const;
-    void toggleStar(const QUrl& url);
-    QList<FileNode> starredNodes() const;
-    QList<RecentItem> missingStarredItems() const;
-    bool isStarred(const QUrl& url, int group) const;
-    void toggleStar(const QUrl& url, int group);
-    QList<FileNode> starredNodes(int group) const;
+    const NoteStoreStars& stars() const;
 
 signals:
     void treeChanged(const QList<FileNode>& tree);
@@ -313,6 +276,7 @@ signals:
     void startUpNoticesChanged(const QStringList& notices);
 
 private:
+    friend class NoteStoreChangeScans;
     friend class NoteStoreStars;
     friend class NoteStoreStartUp;
     friend class NoteStoreTabs;
@@ -451,18 +415,7 @@ private:
     NavigatorTracking m_navigatorTracking{
         TrackedSets{m_previewedURLs, m_changedPreviewURLs, m_autoTrackedURLs, m_previewDiffCounts}, m_defaults,
         [this](TrackedSet set) { announceTracking(set); }};
-    PreviewChangeScanner m_previewChangeScanner{
-        m_historyStore, m_prefs, [this](const QSet<QUrl>& changed, const QStringList& scope) {
-            publish(m_changedPreviewURLs, PreviewChangeScanner::publishedSet(m_changedPreviewURLs, changed, scope),
-                    &NoteStore::changedPreviewURLsChanged);
-        }};
-    DiffCountScanner m_diffCountScanner{DiffCountScanner::Callbacks{
-        [this](bool active) { publish(m_isDiffScanActive, active, &NoteStore::isDiffScanActiveChanged); },
-        [this](const QHash<QUrl, int>& counts) {
-            QHash<QUrl, int> merged = m_previewDiffCounts;
-            merged.insert(counts);
-            publish(m_previewDiffCounts, std::move(merged), &NoteStore::previewDiffCountsChanged);
-        }}};
+    NoteStoreChangeScans m_changeScans{*this};
 
     VaultOperations m_operations{*this};
 

@@ -34,7 +34,7 @@ void NoteStoreStartUp::continueStartUp()
     removeSaveLeftoversAtStart();
     m_store.m_stars.restoreStarred();
     // The navigator's tracking was restored when its object was made.
-    m_store.restoreTabs();
+    m_store.tabs().restoreTabs();
     if (m_store.m_selectedURL)
         m_store.syncFromDisk(*m_store.m_selectedURL);
     subscribeToPreferences();
@@ -93,7 +93,7 @@ void NoteStoreStartUp::openNewestNote()
     QList<FileNode> notes = DirectoryScanner::allFiles(m_store.m_tree);
     notes.removeIf([](const FileNode& file) { return FileKinds::kindOf(file.url.fileName()) != FileKind::note; });
     if (const std::optional<QUrl> newest = DirectoryScanner::newestFile(notes))
-        m_store.openTab(*newest);
+        m_store.tabs().openTab(*newest);
 }
 
 // Each reacts only to later changes, on the GUI thread's event loop. Without

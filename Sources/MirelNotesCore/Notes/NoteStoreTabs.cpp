@@ -80,7 +80,7 @@ void NoteStoreTabs::switchToTab(const QUrl& url)
     if (m_store.m_selectedURL == url || !m_store.leaveSelectedNote(QStringLiteral("tabSwitch")))
         return;
     m_store.publishSelection(url);
-    if (!m_store.isPluginTab(url))
+    if (!TabAddress::isPluginTab(url))
         m_store.syncFromDisk(url);
     saveGroupTabs(m_store.m_activeGroup);
 }
@@ -90,7 +90,7 @@ bool NoteStoreTabs::closeTab(const QUrl& url)
     if (isHomePage(url))
         return !m_store.m_openTabs.isEmpty();
     // The pending save is the selected note's, whichever note tab closes.
-    if (!m_store.isPluginTab(url) && !m_store.leaveSelectedNote(std::nullopt))
+    if (!TabAddress::isPluginTab(url) && !m_store.leaveSelectedNote(std::nullopt))
         return !m_store.m_openTabs.isEmpty();
     QList<QUrl> tabs = m_store.m_openTabs;
     tabs.removeAll(url);
@@ -104,9 +104,9 @@ bool NoteStoreTabs::closeTab(const QUrl& url)
             // leaves no tab on the closed note: the store lets its document go,
             // so that a sticky note on the file saves, watches and merges it.
             m_store.publishSelection(m_store.m_openTabs.first());
-            if (!m_store.isPluginTab(*m_store.m_selectedURL))
+            if (!TabAddress::isPluginTab(*m_store.m_selectedURL))
                 m_store.syncFromDisk(*m_store.m_selectedURL);
-            else if (!m_store.isPluginTab(url))
+            else if (!TabAddress::isPluginTab(url))
                 m_store.m_editing.close();
         }
     }
