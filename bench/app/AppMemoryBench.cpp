@@ -20,6 +20,7 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Platform/LargeBlockReuse.h"
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -175,7 +176,7 @@ void BM_04_NoteTabs(benchmark::State& state)
 {
     measure(state, "five notes in tabs", [] {
         for (int i = 0; i < 5; ++i)
-            app().notes().openTab(app().note(QStringLiteral("area%1/topic%1/note%1.md").arg(i)));
+            app().notes().tabs().openTab(app().note(QStringLiteral("area%1/topic%1/note%1.md").arg(i)));
     });
 }
 BENCHMARK(BM_04_NoteTabs)->Iterations(1);
@@ -184,7 +185,7 @@ void BM_05_BuiltinPages(benchmark::State& state)
 {
     measure(state, "every built-in page in a tab", [] {
         for (const PluginDefinition& page : BuiltinPlugins::all()) {
-            app().notes().openTab(NoteStore::pluginURL(page.id, page.name));
+            app().notes().tabs().openTab(TabAddress::pluginURL(page.id, page.name));
             EventLoopStall::longestMs(500);
         }
     });
@@ -194,7 +195,7 @@ BENCHMARK(BM_05_BuiltinPages)->Iterations(1);
 void BM_06_BoardFile(benchmark::State& state)
 {
     measure(state, "board file of 1,000 cards in a tab",
-            [] { app().notes().openTab(app().note(QStringLiteral("board.md"))); });
+            [] { app().notes().tabs().openTab(app().note(QStringLiteral("board.md"))); });
 }
 BENCHMARK(BM_06_BoardFile)->Iterations(1);
 
