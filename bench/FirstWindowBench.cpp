@@ -3,7 +3,8 @@
 // private X server with a window manager.
 //
 // - Ours starts with a private home whose default vault holds the 10,000 notes
-//   the other races share; its first window is the pull tab.
+//   the other races share; its first window is the pull tab. MIREL_BENCH_APP
+//   names another build of the program to race (an older one, say).
 // - The peer (BareTextEditWindow) shows one QTextEdit and nothing else.
 //
 // "Shown" is seen from outside, the same way for both: the window with the
@@ -122,7 +123,8 @@ const Rounds& interleavedRounds()
         Rounds made;
         if (!sharedDisplay().isReady())
             return made;
-        const Contender ours{"ours", QStringLiteral(MIREL_APP_PROGRAM), pullTabTitle, ourHome()};
+        const Contender ours{"ours", qEnvironmentVariable("MIREL_BENCH_APP", QStringLiteral(MIREL_APP_PROGRAM)),
+                             pullTabTitle, ourHome()};
         const Contender peer{"bare", QStringLiteral(MIREL_BARE_WINDOW_PROGRAM), bareWindowTitle, peerHome()};
         for (int round = 0; round < rounds; ++round) {
             made.ours.push_back(launch(sharedDisplay(), ours));
