@@ -349,7 +349,7 @@ TEST_F(ContentViewTest, TheLastLineOfALongNoteScrollsClearOfTheBuildLabel)
         file.write(text.toUtf8());
     }
     makeWithEditor();
-    store->openTab(note("long"));
+    store->tabs().openTab(note("long"));
     settle();
     auto* pane = qobject_cast<EditorPane*>(view->contentPane().editorPane());
     ASSERT_TRUE(pane);
