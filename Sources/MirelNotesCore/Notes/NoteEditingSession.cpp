@@ -238,6 +238,7 @@ void NoteEditingSession::detachDocument()
     disconnect(m_documentSub);
     if (m_activeDocument) {
         m_activeDocument->setConflictPending(false);
+        m_activeDocument->setSaveFailure(std::nullopt); // the next holder tells its own
         m_activeDocument->setManaged(false);
     }
     m_activeDocument.reset();
@@ -466,6 +467,8 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_nextRetryDelay = m_firstRetryDelay;
     if (m_fileErrorNotice && !m_isReadOnly)
         setFileErrorNotice(std::nullopt);
+    if (m_activeDocument)
+        m_activeDocument->setSaveFailure(std::nullopt);
     if (std::exchange(m_saveFailed, false)) {
         const QString name = nameOf(request.path);
         AppLogger::log(QStringLiteral("Saved after earlier failures: ") + name, savesCategory, LogEntry::Level::info);
@@ -499,6 +502,8 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
         setFileErrorNotice(notice);
     if (!current)
         return;
+    if (m_activeDocument)
+        m_activeDocument->setSaveFailure(reason);
     m_retryNeeded = true;
     m_saveFailed = true;
     scheduleRetry();
