@@ -4,17 +4,19 @@
 
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 
+class DocumentRegistry;
 class ImageLoader;
 class UserDefaults;
 
 // The preview window as the opener the navigator's views call. The
 // application makes one at start-up and registers it; it leaves the registry
 // when it ends, closing the windows it opened. The windows keep their frames
-// and outline widths in the standard defaults it is given and draw pictures
-// with its loader; both outlive it.
+// and outline widths in the standard defaults it is given, draw pictures
+// with its loader and show the live text of notes other views hold in
+// `documents`; all outlive it.
 class NotePreviewWindowOpener : public NotePreviewOpener {
 public:
-    NotePreviewWindowOpener(UserDefaults& standardDefaults, ImageLoader& images);
+    NotePreviewWindowOpener(UserDefaults& standardDefaults, ImageLoader& images, DocumentRegistry& documents);
     ~NotePreviewWindowOpener() override;
     NotePreviewWindowOpener(const NotePreviewWindowOpener&) = delete;
     NotePreviewWindowOpener& operator=(const NotePreviewWindowOpener&) = delete;
@@ -27,5 +29,6 @@ public:
 private:
     UserDefaults& m_standardDefaults;
     ImageLoader& m_images;
+    DocumentRegistry& m_documents;
     NotePreviewWindows m_windows;
 };
