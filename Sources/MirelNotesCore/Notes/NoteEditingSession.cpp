@@ -114,6 +114,7 @@ void NoteEditingSession::setSettleDelay(std::chrono::milliseconds delay)
 void NoteEditingSession::setEditingContent(QString content)
 {
     publish(m_editingContent, std::move(content), &NoteEditingSession::editingContentChanged);
+    emit editingContentReplaced(m_editingContent);
 }
 
 void NoteEditingSession::setExternalReloadNotice(std::optional<QString> notice)
@@ -300,7 +301,8 @@ bool NoteEditingSession::updateContent(const QString& text)
     if (m_mergeConflict || m_isReadOnly)
         return false;
     m_lastEditFromHolder = false;
-    setEditingContent(text);
+    // The editor has the text already: it is not sent back to it.
+    publish(m_editingContent, text, &NoteEditingSession::editingContentChanged);
     setDocumentText(text);
     if (text != m_diskContent)
         scheduleSave();
