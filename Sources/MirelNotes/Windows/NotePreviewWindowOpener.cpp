@@ -2,10 +2,10 @@
 
 
 NotePreviewWindowOpener::NotePreviewWindowOpener(UserDefaults& standardDefaults, ImageLoader& images,
-                                                 DocumentRegistry& documents)
+                                                 std::function<DocumentRegistry&()> documents)
     : m_standardDefaults(standardDefaults)
     , m_images(images)
-    , m_documents(documents)
+    , m_documents(std::move(documents))
 {
 }
 
@@ -18,5 +18,5 @@ NotePreviewWindowOpener::~NotePreviewWindowOpener()
 void NotePreviewWindowOpener::open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
                                    AppPreferences& prefs, AppState& appState)
 {
-    m_windows.show(url, groupIndex, {notes, m_documents, prefs, history, appState, m_standardDefaults, m_images});
+    m_windows.show(url, groupIndex, {notes, m_documents(), prefs, history, appState, m_standardDefaults, m_images});
 }
