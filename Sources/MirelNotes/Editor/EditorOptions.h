@@ -21,6 +21,9 @@ struct EditorOptions {
     double headingScaleFactor = 1.0;
     int editorMargin = 0;         // the horizontal inset is twice this
     int editorVerticalInset = 0;  // applied at creation only
+    // How high something of the host lies over the view's foot: the text's
+    // end scrolls up clear of it (the inset when that is more).
+    int bottomClearance = 0;
     CheckboxStyle checkboxStyle = CheckboxStyle::roundedCheckmark;
     CheckboxColorMode checkboxColorMode = CheckboxColorMode::bodyText;
     bool autoContinueLists = true;

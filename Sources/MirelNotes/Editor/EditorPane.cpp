@@ -17,6 +17,7 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Notes/ImageFileResolver.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ EditorPane::EditorPane(NoteStore& store, AppState& state, ImageLoader& images, A
     observeFindNotifications();
     conflictChanged();
     showFindBar(m_state.showFindBar());
-    if (m_store.selectedURL() && !NoteStore::isPluginTab(*m_store.selectedURL()))
+    if (m_store.selectedURL() && !TabAddress::isPluginTab(*m_store.selectedURL()))
         buildEditor(*m_store.selectedURL(), false);
 }
 
@@ -140,7 +141,7 @@ void EditorPane::selectionChanged()
     QMetaObject::invokeMethod(this, [this, hadFocus] {
         m_rebuildPending = false;
         const std::optional<QUrl>& url = m_store.selectedURL();
-        if (!m_editor && url && !NoteStore::isPluginTab(*url))
+        if (!m_editor && url && !TabAddress::isPluginTab(*url))
             buildEditor(*url, hadFocus || m_holdingKeys);
         replayHeldKeys();
     }, Qt::QueuedConnection);
@@ -238,10 +239,19 @@ EditorOptions EditorPane::currentOptions() const
     const EditorPaneOptions::ReadOnlyReasons reasons{m_state.readOnly(), m_store.mergeConflict().has_value(),
                                                      m_store.isReadOnly()};
     EditorOptions options = EditorPaneOptions::make(m_prefs, reasons, m_store.activeGroup());
+    options.bottomClearance = m_bottomClearance;
     options.checkTitleCollision = [store = &m_store](const QString& title) {
         return store->operations().titleCollidesWithSibling(title);
     };
     return options;
+}
+
+void EditorPane::setBottomClearance(int pixels)
+{
+    if (pixels == m_bottomClearance)
+        return; // a new inset lays the whole text out again
+    m_bottomClearance = pixels;
+    refreshOptions();
 }
 
 void EditorPane::refreshOptions()

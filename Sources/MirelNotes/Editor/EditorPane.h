@@ -56,6 +56,9 @@ public:
     // Why the note shown cannot be edited (a file that is no text), above the
     // editor for as long as it stays read-only; none otherwise.
     QLabel* fileNotice() const { return m_fileNotice; }
+    // How high something of the host lies over the pane's foot; the note's
+    // end scrolls clear of it.
+    void setBottomClearance(int pixels);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -105,6 +108,7 @@ private:
     QPointer<EditorFindController> m_find;
     QPointer<FindReplaceBar> m_findBar;
     std::optional<QUrl> m_editorURL;
+    int m_bottomClearance = 0;
     bool m_rebuildPending = false;
     bool m_holdingKeys = false;
     std::deque<std::unique_ptr<QKeyEvent>> m_heldKeys;

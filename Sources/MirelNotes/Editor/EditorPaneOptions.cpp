@@ -50,7 +50,7 @@ EditorOptions make(const AppPreferences& prefs, const ReadOnlyReasons& reasons, 
     options.isShadeEditor = true;
     options.accentGroup = std::nullopt;
     options.headingScaleFactor = 1.0;
-    options.editorVerticalInset = 24;
+    options.editorVerticalInset = verticalInset;
     options.gutterAccentColor = groupColor(workspaceColorIndex(prefs, activeGroup));
     applyEditingSettings(prefs, options);
     applyDisplaySettings(prefs, options);

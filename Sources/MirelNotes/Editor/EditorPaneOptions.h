@@ -17,8 +17,11 @@ struct ReadOnlyReasons {
 
 bool isReadOnly(const ReadOnlyReasons& reasons);
 
+// The room above the text's first line and below its last.
+inline constexpr int verticalInset = 24;
+
 // The pane's editor options: every editor setting from the preferences, the
-// fixed values of the shade's editor (vertical inset 24, heading scale 1, not
+// fixed values of the shade's editor (its vertical inset, heading scale 1, not
 // a sticky note, its own find and image target) and the gutter's colour of
 // `activeGroup`, clamped into the group colour table.
 EditorOptions make(const AppPreferences& prefs, const ReadOnlyReasons& reasons, qint64 activeGroup);

@@ -33,6 +33,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -167,6 +168,7 @@ bool EditorTextView::adoptOptions(const EditorOptions& options)
 {
     const bool readOnlyChanged = options.readOnly != m_options.readOnly;
     const bool marginChanged = options.editorMargin != m_options.editorMargin;
+    const bool clearanceChanged = options.bottomClearance != m_options.bottomClearance;
     const int verticalInset = m_options.editorVerticalInset; // fixed at creation
     m_options = options;
     m_options.editorVerticalInset = verticalInset;
@@ -175,14 +177,19 @@ bool EditorTextView::adoptOptions(const EditorOptions& options)
         setTextInteractionFlags(m_options.readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                                    : Qt::TextEditorInteraction);
     }
-    if (marginChanged)
+    if (marginChanged || clearanceChanged)
         applyInset();
     return marginChanged;
 }
 
 void EditorTextView::applyInset()
 {
-    m_target->setInset(2.0 * m_options.editorMargin, m_options.editorVerticalInset);
+    m_target->setInset(2.0 * m_options.editorMargin, m_options.editorVerticalInset, bottomInset());
+}
+
+int EditorTextView::bottomInset() const
+{
+    return std::max(m_options.editorVerticalInset, m_options.bottomClearance);
 }
 
 QString EditorTextView::text() const
@@ -424,21 +431,36 @@ void EditorTextView::didChangeText()
     validateTitleUniqueness();
 }
 
-// The caret's whole line with the text's vertical inset beside it, as the
-// ends of the text show: Qt's own reveal stops with the caret's foot on the
-// view's edge, where the shade's border and rounded corners lie over it.
+// The caret's whole line with the text's insets beside it, as the ends of
+// the text show: Qt's own reveal stops with the caret's foot on the view's
+// edge, where the shade's border and rounded corners (and, at its foot, the
+// build label) lie over it.
 void EditorTextView::revealCaretLine()
 {
     ensureCursorVisible();
     const QRectF line = geometry().lineRect(selection().position);
     const int inset = m_options.editorVerticalInset;
+    const int bottom = bottomInset();
     if (line.isEmpty() || isTooLowForTheCaretLine())
         return;
     QScrollBar& bar = *verticalScrollBar();
-    if (line.bottom() + inset > viewport()->height())
-        bar.setValue(bar.value() + int(std::ceil(line.bottom() + inset - viewport()->height())));
+    if (line.bottom() + bottom > viewport()->height())
+        bar.setValue(bar.value() + int(std::ceil(line.bottom() + bottom - viewport()->height())));
     else if (line.top() - inset < 0)
         bar.setValue(bar.value() + int(std::floor(line.top() - inset)));
+}
+
+// Qt's own reveal of a caret moved by a key (Ctrl+End, an arrow past the
+// foot) stops with the caret's foot on the view's edge. Where the host lies
+// over the foot, the line comes up clear of it; elsewhere the reveal stays Qt's.
+void EditorTextView::keepCaretLineClearOfCover()
+{
+    if (m_options.bottomClearance <= m_options.editorVerticalInset || isTooLowForTheCaretLine())
+        return;
+    const QRectF line = geometry().lineRect(selection().position);
+    const double covered = line.bottom() + bottomInset() - viewport()->height();
+    if (!line.isEmpty() && covered > 0 && line.top() < viewport()->height())
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(std::ceil(covered)));
 }
 
 void EditorTextView::selectionMoved(bool byEdit)
@@ -667,12 +689,12 @@ void EditorTextView::updateGutterIcon()
     m_drawing->updateGutterIcon();
 }
 
-// Lower than the caret's line with the text's vertical inset above and below.
+// Lower than the caret's line with the text's insets above and below.
 bool EditorTextView::isTooLowForTheCaretLine() const
 {
     const QRectF line = geometry().lineRect(selection().position);
     const double lineHeight = line.isEmpty() ? QFontMetrics(document()->defaultFont()).height() : line.height();
-    return viewport()->height() < lineHeight + 2 * m_options.editorVerticalInset;
+    return viewport()->height() < lineHeight + m_options.editorVerticalInset + bottomInset();
 }
 
 // A view built too low for its caret's line (a sticky note's editor, made

@@ -201,6 +201,7 @@ private:
     void observeNotifications();
     void applyBaseLook();
     void applyInset();
+    int bottomInset() const;
     void setDocumentText(const QString& folded);
     void wrapFor(QStringView text);
     void wrapForEditedBlock();
@@ -217,6 +218,7 @@ private:
     void refreshExtraSelections();
     void renderAfterResize();
     void revealCaretLine();
+    void keepCaretLineClearOfCover();
     bool isTooLowForTheCaretLine() const;
     void revealCaretAfterGrowing();
     void renderPass();

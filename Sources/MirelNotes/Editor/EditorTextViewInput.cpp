@@ -162,6 +162,7 @@ void EditorTextView::throughBase(const std::function<void()>& baseHandling, bool
         didChangeText();
         selectionMoved(true);
     } else {
+        keepCaretLineClearOfCover();
         selectionMoved(false);
     }
 }

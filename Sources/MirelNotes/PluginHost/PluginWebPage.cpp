@@ -18,7 +18,9 @@ namespace {
 // before the page's own handlers can put a link under the pointer or move the
 // focus. The top frame keeps what the latest press and release, or Return,
 // was on: the address of a link the user pressed and released on, as it read
-// at the press, or of the link that had the focus when Return went down.
+// at the press, or of the link that had the focus when Return went down, if
+// the user's own press or Tab put the focus there: a page that moves the focus
+// to a link of its own while the user types in a field gets no later Return.
 // Never a link that holds the field the user pressed or typed in. A press or a
 // key in a frame clears what the top frame kept; links in frames never open.
 // The engine's own events only: a page cannot make a trusted one.
@@ -55,6 +57,23 @@ const char* const linkGestureScript = R"JS(
     }
     return null;
   }
+  // The focus the engine moves for the latest of the user's events, a press or
+  // Tab, after the page's handlers of it ran and within its task, is the
+  // user's; a focus moved in a handler, for another event or later is not.
+  var userFocused = null, focusingEvent = null;
+  ["pointerdown", "mousedown", "pointerup", "mouseup", "click", "keydown", "keyup"].forEach(function (name) {
+    window.addEventListener(name, function (event) {
+      if (!event.isTrusted) return;
+      focusingEvent = event;
+      setTimeout(function () { if (focusingEvent === event) focusingEvent = null; }, 0);
+    }, true);
+  });
+  window.addEventListener("focusin", function (event) {
+    var by = focusingEvent;
+    var own = by !== null && by.eventPhase === Event.NONE && !by.defaultPrevented &&
+              (by.type === "mousedown" || by.key === "Tab");
+    userFocused = own ? elementsOf(event)[0] : null;
+  }, true);
   window.addEventListener("pointerdown", function (event) {
     if (!event.isTrusted) return;
     var gesture = kept();
@@ -74,7 +93,8 @@ const char* const linkGestureScript = R"JS(
     if (!event.isTrusted) return;
     var gesture = kept();
     var focused = elementsOf(event)[0];
-    var onLink = topFrame && event.key === "Enter" && focused && !isField(focused) && isLink(focused);
+    var onLink = topFrame && event.key === "Enter" && focused && focused === userFocused && !isField(focused) &&
+                 isLink(focused);
     gesture.pressed = null;
     gesture.armed = onLink ? hrefOf(focused) : "";
     gesture.armedAt = Date.now();

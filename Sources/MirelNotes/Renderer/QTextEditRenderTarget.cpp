@@ -39,14 +39,14 @@ void QTextEditRenderTarget::forgetStyles()
     m_adapter.forgetDeferred();
 }
 
-void QTextEditRenderTarget::setInset(double horizontal, double vertical)
+void QTextEditRenderTarget::setInset(double horizontal, double top, double bottom)
 {
     m_inset = horizontal;
     QTextFrameFormat format = m_edit->document()->rootFrame()->frameFormat();
     format.setLeftMargin(horizontal);
     format.setRightMargin(horizontal);
-    format.setTopMargin(vertical);
-    format.setBottomMargin(vertical);
+    format.setTopMargin(top);
+    format.setBottomMargin(bottom);
     // The document reports the whole text as changed; no character is.
     m_loading = true;
     m_edit->document()->rootFrame()->setFrameFormat(format);

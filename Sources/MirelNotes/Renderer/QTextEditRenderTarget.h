@@ -27,7 +27,7 @@ public:
     // Loads text into the document, keeping the modified flag as it was.
     void setText(const QString& text);
     // The text inset: root-frame margins, the document margin at 0.
-    void setInset(double horizontal, double vertical);
+    void setInset(double horizontal, double top, double bottom);
 
     QString text() const override { return m_text; }
     qsizetype caret() const override;

@@ -33,6 +33,8 @@
 namespace {
 
 constexpr QSize pullTabSize(48, 18);
+// Between a long note's last line, scrolled to its end, and the build label.
+constexpr int gapAboveBuildInfo = 8;
 
 QBoxLayout* unconstrained(QBoxLayout* layout)
 {
@@ -63,6 +65,7 @@ ContentView::ContentView(const ShadeContentArguments& arguments, std::unique_ptr
     PullTabView::fillBottomStrip(*m_pullTabSlot, m_prefs, arguments.quit);
     m_border = new BorderOverlay(this);
     m_buildInfo = new BuildInfoOverlay(*this);
+    m_buildInfo->installEventFilter(this);
     // One toast for the editor, the plug-in pages and the boards, in the
     // content pane's corner: the failures of a page's actions are told where
     // the user is looking. It lies over the whole view, so that the build
@@ -201,10 +204,38 @@ void ContentView::placeChrome()
                         ShadeStyle::accent(m_prefs, BorderOverlay::opacity));
     m_border->raise();
     m_buildInfo->raise();
+    keepTextClearOfBuildInfo();
     m_toast->raise();
     if (m_overlays) // resized before the overlays exist
         m_overlays->raise();
     applyMask();
+}
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_buildInfo) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            keepTextClearOfBuildInfo();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The build label lies over the content pane's bottom-right corner, where a
+// long note's last line comes to rest: while the label is there (a click
+// dismisses it; a hidden shade does not), the text's end scrolls above it.
+void ContentView::keepTextClearOfBuildInfo()
+{
+    const int paneBottom = height() - int(m_presence.bottomStrip);
+    const int covered = m_buildInfo->isHidden() ? 0 : paneBottom - m_buildInfo->y();
+    m_panes->setEditorBottomClearance(covered > 0 ? covered + gapAboveBuildInfo : 0);
 }
 
 void ContentView::changeEvent(QEvent* event)

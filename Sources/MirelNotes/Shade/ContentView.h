@@ -79,6 +79,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWorkArea();
@@ -88,6 +89,7 @@ private:
     void refresh();
     void placeChrome();
     void applyMask();
+    void keepTextClearOfBuildInfo();
     ShadeLayoutInput layoutInput() const;
 
     NoteStore& m_store;

@@ -24,6 +24,14 @@ std::unique_ptr<QWidget> PlainShadePanes::makeSidebar()
 
 std::unique_ptr<QWidget> PlainShadePanes::makeEditorPane()
 {
-    return std::make_unique<EditorPane>(m_arguments.noteStore, m_arguments.appState, m_arguments.images,
-                                        m_arguments.prefs, m_arguments.conflictWindow);
+    auto pane = std::make_unique<EditorPane>(m_arguments.noteStore, m_arguments.appState, m_arguments.images,
+                                             m_arguments.prefs, m_arguments.conflictWindow);
+    m_editorPane = pane.get();
+    return pane;
+}
+
+void PlainShadePanes::setEditorBottomClearance(int pixels)
+{
+    if (m_editorPane)
+        m_editorPane->setBottomClearance(pixels);
 }

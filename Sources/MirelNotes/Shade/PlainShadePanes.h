@@ -4,6 +4,10 @@
 
 #include "MirelNotes/Shade/ShadeViewFactories.h"
 
+#include <QPointer>
+
+class EditorPane;
+
 // The shade's panes: the sidebar and the editor pane (the content view paints
 // the editor's background), over the shade's objects. The arguments'
 // `pluginPages`, when set, fills the sidebar's plug-ins tab.
@@ -13,7 +17,9 @@ public:
 
     std::unique_ptr<QWidget> makeSidebar() override;
     std::unique_ptr<QWidget> makeEditorPane() override;
+    void setEditorBottomClearance(int pixels) override;
 
 private:
     ShadeContentArguments m_arguments;
+    QPointer<EditorPane> m_editorPane;
 };

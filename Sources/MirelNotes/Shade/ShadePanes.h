@@ -12,4 +12,6 @@ public:
 
     virtual std::unique_ptr<QWidget> makeSidebar() = 0;
     virtual std::unique_ptr<QWidget> makeEditorPane() = 0;
+    // How high the content view's own pieces lie over the editor pane's foot.
+    virtual void setEditorBottomClearance(int pixels) = 0;
 };

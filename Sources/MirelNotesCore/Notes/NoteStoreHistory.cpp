@@ -5,6 +5,7 @@
 #include "NoteStore.h"
 
 #include "NoteFileCodec.h"
+#include "TabAddress.h"
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -84,7 +85,7 @@ void NoteStore::configureHistoryStore()
     m_historyStore.setEnabled(prefs ? prefs->noteHistoryEnabled() : true);
     m_historyStore.setMinimumInterval(prefs ? prefs->noteHistoryInterval() : fallbackInterval);
     // A note whose history was just seeded from another workspace shows as changed.
-    m_historyStore.setOnSeeded([this](const QString& path) { markPreviewChanged(fileUrl(path)); });
+    m_historyStore.setOnSeeded([this](const QString& path) { m_navigatorTracking.markPreviewChanged(fileUrl(path)); });
 
     migrateSnapshotSystemIfNeeded(fileTrees);
     backend->migrateMonorepoIfNeeded();
@@ -121,7 +122,7 @@ void NoteStore::followHistorySettings(const std::shared_ptr<GitNoteHistoryBacken
 
 std::optional<QString> NoteStore::selectedNotePath() const
 {
-    if (!m_selectedURL || isPluginTab(*m_selectedURL))
+    if (!m_selectedURL || TabAddress::isPluginTab(*m_selectedURL))
         return std::nullopt;
     return m_selectedURL->toLocalFile();
 }
@@ -134,16 +135,18 @@ std::optional<QString> NoteStore::editedNotePath() const
     return document->url().toLocalFile();
 }
 
-// The note keeps the other program's text; the user's is kept beside it.
+// The note keeps the other program's text; the user's is kept beside it,
+// named without the folder's path, which the line already gives once.
 QString NoteStore::conflictAtQuit(const QString& path)
 {
     QString line = QStringLiteral("%1: not saved, another program changed it and the conflict is unresolved").arg(path);
     const std::optional<NoteEditingSession::ConflictCopy> copy = m_editing.keepConflictCopy();
     if (!copy)
         return line;
+    const QString copyName = QFileInfo(copy->path).fileName();
     if (copy->error)
-        return line + QStringLiteral("; your version could not be kept in %1 either — %2").arg(copy->path, *copy->error);
-    return line + QStringLiteral("; your version is kept in ") + copy->path;
+        return line + QStringLiteral("; your version could not be kept beside it in %1 either — %2").arg(copyName, *copy->error);
+    return line + QStringLiteral("; your version is kept beside it in ") + copyName;
 }
 
 QStringList NoteStore::flushPendingWrites()

@@ -243,6 +243,13 @@ TEST_F(PluginWebViewGestureTest, LinksMovedUnderThePressOrKeyOrAroundAFieldOpenN
              QTest::keyClick(test.input, Qt::Key_Return);
          },
          1},
+        {"Return in that field again, on the hidden link the page focused",
+         [](auto& test) {
+             test.click(QStringLiteral("field"));
+             QTest::keyClick(test.input, Qt::Key_Return);
+             QTest::keyClick(test.input, Qt::Key_Return);
+         },
+         2},
         {"a click on a link the page holds back, then Return in another field",
          [](auto& test) {
              test.click(QStringLiteral("held"));

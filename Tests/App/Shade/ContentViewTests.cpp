@@ -10,7 +10,12 @@
 #include "MirelNotes/Ui/ToastOverlay.h"
 #include "MirelNotes/Ui/ToastView.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
+#include "MirelNotes/Editor/EditorPane.h"
+#include "MirelNotes/Editor/EditorPaneOptions.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
 
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
@@ -21,8 +26,14 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -46,6 +57,19 @@ protected:
 
     QColor pixel(QPoint at) const { return view->grab().toImage().pixelColor(at); }
 
+    // The shade's own panes instead of the fakes: the real sidebar and editor.
+    void makeWithEditor(QSize size = {900, 520})
+    {
+        window = std::make_unique<ShadeWindow>();
+        std::unique_ptr<QWidget> content = ContentView::make(
+            ShadeContentArguments{*store, appState, imageLoader, *prefs, store->historyStore(), desktop, conflictWindow, quit});
+        view = static_cast<ContentView*>(content.get());
+        window->setContent(std::move(content));
+        window->resize(size);
+        window->show();
+        settle();
+    }
+
     static QJsonObject settingsFile(const QString& path)
     {
         QFile file(path);
@@ -58,14 +82,14 @@ TEST_F(ContentViewTest, PiecesFollowLiveChangesOfTheStoreAndTheState)
 {
     make();
     EXPECT_EQ(seen(), (Seen{true, false, true, false, true}));
-    store->openTab(note("a"));
+    store->tabs().openTab(note("a"));
     EXPECT_EQ(seen(), (Seen{true, false, true, false, true}));
-    store->openTab(note("b"));
+    store->tabs().openTab(note("b"));
     EXPECT_EQ(seen(), (Seen{true, true, true, false, true}));
 
     appState.setIsMinimized(true); // two tabs: the tab bar carries the restore button
     EXPECT_EQ(seen(), (Seen{false, true, false, false, true}));
-    store->closeTab(note("b"));
+    store->tabs().closeTab(note("b"));
     EXPECT_EQ(seen(), (Seen{false, false, false, true, true}));
 
     appState.setIsMinimized(false);
@@ -93,8 +117,8 @@ TEST_F(ContentViewTest, AWindowOneHighStaysOneHigh)
     make({900, 1});
     EXPECT_EQ(window->height(), 1);
     EXPECT_EQ(window->minimumHeight(), 0);
-    store->openTab(note("a"));
-    store->openTab(note("b"));
+    store->tabs().openTab(note("a"));
+    store->tabs().openTab(note("b"));
     settle();
     EXPECT_EQ(window->height(), 1);
     window->resize(900, 300);
@@ -105,8 +129,8 @@ TEST_F(ContentViewTest, AWindowOneHighStaysOneHigh)
 TEST_F(ContentViewTest, PluginTabsBuildAFreshPagePerVisit)
 {
     make();
-    store->openTab(board);
-    store->openTab(chart);
+    store->tabs().openTab(board);
+    store->tabs().openTab(chart);
     ASSERT_EQ(log.pages.size(), 2);
     EXPECT_EQ(log.pages[0], qMakePair(QStringLiteral("board"), board));
     EXPECT_EQ(log.pages[1], qMakePair(QStringLiteral("chart"), chart));
@@ -117,9 +141,9 @@ TEST_F(ContentViewTest, PluginTabsBuildAFreshPagePerVisit)
     EXPECT_TRUE(log.pageWidgets[0].isNull());
     EXPECT_EQ(view->contentPane().currentWidget(), log.pageWidgets[1].data());
 
-    store->openTab(note("a"));
+    store->tabs().openTab(note("a"));
     EXPECT_TRUE(view->contentPane().showsEditor());
-    store->openTab(board);
+    store->tabs().openTab(board);
     ASSERT_EQ(log.pages.size(), 3);
     EXPECT_EQ(log.pages[2].second, board);
     EXPECT_EQ(log.editorPanes, 1);
@@ -135,11 +159,11 @@ TEST_F(ContentViewTest, OneToastLiesOverWhateverTheContentPaneShows)
     ToastOverlay& toast = view->toastOverlay();
     toast.setAnimationDuration(1);
     QWidget& pane = view->contentPane();
-    store->openTab(note("a"));
+    store->tabs().openTab(note("a"));
     appState.toast(QStringLiteral("Could not toggle the task: the note changed on disk"), 60, ToastKind::warning);
     for (const QUrl& tab : {board, chart, note("b")}) {
         SCOPED_TRACE(tab.toString().toStdString());
-        store->openTab(tab);
+        store->tabs().openTab(tab);
         settle();
         ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isVisible() && !toast.isAnimating(); }));
         const QRect capsule(toast.toastView()->mapTo(view, QPoint(0, 0)), toast.toastView()->size());
@@ -197,7 +221,7 @@ TEST_F(ContentViewTest, StartUpNoticesShowOnceOverWhateverTheContentPaneShows)
         ASSERT_FALSE(store->startUpNotices().isEmpty());
         const QString firstNotice = store->startUpNotices().first();
         EXPECT_TRUE(firstNotice.startsWith(QStringLiteral("The list of folders in your settings could not be read")));
-        store->openTab(shown);
+        store->tabs().openTab(shown);
         settle();
         EXPECT_TRUE(appState.toastMessage().isEmpty()) << "nothing while no shade window exists";
 
@@ -245,8 +269,8 @@ TEST_F(ContentViewTest, NoteToNoteKeepsTheOneEditorPane)
 {
     make();
     PressRecorder* editor = log.editorPane;
-    store->openTab(note("a"));
-    store->openTab(note("b"));
+    store->tabs().openTab(note("a"));
+    store->tabs().openTab(note("b"));
     EXPECT_EQ(log.editorPanes, 1);
     EXPECT_EQ(log.editorPane, editor);
     EXPECT_TRUE(view->contentPane().showsEditor());
@@ -256,7 +280,7 @@ TEST_F(ContentViewTest, NoteToNoteKeepsTheOneEditorPane)
 TEST_F(ContentViewTest, AnUnknownPluginShowsTheEditor)
 {
     make();
-    store->openTab(NoteStore::pluginURL(QStringLiteral("missing"), QStringLiteral("Missing")));
+    store->tabs().openTab(TabAddress::pluginURL(QStringLiteral("missing"), QStringLiteral("Missing")));
     EXPECT_TRUE(view->contentPane().showsEditor());
     EXPECT_TRUE(log.pages.isEmpty());
 }
@@ -310,6 +334,64 @@ TEST_F(ContentViewTest, TheWindowIsShapedToTheBodyOutsideWindowMode)
     EXPECT_FALSE(view->visibleRegion().contains(QPoint(100, 290)));
 }
 
+// A long note scrolled to its end, by the keyboard or by the scroll bar, shows
+// its last line clear of the build label lying over the content pane's
+// corner; once the label is dismissed the text ends where it always did.
+TEST_F(ContentViewTest, TheLastLineOfALongNoteScrollsClearOfTheBuildLabel)
+{
+    QStringList lines;
+    for (int line = 1; line <= 120; ++line)
+        lines.append(QStringLiteral("Line %1 ").arg(line) + QStringLiteral("words to fill the row ").repeated(6));
+    const QString text = lines.join(u'\n');
+    {
+        QFile file(vault.filePath(QStringLiteral("long.md")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    makeWithEditor();
+    store->openTab(note("long"));
+    settle();
+    auto* pane = qobject_cast<EditorPane*>(view->contentPane().editorPane());
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->editor() && pane->editor()->textView()->text() == text; }));
+    EditorTextView& editor = *pane->editor()->textView();
+    QScrollBar& bar = *editor.verticalScrollBar();
+    // The last line as the content view shows it, across the text's width.
+    const auto lastLine = [&] {
+        const QRectF line = editor.geometry().lineRect(text.size());
+        const QPoint top = editor.viewport()->mapTo(view, QPoint(0, int(std::floor(line.top()))));
+        return QRect(top, QSize(editor.viewport()->width(), int(std::ceil(line.height()))));
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Ctrl+End", [&] { QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier); }},
+        {"scroll bar", [&] { bar.setValue(bar.maximum()); }},
+    };
+    BuildInfoOverlay& label = view->buildInfo();
+    ASSERT_TRUE(label.isVisible());
+    for (const auto& [way, scrollToEnd] : ways) {
+        SCOPED_TRACE(way);
+        bar.setValue(0);
+        scrollToEnd();
+        settle();
+        ASSERT_GT(bar.value(), 0);
+        EXPECT_FALSE(lastLine().intersects(label.geometry()))
+            << "last line " << lastLine().y() << "+" << lastLine().height() << ", label from " << label.geometry().y();
+        EXPECT_TRUE(view->rect().contains(lastLine()));
+    }
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("content-long-note-end-above-build-label")));
+
+    const auto bottomMargin = [&] { return editor.document()->rootFrame()->frameFormat().bottomMargin(); };
+    EXPECT_GT(bottomMargin(), EditorPaneOptions::verticalInset);
+    QTest::mouseClick(&label, Qt::LeftButton);
+    ASSERT_FALSE(label.isVisible());
+    EXPECT_EQ(bottomMargin(), EditorPaneOptions::verticalInset) << "without the label the text ends as it always did";
+    bar.setValue(0);
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    EXPECT_NEAR(editor.viewport()->height() - editor.geometry().lineRect(text.size()).bottom(), 0, 1)
+        << "and Ctrl+End leaves the last line on the pane's foot";
+}
+
 struct ShotCase {
     const char* name;
     bool windowMode;
@@ -328,7 +410,7 @@ TEST_F(ContentViewTest, Screenshots)
         {"shade-light", false, false, 0, Theme::light},
     };
     make();
-    store->openTab(note("a"));
+    store->tabs().openTab(note("a"));
     for (const ShotCase& shot : shots) {
         prefs->setTheme(shot.theme);
         prefs->setChromeBorderWidth(shot.border);

@@ -59,6 +59,8 @@ public:
         return pane;
     }
 
+    void setEditorBottomClearance(int) override {}
+
 private:
     PaneLog& m_log;
 };

@@ -8,6 +8,7 @@
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Notes/NoteSaveJob.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
@@ -61,8 +62,8 @@ protected:
         NotesTest::writeFile(stickyPath, "sticky\n");
         prefs->setFileTrees({NotesTest::fileTree(vault.root())});
         makeStore();
-        store->closeAllTabs();
-        store->openTab(vault.url(QStringLiteral("a.md")));
+        store->tabs().closeAllTabs();
+        store->tabs().openTab(vault.url(QStringLiteral("a.md")));
         binding = bindWaiting(stickyUrl, documents);
         ASSERT_TRUE(binding->isWatching());
     }
@@ -75,7 +76,7 @@ protected:
 TEST_F(FileContentBindingHandOverTest, OpeningTheFileInTheShadeTakesTheWaitingEdit)
 {
     edit(*binding, QStringLiteral("typed just before the shade opened it\n"));
-    store->openTab(stickyUrl);
+    store->tabs().openTab(stickyUrl);
 
     EXPECT_EQ(store->editingContent(), QStringLiteral("typed just before the shade opened it\n"));
     EXPECT_EQ(readFile(stickyPath), "typed just before the shade opened it\n");
@@ -88,7 +89,7 @@ TEST_F(FileContentBindingHandOverTest, OpeningTheFileInTheShadeTakesTheWaitingEd
     EXPECT_EQ(store->flushSave(), FlushResult::clean);
     EXPECT_EQ(readFile(stickyPath), "typed while the shade shows it\n");
 
-    store->openTab(vault.url(QStringLiteral("a.md"))); // the shade lets go
+    store->tabs().openTab(vault.url(QStringLiteral("a.md"))); // the shade lets go
     EXPECT_TRUE(binding->isWatching());
     edit(*binding, QStringLiteral("the sticky note saves again\n"));
     EXPECT_TRUE(binding->debounce().isActive());
@@ -182,7 +183,7 @@ QStringList conflictCopies(const QString& folder, const QString& stem)
 // back writes nothing over either side.
 TEST_F(FileContentBindingHandOverTest, AConflictWhileTheStickyNoteTypesShowsThereAndLaterKeysAreSaved)
 {
-    store->openTab(stickyUrl);
+    store->tabs().openTab(stickyUrl);
     ASSERT_TRUE(binding->sharedDocument()->isManaged());
     QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
 
@@ -206,8 +207,8 @@ TEST_F(FileContentBindingHandOverTest, AConflictWhileTheStickyNoteTypesShowsTher
     EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(stickyPath) == "sticky\nbread\njam\n"; }))
         << "the keys after the conflict are not in the file: " << readFile(stickyPath).toStdString();
 
-    store->openTab(NoteStore::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
-    store->openTab(stickyUrl);
+    store->tabs().openTab(TabAddress::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
+    store->tabs().openTab(stickyUrl);
     store->flushPendingWrites();
     EXPECT_EQ(readFile(stickyPath), "sticky\nbread\njam\n") << "switching views wrote over the file";
     EXPECT_EQ(store->editingContent(), QStringLiteral("sticky\nbread\njam\n"));
@@ -330,7 +331,7 @@ TEST_F(FileContentBindingHandOverTest, BothViewsTypingWhileAnotherProgramWritesL
 {
     const QString separator = QStringLiteral("----\n");
     SaveTest::writeAsOtherProgram(stickyPath, ("# Sticky\n" + separator).toUtf8());
-    store->openTab(stickyUrl);
+    store->tabs().openTab(stickyUrl);
     ASSERT_TRUE(binding->sharedDocument()->isManaged());
     PacedWriter writer(stickyPath);
     writer.start();

@@ -89,6 +89,9 @@ TEST_F(VaultWatcherTest, AHiddenFileStillCounts)
     vault.folder(QStringLiteral("sub"));
     VaultWatcher watcher(store.get(), folderWatches, 200ms);
     ASSERT_TRUE(watcher.start(store->vaultURL()));
+    // The folders below the root are watched by a walk on another thread: a
+    // file written in one before its watch is added is not seen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.watcherForTesting().isWalking(); }, 10'000));
     QSignalSpy trees(store.get(), &NoteStore::treeChanged);
     runElsewhere(QStringLiteral("printf x > sub/.hidden"));
     ASSERT_TRUE(trees.wait(5000));
