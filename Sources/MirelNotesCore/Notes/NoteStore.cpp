@@ -370,6 +370,7 @@ NoteEditingSession::Environment NoteStore::editingEnvironment()
 void NoteStore::forwardEditingSignals()
 {
     connect(&m_editing, &NoteEditingSession::editingContentChanged, this, &NoteStore::editingContentChanged);
+    connect(&m_editing, &NoteEditingSession::editingContentReplaced, this, &NoteStore::editingContentReplaced);
     connect(&m_editing, &NoteEditingSession::mergeConflictChanged, this, &NoteStore::mergeConflictChanged);
     connect(&m_editing, &NoteEditingSession::externalReloadNoticeChanged, this,
             &NoteStore::externalReloadNoticeChanged);

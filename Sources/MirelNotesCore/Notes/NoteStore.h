@@ -252,6 +252,8 @@ signals:
     void openTabsChanged(const QList<QUrl>& tabs);
     void selectedURLChanged(const std::optional<QUrl>& url);
     void editingContentChanged(const QString& content);
+    // Every new text of the open note but the editor's own edits.
+    void editingContentReplaced(const QString& content);
     void showPreviewsChanged(bool show);
     void showDatesChanged(bool show);
     void searchResultsChanged(const QList<FileNode>& results);

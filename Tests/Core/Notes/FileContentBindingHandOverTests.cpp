@@ -15,6 +15,7 @@
 #include "Support/StoreTestFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +23,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -211,6 +213,47 @@ TEST_F(FileContentBindingHandOverTest, AConflictWhileTheStickyNoteTypesShowsTher
     EXPECT_EQ(readFile(stickyPath), "sticky\nbread\njam\n") << "switching views wrote over the file";
     EXPECT_EQ(store->editingContent(), QStringLiteral("sticky\nbread\njam\n"));
     EXPECT_EQ(readFile(copy), "sticky\neggs\n");
+}
+
+// The note in a shade tab and a sticky note; the user types in the sticky
+// note while the file cannot be written (a link out of the vault, a folder in
+// its place). The shade's session refuses the save, and the sticky note where
+// the keys came from tells why; a save that goes through later clears it.
+TEST_F(FileContentBindingHandOverTest, ASaveTheShadeCannotMakeIsToldInTheStickyNote)
+{
+    TempVault outside;
+    const QString target = outside.path(QStringLiteral("target.md"));
+    NotesTest::writeFile(target, "outside words\n");
+    struct Case {
+        const char* label;
+        std::function<void()> replace;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {"link out of the vault", [&] { QFile::link(target, stickyPath); }, QStringLiteral("outside the vault")},
+        {"folder", [&] { QDir().mkpath(stickyPath); }, QString()},
+    };
+    store->openTab(stickyUrl);
+    for (const Case& test : cases) {
+        ASSERT_TRUE(binding->sharedDocument()->isManaged()) << test.label;
+        ASSERT_EQ(binding->saveState(), FileContentBinding::SaveState::saved) << test.label;
+        ASSERT_TRUE(QFile::remove(stickyPath)) << test.label;
+        test.replace();
+        edit(*binding, QStringLiteral("typed in the sticky note: %1\n").arg(QLatin1String(test.label)));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return binding->saveState() == FileContentBinding::SaveState::failed; }))
+            << test.label << ": the sticky note tells nothing";
+        EXPECT_FALSE(binding->saveFailure().isEmpty()) << test.label;
+        EXPECT_TRUE(binding->saveFailure().contains(test.reason)) << binding->saveFailure().toStdString();
+        EXPECT_EQ(readFile(target), "outside words\n") << test.label;
+
+        if (!QFile::remove(stickyPath))
+            QDir(stickyPath).removeRecursively();
+        EXPECT_EQ(store->flushSave(), FlushResult::clean) << test.label;
+        EXPECT_EQ(readFile(stickyPath), binding->text().toUtf8()) << test.label;
+        EXPECT_EQ(binding->saveState(), FileContentBinding::SaveState::saved) << test.label;
+        EXPECT_TRUE(binding->saveFailure().isEmpty()) << test.label;
+    }
 }
 
 } // namespace
