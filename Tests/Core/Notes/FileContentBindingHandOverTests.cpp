@@ -233,7 +233,7 @@ TEST_F(FileContentBindingHandOverTest, ASaveTheShadeCannotMakeIsToldInTheStickyN
         {"link out of the vault", [&] { QFile::link(target, stickyPath); }, QStringLiteral("outside the vault")},
         {"folder", [&] { QDir().mkpath(stickyPath); }, QString()},
     };
-    store->openTab(stickyUrl);
+    store->tabs().openTab(stickyUrl);
     for (const Case& test : cases) {
         ASSERT_TRUE(binding->sharedDocument()->isManaged()) << test.label;
         ASSERT_EQ(binding->saveState(), FileContentBinding::SaveState::saved) << test.label;
