@@ -543,7 +543,7 @@ TEST_F(StickyWindowTest, ThePreviewWindowFollowsTheNoteAsTheStickyNoteEditsIt)
 {
     const QUrl url = note(QStringLiteral("c.md"), "one\ntwo\nthree\n");
     makeStore();
-    store->openTab(url);
+    store->tabs().openTab(url);
     StickyNoteWindowController& sticky = make(url);
     ASSERT_TRUE(sticky.fileContent().sharedDocument()->isManaged());
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
