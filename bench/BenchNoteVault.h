@@ -21,31 +21,36 @@ inline constexpr int noteCount = 10'000;
 inline constexpr int folderCount = 250;
 inline const QString rareWord = QStringLiteral("quokkaphile");
 
+// Writes `notes` notes into `root` (their folders made on the way); the bytes written.
+inline qint64 writeNotes(const QString& root, int notes)
+{
+    const QStringList corpus = BenchCorpus::lines();
+    std::mt19937 random(3);
+    qsizetype line = 0;
+    qint64 bytes = 0;
+    for (int i = 0; i < notes; ++i) {
+        const QString dir = root + QStringLiteral("/area%1/topic%2").arg(i % 10).arg(i % folderCount);
+        QDir().mkpath(dir);
+        QByteArray text = "---\ntitle: note " + QByteArray::number(i) + "\ntags: [docs]\n---\n";
+        const qsizetype target = 800 + qsizetype(random() % 5200);
+        while (text.size() < target) {
+            text += corpus.at(line).toUtf8() + '\n';
+            line = (line + 1) % corpus.size();
+        }
+        if (i % 1000 == 500)
+            text += rareWord.toUtf8() + '\n';
+        QFile file(dir + QStringLiteral("/note%1.md").arg(i));
+        if (file.open(QIODevice::WriteOnly))
+            bytes += file.write(text);
+    }
+    return bytes;
+}
+
 struct Vault {
     QTemporaryDir folder;
     qint64 bytes = 0;
 
-    explicit Vault(int notes = noteCount)
-    {
-        const QStringList corpus = BenchCorpus::lines();
-        std::mt19937 random(3);
-        qsizetype line = 0;
-        for (int i = 0; i < notes; ++i) {
-            const QString dir = folder.filePath(QStringLiteral("area%1/topic%2").arg(i % 10).arg(i % folderCount));
-            QDir().mkpath(dir);
-            QByteArray text = "---\ntitle: note " + QByteArray::number(i) + "\ntags: [docs]\n---\n";
-            const qsizetype target = 800 + qsizetype(random() % 5200);
-            while (text.size() < target) {
-                text += corpus.at(line).toUtf8() + '\n';
-                line = (line + 1) % corpus.size();
-            }
-            if (i % 1000 == 500)
-                text += rareWord.toUtf8() + '\n';
-            QFile file(dir + QStringLiteral("/note%1.md").arg(i));
-            if (file.open(QIODevice::WriteOnly))
-                bytes += file.write(text);
-        }
-    }
+    explicit Vault(int notes = noteCount) : bytes(writeNotes(folder.path(), notes)) {}
 };
 
 // Made once per program, on first use.

@@ -19,6 +19,9 @@
 // core on a shared machine does not add to. The frames each time was read
 // from are saved beside the program (launch-*-drawn.png, launch-*-settled.png).
 #include "BenchCorpus.h"
+#include "LaunchHome.h"
+#include "PrivateDisplay.h"
+#include "ProcessCpuTime.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -61,29 +64,6 @@ constexpr int minimumTextRows = 60;
 const QString shadeHotKey = QStringLiteral("ctrl+alt+super+Down");
 const QByteArray pullTabTitle = QByteArrayLiteral("Mirel Notes Pull Tab");
 
-// A private home: the note in its vault, every XDG folder inside it.
-struct LaunchHome {
-    QTemporaryDir folder;
-    QString notePath;
-
-    QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
-
-    QProcessEnvironment environment(const QByteArray& display) const
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), folder.path());
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
-            environment.insert(QLatin1String(name), path(name));
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-        environment.remove(QStringLiteral("MIREL_DEV"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.remove(QStringLiteral("SESSION_MANAGER"));
-        return environment;
-    }
-};
-
 // About 1 MB of real Markdown, cut at a line's end.
 QByteArray megabyteNote()
 {
@@ -92,13 +72,6 @@ QByteArray megabyteNote()
     for (qsizetype line = 0; text.size() < (1 << 20); line = (line + 1) % corpus.size())
         text += corpus.at(line).toUtf8() + '\n';
     return text;
-}
-
-void makeFolders(const LaunchHome& home)
-{
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
-        QDir().mkpath(home.path(name));
-    QFile::setPermissions(home.path("XDG_RUNTIME_DIR"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // The note in the vault and the settings that restore it as the active tab,
@@ -129,106 +102,6 @@ const LaunchHome& sharedHome()
     return home;
 }
 
-// Our own connection to the private server: finds windows and grabs the screen.
-class ScreenWatcher {
-public:
-    explicit ScreenWatcher(const QByteArray& display) : m_connection(xcb_connect(display.constData(), nullptr))
-    {
-        if (xcb_connection_has_error(m_connection) == 0)
-            m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-    }
-    ~ScreenWatcher() { xcb_disconnect(m_connection); }
-    ScreenWatcher(const ScreenWatcher&) = delete;
-    ScreenWatcher& operator=(const ScreenWatcher&) = delete;
-
-    bool isConnected() const { return m_screen != nullptr; }
-
-    // Whether screen 0 has a window manager (it owns WM_S0).
-    bool hasWindowManager() const
-    {
-        auto* reply = xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom("WM_S0")), nullptr);
-        const bool owned = reply && reply->owner != XCB_NONE;
-        std::free(reply);
-        return owned;
-    }
-
-    // Whether a mapped top-level window carries that title: one left alone
-    // (a child of the root) or one the window manager manages in its frame.
-    bool showsWindowTitled(const QByteArray& title) const
-    {
-        std::vector<xcb_window_t> windows = managedWindows();
-        auto* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_screen->root), nullptr);
-        if (tree) {
-            const xcb_window_t* children = xcb_query_tree_children(tree);
-            windows.insert(windows.end(), children, children + xcb_query_tree_children_length(tree));
-            std::free(tree);
-        }
-        return std::any_of(windows.begin(), windows.end(),
-                           [&](xcb_window_t window) { return titleOf(window) == title && isMapped(window); });
-    }
-
-    QImage grab() const
-    {
-        auto* reply = xcb_get_image_reply(m_connection,
-                                          xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, 0, 0,
-                                                        m_screen->width_in_pixels, m_screen->height_in_pixels, ~0u),
-                                          nullptr);
-        if (!reply)
-            return {};
-        const QImage image(xcb_get_image_data(reply), m_screen->width_in_pixels, m_screen->height_in_pixels,
-                           QImage::Format_RGB32);
-        QImage copy = image.copy();
-        std::free(reply);
-        return copy;
-    }
-
-private:
-    xcb_atom_t atom(const char* name) const
-    {
-        auto* reply = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : XCB_NONE;
-        std::free(reply);
-        return value;
-    }
-
-    QByteArray titleOf(xcb_window_t window) const
-    {
-        auto* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-            nullptr);
-        QByteArray title;
-        if (reply)
-            title = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
-        std::free(reply);
-        return title;
-    }
-
-    std::vector<xcb_window_t> managedWindows() const
-    {
-        auto* reply = xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, m_screen->root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024), nullptr);
-        std::vector<xcb_window_t> windows;
-        if (reply) {
-            const auto* values = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-            windows.assign(values, values + xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t)));
-        }
-        std::free(reply);
-        return windows;
-    }
-
-    bool isMapped(xcb_window_t window) const
-    {
-        auto* reply = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
-        const bool mapped = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(reply);
-        return mapped;
-    }
-
-    xcb_connection_t* m_connection;
-    xcb_screen_t* m_screen = nullptr;
-};
-
 // Pixel rows that cross at least `edgesPerTextRow` sharp light/dark edges.
 int textRows(const QImage& image)
 {
@@ -242,74 +115,6 @@ int textRows(const QImage& image)
     }
     return rows;
 }
-
-// The private X server with openbox, for the whole run.
-class PrivateDisplay {
-public:
-    PrivateDisplay()
-    {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("1280x800x24")});
-        if (!m_server.waitForStarted())
-            return;
-        QByteArray output;
-        while (!output.contains('\n') && m_server.waitForReadyRead(10'000))
-            output += m_server.readAllStandardOutput();
-        if (!output.contains('\n'))
-            return;
-        m_name = ':' + output.trimmed();
-        m_watcher = std::make_unique<ScreenWatcher>(m_name);
-        if (!m_watcher->isConnected())
-            return;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_name));
-        m_windowManager.setProcessEnvironment(environment);
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        const QDeadlineTimer deadline(10'000);
-        while (m_windowManager.waitForStarted() && !m_watcher->hasWindowManager() && !deadline.hasExpired())
-            QThread::msleep(20);
-        m_ready = m_watcher->hasWindowManager();
-    }
-    ~PrivateDisplay()
-    {
-        m_watcher.reset();
-        for (QProcess* process : {&m_windowManager, &m_server})
-            stop(*process);
-    }
-
-    static void stop(QProcess& process)
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(3000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    bool isReady() const { return m_ready; }
-    QByteArray name() const { return m_name; }
-    const ScreenWatcher& watcher() const { return *m_watcher; }
-
-    bool pressKeys(const QString& chord) const
-    {
-        QProcess xdotool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_name));
-        xdotool.setProcessEnvironment(environment);
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), chord});
-        return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
-    }
-
-private:
-    QProcess m_server;
-    QProcess m_windowManager;
-    QByteArray m_name;
-    std::unique_ptr<ScreenWatcher> m_watcher;
-    bool m_ready = false;
-};
 
 struct Sample {
     qint64 ms;
@@ -326,21 +131,6 @@ struct Launch {
     QImage finalFrame;
     QString failure;
 };
-
-// The processor time the process has used so far, in milliseconds.
-qint64 cpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // The fields after the command's name, which may hold spaces: user time is
-    // the 14th field, system time the 15th.
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
-}
 
 // Grabs until the screen holds still with text on it while the program idles
 // (a screen frozen by a busy program is not settled); the time is the first

@@ -87,11 +87,11 @@ void switchTabOfOneMegabyte(benchmark::State& state)
     writeFile(first, text);
     writeFile(second, text);
     NoteStore& store = *fixture.store;
-    store.openTab(QUrl::fromLocalFile(first));
-    store.openTab(QUrl::fromLocalFile(second));
+    store.tabs().openTab(QUrl::fromLocalFile(first));
+    store.tabs().openTab(QUrl::fromLocalFile(second));
     bool toFirst = true;
     for (auto _ : state) {
-        store.switchToTab(QUrl::fromLocalFile(toFirst ? first : second));
+        store.tabs().switchToTab(QUrl::fromLocalFile(toFirst ? first : second));
         toFirst = !toFirst;
     }
     store.revisionStore().waitForQueuedCaptures();

@@ -66,7 +66,8 @@ void FullGroupSwitch(benchmark::State& state)
     commands.setIconSink([](const QImage& icon) { benchmark::DoNotOptimize(icon.constBits()); });
     for (const int group : {1, 2}) {
         commands.switchToGroup(group);
-        services.noteStore().openTab(QUrl::fromLocalFile(vault.filePath(QStringLiteral("note%1.md").arg(group))));
+        services.noteStore().tabs().openTab(
+            QUrl::fromLocalFile(vault.filePath(QStringLiteral("note%1.md").arg(group))));
     }
     int group = 1;
     for (auto _ : state) {

@@ -1,5 +1,5 @@
 // The whole application's memory as a user opens every view over a vault of
-// 10,000 notes (with 1,000 card notes holding task lines and a board file of
+// 10,000 notes (MIREL_BENCH_NOTES sets another count; with 1,000 card notes holding task lines and a board file of
 // 1,000 cards): the real delegate and shade, offscreen, with a fresh settings
 // suite. The rows run in order and each opens one more view, keeping the
 // ones before open; each reports the process's resident memory (rss_mb), the
@@ -20,6 +20,7 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Platform/LargeBlockReuse.h"
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -74,11 +75,24 @@ QByteArray boardFile()
     return text;
 }
 
-// The shared vault of 10,000 notes, with the card notes and the board file.
+// The count of notes in the vault: MIREL_BENCH_NOTES, or the shared vault's.
+int noteCount()
+{
+    bool given = false;
+    const int notes = qEnvironmentVariableIntValue("MIREL_BENCH_NOTES", &given);
+    return given && notes > 0 ? notes : BenchNoteVault::noteCount;
+}
+
+BenchNoteVault::Vault& benchVault()
+{
+    return BenchNoteVault::ofSize(noteCount());
+}
+
+// The vault of notes, with the card notes and the board file.
 QString vaultPath()
 {
     static const QString path = [] {
-        BenchNoteVault::Vault& vault = BenchNoteVault::shared();
+        BenchNoteVault::Vault& vault = benchVault();
         for (int card = 0; card < 1'000; ++card)
             write(vault.folder.filePath(QStringLiteral("cards/card%1.md").arg(card)), cardNote(card));
         write(vault.folder.filePath(QStringLiteral("board.md")), boardFile());
@@ -133,7 +147,8 @@ void measure(benchmark::State& state, const char* label, Step step)
     state.counters["rss_mb"] = resident;
     state.counters["heap_mb"] = heapInUseMb();
     state.counters["grown_mb"] = resident - previousResident;
-    state.counters["vault_mb"] = double(BenchNoteVault::shared().bytes) / (1024 * 1024);
+    state.counters["vault_mb"] = double(benchVault().bytes) / (1024 * 1024);
+    state.counters["notes"] = noteCount();
     state.counters["widgets"] = double(QApplication::allWidgets().size());
     previousResident = resident;
     state.SetLabel(label);
@@ -175,7 +190,7 @@ void BM_04_NoteTabs(benchmark::State& state)
 {
     measure(state, "five notes in tabs", [] {
         for (int i = 0; i < 5; ++i)
-            app().notes().openTab(app().note(QStringLiteral("area%1/topic%1/note%1.md").arg(i)));
+            app().notes().tabs().openTab(app().note(QStringLiteral("area%1/topic%1/note%1.md").arg(i)));
     });
 }
 BENCHMARK(BM_04_NoteTabs)->Iterations(1);
@@ -184,7 +199,7 @@ void BM_05_BuiltinPages(benchmark::State& state)
 {
     measure(state, "every built-in page in a tab", [] {
         for (const PluginDefinition& page : BuiltinPlugins::all()) {
-            app().notes().openTab(NoteStore::pluginURL(page.id, page.name));
+            app().notes().tabs().openTab(TabAddress::pluginURL(page.id, page.name));
             EventLoopStall::longestMs(500);
         }
     });
@@ -194,7 +209,7 @@ BENCHMARK(BM_05_BuiltinPages)->Iterations(1);
 void BM_06_BoardFile(benchmark::State& state)
 {
     measure(state, "board file of 1,000 cards in a tab",
-            [] { app().notes().openTab(app().note(QStringLiteral("board.md"))); });
+            [] { app().notes().tabs().openTab(app().note(QStringLiteral("board.md"))); });
 }
 BENCHMARK(BM_06_BoardFile)->Iterations(1);
 

@@ -12,7 +12,7 @@ namespace EditorBinding {
 void bindToNoteStore(MarkdownEditorView& editor, NoteStore& store)
 {
     QObject::connect(&editor, &MarkdownEditorView::textEdited, &store, &NoteStore::updateContent);
-    QObject::connect(&store, &NoteStore::editingContentChanged, &editor, &MarkdownEditorView::setExternalText);
+    QObject::connect(&store, &NoteStore::editingContentReplaced, &editor, &MarkdownEditorView::setExternalText);
     // New images join the vault's image index at the next scan.
     editor.textView()->onImageSaved = [guard = QPointer<NoteStore>(&store)] {
         if (guard)
@@ -20,12 +20,23 @@ void bindToNoteStore(MarkdownEditorView& editor, NoteStore& store)
     };
 }
 
+// The document tells its holders at once (a direct call), so the editor's own
+// text is known for its own while it is being handed round.
 void bindToDocument(MarkdownEditorView& editor, std::shared_ptr<SharedDocument> document)
 {
     SharedDocument* raw = document.get();
+    auto handingOwnText = std::make_shared<bool>(false);
     QObject::connect(&editor, &MarkdownEditorView::textEdited, raw,
-                     [kept = std::move(document)](const QString& text) { kept->setText(text); });
-    QObject::connect(raw, &SharedDocument::textChanged, &editor, &MarkdownEditorView::setExternalText);
+                     [kept = std::move(document), handingOwnText](const QString& text) {
+                         *handingOwnText = true;
+                         kept->setText(text);
+                         *handingOwnText = false;
+                     });
+    QObject::connect(raw, &SharedDocument::textChanged, &editor,
+                     [view = &editor, handingOwnText](const QString& text) {
+                         if (!*handingOwnText)
+                             view->setExternalText(text);
+                     });
 }
 
 } // namespace EditorBinding

@@ -6,9 +6,9 @@ class MarkdownEditorView;
 class NoteStore;
 class SharedDocument;
 
-// Binds an editor to the text it edits, both ways. The store and the document
-// announce every assignment, also of an equal text; the editor's comparison
-// stops the echo of its own writes.
+// Binds an editor to the text it edits, both ways. The editor gets back only
+// texts that did not come from it: read from the file, merged, settled in a
+// conflict, or typed in another view of the note.
 namespace EditorBinding {
 
 // The shade's editor: the store's open note. The store ignores edits while a

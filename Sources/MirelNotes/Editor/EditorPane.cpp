@@ -17,6 +17,7 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Notes/ImageFileResolver.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ EditorPane::EditorPane(NoteStore& store, AppState& state, ImageLoader& images, A
     observeFindNotifications();
     conflictChanged();
     showFindBar(m_state.showFindBar());
-    if (m_store.selectedURL() && !NoteStore::isPluginTab(*m_store.selectedURL()))
+    if (m_store.selectedURL() && !TabAddress::isPluginTab(*m_store.selectedURL()))
         buildEditor(*m_store.selectedURL(), false);
 }
 
@@ -140,7 +141,7 @@ void EditorPane::selectionChanged()
     QMetaObject::invokeMethod(this, [this, hadFocus] {
         m_rebuildPending = false;
         const std::optional<QUrl>& url = m_store.selectedURL();
-        if (!m_editor && url && !NoteStore::isPluginTab(*url))
+        if (!m_editor && url && !TabAddress::isPluginTab(*url))
             buildEditor(*url, hadFocus || m_holdingKeys);
         replayHeldKeys();
     }, Qt::QueuedConnection);

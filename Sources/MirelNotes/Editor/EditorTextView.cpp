@@ -329,7 +329,7 @@ qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QSt
 
 } // namespace
 
-void EditorTextView::replaceFromOutside(const QString& newText)
+void EditorTextView::replaceFromOutside(const QString& newText, bool verbatim)
 {
     const QString old = text();
     const qsizetype oldCaret = selection().position;
@@ -338,7 +338,7 @@ void EditorTextView::replaceFromOutside(const QString& newText)
     m_tracker->beginIgnoring();
     wrapFor(newText);
     std::optional<TextEditRecord> change;
-    if (!DocumentTextFolding::holdsVerbatim(newText)) {
+    if (!verbatim) {
         setDocumentText(DocumentTextFolding::folded(newText));
     } else if ((change = TextEditRecords::smallestChange(old, newText))) {
         QTextCursor cursor(document());

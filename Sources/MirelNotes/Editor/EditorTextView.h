@@ -76,7 +76,9 @@ public:
     void loadShownText(const QString& text);
     // A text from outside (another editor of the file, a reload): its
     // smallest replacement, unannounced; the caret keeps its place in the text.
-    void replaceFromOutside(const QString& text);
+    // `verbatim` says whether the document holds the text as it is
+    // (DocumentTextFolding::holdsVerbatim), which the caller has checked.
+    void replaceFromOutside(const QString& text, bool verbatim);
 
     TextSelection selection() const { return m_applier->selection(); }
     void setSelection(TextSelection selection);

@@ -111,7 +111,12 @@ void MarkdownEditorView::placeInitialCaret(const Creation& creation)
 // read-only: typing in it would save the folded characters over the file.
 void MarkdownEditorView::checkVerbatim(const QString& text)
 {
-    const bool forced = !DocumentTextFolding::holdsVerbatim(text);
+    applyVerbatim(DocumentTextFolding::holdsVerbatim(text));
+}
+
+void MarkdownEditorView::applyVerbatim(bool verbatim)
+{
+    const bool forced = !verbatim;
     if (forced && !m_forcedReadOnly)
         m_appState.toast(foldedNotice, toastSeconds);
     m_forcedReadOnly = forced;
@@ -152,20 +157,22 @@ void MarkdownEditorView::setDocumentURL(const std::optional<QUrl>& url)
 }
 
 // Compared in the form the document holds, so a text it folds never loops.
+// One check of the whole text decides how the document holds it; the
+// document's own text is folded already, so only a folded text can equal it.
 void MarkdownEditorView::setExternalText(const QString& text)
 {
-    // The echo of the editor's own edit is the same string: no folding needed.
     if (text == this->text())
         return;
     if (m_heavyText || HeavyNoteRule::isHeavy(text)) {
         loadNote(text);
         return;
     }
-    if (DocumentTextFolding::folded(m_view->text()) == DocumentTextFolding::folded(text))
+    const bool verbatim = DocumentTextFolding::holdsVerbatim(text);
+    if (!verbatim && DocumentTextFolding::folded(text) == m_view->text())
         return;
     const QString noticeBefore = forcedReadOnlyNotice();
-    checkVerbatim(text);
-    m_view->replaceFromOutside(text);
+    applyVerbatim(verbatim);
+    m_view->replaceFromOutside(text, verbatim);
     announceForcedReadOnly(noticeBefore);
 }
 

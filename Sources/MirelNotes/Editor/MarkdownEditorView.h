@@ -85,6 +85,7 @@ private:
     void paragraphChanged(bool onLine1, bool leftLine1);
     void applyEffectiveOptions();
     void checkVerbatim(const QString& text);
+    void applyVerbatim(bool verbatim);
     // Loads text, in its heavy form when it is heavy.
     void loadNote(const QString& text);
     void announceForcedReadOnly(const QString& before);

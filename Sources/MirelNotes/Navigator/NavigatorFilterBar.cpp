@@ -329,8 +329,8 @@ void NavigatorFilterBar::trackWorkspace(qint64 index, bool track)
         if (item.groupIndex != index)
             continue;
         if (track)
-            store.trackURL(item.url);
+            store.navigatorTracking().notePreviewedURL(item.url);
         else
-            store.untrackURL(item.url);
+            store.navigatorTracking().untrackURL(item.url);
     }
 }

@@ -70,7 +70,7 @@ void NavigatorLifecycle::stopWork()
     m_state.cancelPreviewDebounce();
     for (const std::unique_ptr<PreviewPaneNode>& pane : m_state.navState().panes())
         pane->cancelLoad();
-    m_state.store().cancelDiffScan();
+    m_state.store().changeScans().cancelDiffScan();
 }
 
 // Installed anew at each show, so it runs before filters installed earlier.

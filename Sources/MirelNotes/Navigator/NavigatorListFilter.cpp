@@ -94,10 +94,10 @@ NavigatorListFilter::Inputs NavigatorListFilter::inputs() const
     inputs.specialFilter = m_specialFilter;
     inputs.contentMatches = m_contentMatches;
     inputs.workspaces = m_prefs.workspaces();
-    inputs.isStarred = [this](const QUrl& url) { return m_store.isStarred(url); };
+    inputs.isStarred = [this](const QUrl& url) { return m_store.stars().isStarred(url); };
     inputs.changedURLs = m_store.changedPreviewURLs();
     inputs.previewedURLs = m_store.previewedURLs();
-    inputs.missingStarredItems = [this] { return m_store.missingStarredItems(); };
+    inputs.missingStarredItems = [this] { return m_store.stars().missingStarredItems(); };
     return inputs;
 }
 

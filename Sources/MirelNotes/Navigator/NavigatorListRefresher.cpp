@@ -20,10 +20,10 @@ NavigatorListRefresher::Scans NavigatorListRefresher::scansOf(NoteStore& store)
 {
     Scans scans;
     scans.scanPreviewChanges = [&store](const QStringList& paths, std::function<void()> done) {
-        store.scanPreviewChanges(paths, std::move(done));
+        store.changeScans().scanPreviewChanges(paths, std::move(done));
     };
     scans.changedURLs = [&store] { return store.changedPreviewURLs(); };
-    scans.scanDiffCounts = [&store] { store.scanDiffCounts(); };
+    scans.scanDiffCounts = [&store] { store.changeScans().scanDiffCounts(); };
     return scans;
 }
 

@@ -53,7 +53,7 @@ NavigatorResultsList::NavigatorResultsList(NavigatorViewState& state, AppState& 
 
     connect(this, &QAbstractItemView::clicked, this, &NavigatorResultsList::click);
     connect(m_delegate, &NavigatorRowDelegate::starClicked, this,
-            [this](int row) { m_store.toggleStar(m_model->items().at(row).url); });
+            [this](int row) { m_store.stars().toggleStar(m_model->items().at(row).url); });
     connect(m_delegate, &NavigatorRowDelegate::menuClicked, this, &NavigatorResultsList::showMenu);
 
     // The list itself changes with the notes and the filters; the marks of its
@@ -209,19 +209,19 @@ NavigatorRowMenu::Actions NavigatorResultsList::menuActions(int row) const
     actions.copyToWorkspace = [this, item](qint64 index) {
         NavigatorNoteCopy::copyToWorkspace(item, index, m_prefs, m_store, m_appState);
     };
-    actions.toggleStar = [this, url] { m_store.toggleStar(url); };
-    actions.track = [this, url] { m_store.trackURL(url); };
-    actions.untrack = [this, url] { m_store.untrackURL(url); };
+    actions.toggleStar = [this, url] { m_store.stars().toggleStar(url); };
+    actions.track = [this, url] { m_store.navigatorTracking().notePreviewedURL(url); };
+    actions.untrack = [this, url] { m_store.navigatorTracking().untrackURL(url); };
     if (m_state.selectedURLs().size() >= 2) {
         actions.trackSelected = [this] {
             const QSet<QUrl> selected = m_state.selectedURLs();
             for (const QUrl& each : selected)
-                m_store.trackURL(each);
+                m_store.navigatorTracking().notePreviewedURL(each);
         };
         actions.untrackSelected = [this] {
             const QSet<QUrl> selected = m_state.selectedURLs();
             for (const QUrl& each : selected)
-                m_store.untrackURL(each);
+                m_store.navigatorTracking().untrackURL(each);
         };
     }
     return actions;

@@ -85,7 +85,7 @@ NavigatorRow NavigatorResultsModel::row(int index) const
     row.isTracked = store.previewedURLs().contains(url);
     row.isNew = store.autoTrackedURLs().contains(url);
     row.isChanged = store.changedPreviewURLs().contains(url);
-    row.isStarred = store.isStarred(url);
+    row.isStarred = store.stars().isStarred(url);
     row.fileExists = fileExists(url);
     row.diffScanActive = store.isDiffScanActive();
     const auto count = store.previewDiffCounts().constFind(url);

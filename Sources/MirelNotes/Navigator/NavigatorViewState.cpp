@@ -226,9 +226,9 @@ void NavigatorViewState::autoTrackNewFiles()
         m_settings->setAutoTrackingRoots(roots);
     if (!found)
         return;
-    m_store.batchAutoTrackURLs(found->existing);
+    m_store.navigatorTracking().batchAutoTrackURLs(found->existing);
     for (const QUrl& url : found->fresh)
-        m_store.autoTrackNewURL(url);
+        m_store.navigatorTracking().autoTrackNewURL(url);
 }
 
 void NavigatorViewState::openInNewTab(const std::optional<QUrl>& url)

@@ -7,6 +7,7 @@
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -55,11 +56,11 @@ PluginHostToolbar::PluginHostToolbar(PluginHostModel& model, NoteStore& store, A
     connect(m_refresh, &QToolButton::clicked, this, [this] { m_model.executeQuery(true); });
     if (!plugin.isBuiltin) {
         m_edit = symbolButton(QStringLiteral("pencil.circle"), QStringLiteral("Edit Plugin Source"));
-        connect(m_edit, &QToolButton::clicked, this, [this] { m_store.openTab(m_model.plugin().sourceURL); });
+        connect(m_edit, &QToolButton::clicked, this, [this] { m_store.tabs().openTab(m_model.plugin().sourceURL); });
     }
     m_close = symbolButton(QStringLiteral("xmark.circle"), QStringLiteral("Close Plugin"));
     connect(m_close, &QToolButton::clicked, this, [this] {
-        m_store.closeTab(NoteStore::pluginURL(m_model.plugin().id, m_model.plugin().name));
+        m_store.tabs().closeTab(TabAddress::pluginURL(m_model.plugin().id, m_model.plugin().name));
     });
     for (QWidget* widget : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_scope)})
         row->addWidget(widget);

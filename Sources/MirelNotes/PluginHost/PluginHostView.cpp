@@ -223,7 +223,7 @@ std::unique_ptr<QWidget> PluginHostView::defaultPage()
     const std::optional<QueryResult>& result = m_model->queryResult();
     return std::make_unique<DefaultResultView>(m_model->plugin().schema.groupBy,
                                                result ? result->documents : QList<MarkdownDocument>(), m_context.prefs,
-                                               [this](const QUrl& url) { m_context.noteStore.openTab(url); });
+                                               [this](const QUrl& url) { m_context.noteStore.tabs().openTab(url); });
 }
 
 void PluginHostView::restyleDivider()

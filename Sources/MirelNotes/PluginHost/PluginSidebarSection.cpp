@@ -8,6 +8,7 @@
 #include "MirelNotes/Ui/PlainTextLabel.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/SemanticThemeMapping.h"
@@ -167,7 +168,7 @@ void PluginSidebarSection::addGroup(QVBoxLayout* layout, const QString& title,
     for (const PluginDefinition& plugin : plugins) {
         PluginSidebarRow::State state = PluginSidebarRow::State::disabled;
         if (access.pluginStore->isEnabled(plugin))
-            state = selected == NoteStore::pluginURL(plugin.id, plugin.name) ? PluginSidebarRow::State::open
+            state = selected == TabAddress::pluginURL(plugin.id, plugin.name) ? PluginSidebarRow::State::open
                                                                               : PluginSidebarRow::State::enabled;
         auto* row = new PluginSidebarRow(plugin, state, colors);
         connect(row, &PluginSidebarRow::clicked, this, [this, row] { openRow(*row); });
@@ -187,20 +188,20 @@ void PluginSidebarSection::openRow(const PluginSidebarRow& row)
     if (row.state() == PluginSidebarRow::State::disabled)
         return;
     if (NoteStore* notes = current().noteStore)
-        notes->openTab(NoteStore::pluginURL(row.plugin().id, row.plugin().name));
+        notes->tabs().openTab(TabAddress::pluginURL(row.plugin().id, row.plugin().name));
 }
 
 void PluginSidebarSection::closePluginTab(const QUrl& tabURL)
 {
     if (NoteStore* notes = current().noteStore)
-        notes->closeTab(tabURL);
+        notes->tabs().closeTab(tabURL);
 }
 
 std::unique_ptr<QMenu> PluginSidebarSection::makeMenu(const PluginSidebarRow& row)
 {
     auto menu = std::make_unique<QMenu>();
     const PluginDefinition plugin = row.plugin();
-    const QUrl tabURL = NoteStore::pluginURL(plugin.id, plugin.name);
+    const QUrl tabURL = TabAddress::pluginURL(plugin.id, plugin.name);
     // The store actions act on the store the row was drawn with.
     const QPointer<PluginStore> store = current().pluginStore;
     const QPointer<PluginSidebarSection> self(this);
@@ -223,7 +224,7 @@ std::unique_ptr<QMenu> PluginSidebarSection::makeMenu(const PluginSidebarRow& ro
         return menu;
     connect(menu->addAction(QStringLiteral("Edit Source")), &QAction::triggered, this, [this, plugin] {
         if (NoteStore* notes = current().noteStore)
-            notes->openTab(plugin.sourceURL);
+            notes->tabs().openTab(plugin.sourceURL);
     });
     connect(menu->addAction(QStringLiteral("Uninstall")), &QAction::triggered, this, [this, store, self, plugin, tabURL] {
         if (!store)
@@ -251,5 +252,5 @@ void PluginSidebarSection::viewDefinition(const PluginDefinition& plugin)
     if (!notes)
         return;
     const QString path = PluginDefinitionFile::write(notes->vaultURL().toLocalFile(), plugin);
-    notes->openTab(QUrl::fromLocalFile(path));
+    notes->tabs().openTab(QUrl::fromLocalFile(path));
 }

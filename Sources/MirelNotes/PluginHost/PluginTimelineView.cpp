@@ -261,7 +261,7 @@ TimelineRow* PluginTimelineView::makeRow(const MarkdownDocument& document, bool 
 
 void PluginTimelineView::openNote(const QUrl& url) const
 {
-    m_noteStore.openTab(url);
+    m_noteStore.tabs().openTab(url);
 }
 
 QList<TimelineRow*> PluginTimelineView::rows() const

@@ -3,6 +3,7 @@
 #include "PluginPages.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 
 #include <QPolygon>
 
@@ -29,9 +30,9 @@ ShadePresence presence(const ShadeLayoutInput& input)
 
 std::optional<QString> pluginPane(const std::optional<QUrl>& selected, const PluginPages* pages)
 {
-    if (!selected || !NoteStore::isPluginTab(*selected))
+    if (!selected || !TabAddress::isPluginTab(*selected))
         return std::nullopt;
-    const std::optional<QString> id = NoteStore::pluginID(*selected);
+    const std::optional<QString> id = TabAddress::pluginID(*selected);
     if (!id || !pages)
         return std::nullopt;
     const QString normalized = id->normalized(QString::NormalizationForm_C);

@@ -37,10 +37,10 @@ void TabActions::run(TabMenuModel::Command command, const QUrl& url)
         close(url);
         return;
     case Command::closeOtherTabs:
-        m_store.closeOtherTabs(url);
+        m_store.tabs().closeOtherTabs(url);
         return;
     case Command::closeTabsToRight:
-        m_store.closeTabsToRight(url);
+        m_store.tabs().closeTabsToRight(url);
         return;
     case Command::setHomePage:
         m_prefs.setHomePage(url, m_store.activeGroup());
@@ -53,7 +53,7 @@ void TabActions::run(TabMenuModel::Command command, const QUrl& url)
         m_revealer.showItem(url);
         return;
     case Command::closeAllTabs:
-        m_store.closeAllTabs();
+        m_store.tabs().closeAllTabs();
         // Refused (the pending save failed), the tabs stay and the editor's
         // notice says why: the shade stays open to show it.
         if (m_store.openTabs().isEmpty())
@@ -64,7 +64,7 @@ void TabActions::run(TabMenuModel::Command command, const QUrl& url)
 
 void TabActions::close(const QUrl& url)
 {
-    if (!m_store.closeTab(url))
+    if (!m_store.tabs().closeTab(url))
         postShadeShouldClose();
 }
 

@@ -13,6 +13,7 @@
 #include "MirelNotes/Ui/LiteralAmpersands.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QDrag>
@@ -110,8 +111,8 @@ std::optional<QString> TabBar::pluginIcon(const QUrl& url) const
 TabItem::Look TabBar::lookFor(const QUrl& url) const
 {
     TabItem::Look look;
-    look.title = NoteStore::tabName(url);
-    look.isHome = m_store.isHomePage(url);
+    look.title = TabAddress::tabName(url);
+    look.isHome = m_store.tabs().isHomePage(url);
     look.icon = look.isHome ? std::nullopt : pluginIcon(url);
     look.active = m_store.selectedURL() == url;
     look.dragged = m_drag.draggingURL() == url;
@@ -126,7 +127,7 @@ TabItem* TabBar::takeOrMakeItem(const QUrl& url)
         return existing;
     auto* item = new TabItem(url, this);
     item->installEventFilter(this);
-    connect(item, &TabItem::clicked, this, [this](const QUrl& tab) { m_store.switchToTab(tab); });
+    connect(item, &TabItem::clicked, this, [this](const QUrl& tab) { m_store.tabs().switchToTab(tab); });
     connect(item, &TabItem::closeRequested, this, [this](const QUrl& tab) { m_actions.close(tab); });
     connect(item, &TabItem::dragStarted, this, &TabBar::startDrag);
     connect(item, &TabItem::menuRequested, this, &TabBar::openTabMenu);
@@ -319,10 +320,10 @@ std::unique_ptr<QMenu> TabBar::makeBarMenu()
         return menu;
     menu->addSeparator();
     for (const QUrl& url : m_store.openTabs()) {
-        QAction* action = menu->addAction(literalAmpersands(NoteStore::tabName(url)));
+        QAction* action = menu->addAction(literalAmpersands(TabAddress::tabName(url)));
         action->setCheckable(true);
         action->setChecked(selected == url);
-        connect(action, &QAction::triggered, this, [this, url] { m_store.switchToTab(url); });
+        connect(action, &QAction::triggered, this, [this, url] { m_store.tabs().switchToTab(url); });
     }
     return menu;
 }
@@ -331,8 +332,8 @@ std::unique_ptr<QMenu> TabBar::makeTabMenu(const QUrl& url)
 {
     TabMenuModel::TabContext context;
     context.url = url;
-    context.isHome = m_store.isHomePage(url);
-    context.isPluginTab = NoteStore::isPluginTab(url);
+    context.isHome = m_store.tabs().isHomePage(url);
+    context.isPluginTab = TabAddress::isPluginTab(url);
     context.openTabs = m_store.openTabs();
     return buildMenu(TabMenuModel::tabMenu(context), url);
 }

@@ -21,7 +21,7 @@ bool TabDragController::enter(const QUrl& target)
     const QList<QUrl> before = m_store.openTabs();
     // Copied: the store's signal reaches views while the move runs.
     const QUrl dragged = *m_draggingURL;
-    m_store.moveTab(dragged, target);
+    m_store.tabs().moveTab(dragged, target);
     return m_store.openTabs() != before;
 }
 

@@ -305,7 +305,7 @@ void ShadeWindowController::handleCloseActiveTab()
 {
     const std::optional<QUrl> selected = m_services.noteStore().selectedURL();
     if (isOpen() && selected)
-        m_services.noteStore().closeTab(*selected);
+        m_services.noteStore().tabs().closeTab(*selected);
 }
 
 void ShadeWindowController::setWindowMode(bool on)

@@ -169,7 +169,7 @@ void StickyNotes::handleTearOffCurrentNote()
     }
     const QUrl url = *selected;
     const int group = store.activeGroup();
-    store.closeTab(url);
+    store.tabs().closeTab(url);
     openURLAsFloatingNote(url, group);
 }
 
@@ -181,11 +181,11 @@ void StickyNotes::handleRestoreStickyNote(const QVariantMap& userInfo)
         return;
     NoteStore& store = m_services.noteStore();
     if (*group != store.activeGroup()) {
-        store.switchToGroup(*group);
+        store.tabs().switchToGroup(*group);
         m_shade.prefs().setActiveTabGroup(*group);
         m_shade.refreshPullTab();
     }
-    store.openTab(*url);
+    store.tabs().openTab(*url);
     m_shade.expandShade(true);
 }
 

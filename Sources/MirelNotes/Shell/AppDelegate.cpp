@@ -139,7 +139,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_imagePreview = std::make_unique<ImagePreviewWindowController>(*m_standardDefaults);
     ImagePreviewPresenter::install(m_imagePreview.get());
     // Before the navigator's views ask whether they can offer "Open in Preview Window".
-    m_notePreview = std::make_unique<NotePreviewWindowOpener>(*m_standardDefaults, m_imageLoader);
+    m_notePreview = std::make_unique<NotePreviewWindowOpener>(
+        *m_standardDefaults, m_imageLoader, [this]() -> DocumentRegistry& { return services().openDocuments(); });
     NotePreviewOpener::setRegistered(m_notePreview.get());
     setupShadeController();
     m_navigator.setFactory(

@@ -50,7 +50,7 @@ void showHomePage(ShadeControl& shade, NoteStore& store, AppPreferences& prefs, 
     if (store.activeGroup() != 0 && !commands.switchToGroup(0))
         return;
     if (const std::optional<QUrl> home = prefs.homePage(0))
-        store.openTab(*home);
+        store.tabs().openTab(*home);
 }
 
 } // namespace HotKeyActions

@@ -99,7 +99,7 @@ void NavigatorLauncher::handleNavigatorOpen(const QUrl& url, int groupIndex, boo
     NoteStore& store = m_session().noteStore();
     if (groupIndex != store.activeGroup() && !m_commands.switchToGroup(groupIndex))
         return;
-    store.openTab(url);
+    store.tabs().openTab(url);
     if (!shade->isOpen())
         shade->expandShade(true);
     shade->bringWindowForward();

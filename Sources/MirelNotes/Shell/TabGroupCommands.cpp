@@ -52,7 +52,7 @@ void TabGroupCommands::applyAppIcon()
 bool TabGroupCommands::switchToGroup(int group)
 {
     NoteStore& notes = store();
-    notes.switchToGroup(group);
+    notes.tabs().switchToGroup(group);
     if (notes.activeGroup() != group)
         return false;
     m_prefs.setActiveTabGroup(group);
@@ -73,25 +73,25 @@ void TabGroupCommands::handleSwitchTabGroup(const QVariantMap& userInfo)
 
 void TabGroupCommands::handleNextTab()
 {
-    store().switchToNextTab();
+    store().tabs().switchToNextTab();
 }
 
 void TabGroupCommands::handlePreviousTab()
 {
-    store().switchToPreviousTab();
+    store().tabs().switchToPreviousTab();
 }
 
 void TabGroupCommands::handleTabByIndex(const QVariantMap& userInfo)
 {
     if (const std::optional<int> index = NotificationUserInfo::intValue(userInfo, NotificationUserInfo::index))
-        store().switchToTabByIndex(*index);
+        store().tabs().switchToTabByIndex(*index);
 }
 
 void TabGroupCommands::handleFocusHomePage()
 {
     NoteStore& notes = store();
     if (const std::optional<QUrl> home = m_prefs.homePage(notes.activeGroup()))
-        notes.openTab(*home);
+        notes.tabs().openTab(*home);
 }
 
 void TabGroupCommands::newNote()
@@ -113,7 +113,7 @@ void TabGroupCommands::tearOffCurrentNote()
 void TabGroupCommands::closeActiveTab()
 {
     NoteStore& notes = store();
-    if (const std::optional<QUrl> selected = notes.selectedURL(); selected && notes.closeTab(*selected))
+    if (const std::optional<QUrl> selected = notes.selectedURL(); selected && notes.tabs().closeTab(*selected))
         return;
     ShadeControl* shade = m_shade();
     if (!shade)

@@ -114,7 +114,7 @@ void HookTab::refresh()
     m_tree->setItems(VisibleItems::make({rootNode}, fileUrl(QFileInfo(rootPath).path()),
                                         m_context.store.expandedFolders(), m_context.state.pendingFolderParent(),
                                         m_context.state.editingName(), QDateTime::currentDateTime()));
-    const QList<FileNode> starred = m_context.store.starredNodes(group);
+    const QList<FileNode> starred = m_context.store.stars().starredNodes(group);
     const QColor color = groupColor(workspaceColorIndex(m_context.prefs, group));
     QPalette headerPalette = m_starredHeader->palette();
     QColor headerColor = color;

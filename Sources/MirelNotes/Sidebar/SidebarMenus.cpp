@@ -151,16 +151,17 @@ void SidebarMenus::addGroupRootMenu(QMenu& menu, const FileNode& folder) const
 void SidebarMenus::addStarItems(QMenu& menu, const FileNode& note) const
 {
     const QUrl url = note.url;
-    const bool starred = m_store.isStarred(url);
+    const bool starred = m_store.stars().isStarred(url);
     addItem(menu, starred ? QStringLiteral("Unstar") : QStringLiteral("Star"),
-            starred ? QStringLiteral("star.slash") : QStringLiteral("star.fill"), [this, url] { m_store.toggleStar(url); });
+            starred ? QStringLiteral("star.slash") : QStringLiteral("star.fill"),
+            [this, url] { m_store.stars().toggleStar(url); });
     if (m_appState.sidebarTab() != SidebarTab::hook)
         return;
     const int group = m_store.activeGroup();
-    const bool groupStarred = m_store.isStarred(url, group);
+    const bool groupStarred = m_store.stars().isStarred(url, group);
     addItem(menu, groupStarred ? QStringLiteral("Unstar for This Group") : QStringLiteral("Star for This Group"),
             groupStarred ? QStringLiteral("star.slash") : QStringLiteral("star.fill"),
-            [this, url, group] { m_store.toggleStar(url, group); });
+            [this, url, group] { m_store.stars().toggleStar(url, group); });
 }
 
 std::unique_ptr<QMenu> SidebarMenus::fileMenu(const FileNode& note, QWidget* parent) const

@@ -32,7 +32,7 @@ void SidebarNavigation::handleFileClick(const QUrl& url, Qt::KeyboardModifiers m
         return;
     }
     if (outcome.open)
-        m_store.openTab(*outcome.open);
+        m_store.tabs().openTab(*outcome.open);
     m_appState.setSelectedURLs(outcome.selectedURLs);
 }
 

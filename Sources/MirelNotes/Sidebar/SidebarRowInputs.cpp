@@ -9,6 +9,7 @@
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotesCore/Notes/FileKind.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 
 SidebarRowInputs::SidebarRowInputs(NoteStore& store, AppState& appState, AppPreferences& prefs,
                                    const SidebarRowState& state, const StarBounces& bounces)
@@ -43,7 +44,7 @@ bool SidebarRowInputs::isImage(const QUrl& url)
 bool SidebarRowInputs::canInsert() const
 {
     const std::optional<QUrl>& selected = m_store.selectedURL();
-    return !m_appState.readOnly() && selected && !NoteStore::isPluginTab(*selected);
+    return !m_appState.readOnly() && selected && !TabAddress::isPluginTab(*selected);
 }
 
 bool SidebarRowInputs::canPreview()
@@ -85,7 +86,7 @@ FileRow::Inputs SidebarRowInputs::file(const TreeItem& item) const
         inputs.preview = m_store.preview(url);
     if (!inputs.isImage && m_store.showDates())
         inputs.date = relativeDateText(item.node.modifiedAt, m_now());
-    inputs.starred = m_store.isStarred(url);
+    inputs.starred = m_store.stars().isStarred(url);
     inputs.starScale = m_bounces.scale(url);
     inputs.canPreview = canPreview();
     inputs.canInsert = canInsert();
@@ -102,7 +103,7 @@ StarredRow::Inputs SidebarRowInputs::starred(const SidebarRow& row) const
     inputs.hovering = isHovered(url);
     inputs.hoveredPart = hoveredPart(url);
     inputs.starColor = row.starColor;
-    inputs.starred = m_store.isStarred(url);
+    inputs.starred = m_store.stars().isStarred(url);
     inputs.starScale = m_bounces.scale(url);
     return inputs;
 }

@@ -31,7 +31,7 @@ void paint(QPainter& painter, const QRectF& rect, bool starred, bool hovering, d
 void click(NoteStore& store, StarBounces& bounces, const QUrl& url)
 {
     bounces.start(url);
-    store.toggleStar(url);
+    store.stars().toggleStar(url);
 }
 
 } // namespace StarButton

@@ -27,7 +27,7 @@ StarredTab::StarredTab(FileListContext& context, QWidget* parent)
 
 void StarredTab::refresh()
 {
-    const QList<FileNode> nodes = m_context.store.starredNodes();
+    const QList<FileNode> nodes = m_context.store.stars().starredNodes();
     m_list->setStarredNodes(nodes, std::nullopt);
     m_pages->setCurrentWidget(nodes.isEmpty() ? static_cast<QWidget*>(m_emptyState) : m_list);
 }

@@ -53,8 +53,8 @@ void NotePreviewWindowController::makeWindow(qint64 groupIndex, const Stores& st
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    m_view = new NotePreviewWindowView(m_url, groupIndex, *m_pane, stores.notes, stores.prefs, stores.appState,
-                                       stores.images, stores.standardDefaults);
+    m_view = new NotePreviewWindowView(m_url, groupIndex, *m_pane, stores.notes, stores.documents, stores.prefs,
+                                       stores.appState, stores.images, stores.standardDefaults);
     layout->addWidget(new FlexibleHostingView(m_view, m_window.get()));
     m_window->setMinimumSize(1, 1);
     m_window->resize(defaultSize);

@@ -9,6 +9,7 @@
 
 class AppPreferences;
 class AppState;
+class DocumentRegistry;
 class ImageLoader;
 class NoteHistoryStore;
 class NotePreviewWindowView;
@@ -30,10 +31,11 @@ public:
     static constexpr QSize defaultSize{900, 640};
 
     // What a window reads: the stores, which it closes with, and the
-    // standard defaults (its frame and its outline's width) and the loader of
-    // its pictures, which outlive it.
+    // standard defaults (its frame and its outline's width), the loader of
+    // its pictures and the notes other views hold, which outlive it.
     struct Stores {
         NoteStore& notes;
+        DocumentRegistry& documents;
         AppPreferences& prefs;
         NoteHistoryStore& history;
         AppState& appState;

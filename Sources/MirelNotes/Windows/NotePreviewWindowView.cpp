@@ -18,7 +18,10 @@
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/SharedDocument.h"
+#include "MirelNotesCore/Notes/SharedDocumentNotice.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/Theme.h"
@@ -28,6 +31,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -35,9 +39,17 @@
 
 #include <cmath>
 
+namespace {
+
+constexpr int noticePixelSize = 11;
+const QString dismissHint = QStringLiteral("Click to dismiss");
+
+} // namespace
+
 NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex, PreviewPaneNode& pane,
-                                             NoteStore& store, AppPreferences& prefs, AppState& appState,
-                                             ImageLoader& images, UserDefaults& standardDefaults, QWidget* parent)
+                                             NoteStore& store, DocumentRegistry& documents, AppPreferences& prefs,
+                                             AppState& appState, ImageLoader& images, UserDefaults& standardDefaults,
+                                             QWidget* parent)
     : QWidget(parent)
     , m_url(url)
     , m_groupIndex(groupIndex)
@@ -48,6 +60,8 @@ NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex,
     , m_gutters(new GutterAttachment(pane, prefs, this))
     , m_titleBar(new NotePreviewTitleBar(this))
     , m_divider(new Hairline(Qt::Horizontal, this))
+    , m_noticeLine(new QLabel(this))
+    , m_notice(new SharedDocumentNotice(this))
     , m_contentArea(new QWidget(this))
     , m_router(new MarkdownPreviewRouter(appState, {prefs, images}, m_contentArea))
     , m_spinner(new SpinnerCard(m_contentArea))
@@ -59,6 +73,7 @@ NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex,
     column->setSpacing(0);
     column->addWidget(m_titleBar);
     column->addWidget(m_divider);
+    column->addWidget(m_noticeLine);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(m_contentArea, 1);
@@ -72,9 +87,11 @@ NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex,
     wireControls();
     wirePrefs();
     observeRenders();
+    wireNotice();
     m_pane.attachView(this);
     applyTheme();
     showContent();
+    followLiveDocument(documents);
 }
 
 NotePreviewWindowView::~NotePreviewWindowView() = default;
@@ -112,7 +129,7 @@ void NotePreviewWindowView::wirePane()
 {
     const auto showNote = [this] {
         showContent();
-        m_outline->setStructure(m_pane.structure());
+        m_outline->setStructure(shownStructure());
     };
     connect(&m_pane, &PreviewPaneNode::contentChanged, this, showNote);
     connect(&m_pane, &PreviewPaneNode::structureChanged, this, showNote);
@@ -125,7 +142,82 @@ void NotePreviewWindowView::wirePane()
         refreshTitleBar();
     });
     connect(&m_pane, &PreviewPaneNode::showSpinnerChanged, this, &NotePreviewWindowView::refreshSpinner);
-    m_outline->setStructure(m_pane.structure());
+    m_outline->setStructure(shownStructure());
+}
+
+// The holder may be there already or open the note later; the window follows
+// the document from then on. Once every holder let it go, its last text (the
+// one they saved) stays shown.
+void NotePreviewWindowView::followLiveDocument(DocumentRegistry& documents)
+{
+    m_liveRender.setSingleShot(true);
+    m_liveRender.setInterval(0);
+    connect(&m_liveRender, &QTimer::timeout, this, &NotePreviewWindowView::liveTextChanged);
+    connect(&documents, &DocumentRegistry::documentRegistered, this,
+            [this](const std::shared_ptr<SharedDocument>& document) {
+                if (document->url() == m_url)
+                    followDocument(document);
+            });
+    followDocument(documents.document(m_url));
+}
+
+void NotePreviewWindowView::followDocument(const std::shared_ptr<SharedDocument>& document)
+{
+    if (!document || document.get() == m_liveDocument)
+        return;
+    if (m_liveDocument)
+        disconnect(m_liveDocument, nullptr, &m_liveRender, nullptr);
+    m_liveDocument = document.get();
+    connect(m_liveDocument, &SharedDocument::textChanged, &m_liveRender, qOverload<>(&QTimer::start));
+    m_notice->follow(document);
+    liveTextChanged();
+}
+
+void NotePreviewWindowView::liveTextChanged()
+{
+    if (!m_liveDocument || m_liveText == m_liveDocument->text())
+        return;
+    m_liveText = m_liveDocument->text();
+    m_liveStructure = DocumentStructure::scan(*m_liveText);
+    showContent();
+    m_outline->setStructure(m_liveStructure);
+}
+
+QString NotePreviewWindowView::shownText() const
+{
+    return m_liveText ? *m_liveText : m_pane.content().value_or(QString());
+}
+
+const std::optional<DocumentStructure>& NotePreviewWindowView::shownStructure() const
+{
+    return m_liveText ? m_liveStructure : m_pane.structure();
+}
+
+// A click answers a conflict or a merge; a failure stays while it holds.
+void NotePreviewWindowView::wireNotice()
+{
+    m_noticeLine->setObjectName(QStringLiteral("noticeLine"));
+    m_noticeLine->setWordWrap(true);
+    m_noticeLine->setFont(ShadeStyle::font(noticePixelSize));
+    m_noticeLine->setContentsMargins(12, 4, 12, 4);
+    m_noticeLine->setToolTip(dismissHint);
+    m_noticeLine->installEventFilter(this);
+    m_noticeLine->hide();
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.setInterval(noticeMs);
+    connect(&m_noticeTimer, &QTimer::timeout, m_notice, &SharedDocumentNotice::dismiss);
+    connect(m_notice, &SharedDocumentNotice::changed, this, &NotePreviewWindowView::showNotice);
+}
+
+void NotePreviewWindowView::showNotice()
+{
+    const QString text = m_notice->text();
+    m_noticeLine->setText(text);
+    m_noticeLine->setVisible(!text.isEmpty());
+    if (m_notice->kind() == SharedDocumentNotice::Kind::merged)
+        m_noticeTimer.start();
+    else
+        m_noticeTimer.stop();
 }
 
 void NotePreviewWindowView::wireControls()
@@ -166,7 +258,7 @@ void NotePreviewWindowView::showContent()
 {
     PreviewProps props;
     props.backend = m_prefs.previewBackend();
-    props.text = m_pane.content().value_or(QString());
+    props.text = shownText();
     props.themeID = rawValue(m_prefs.theme());
     PreviewImageSources::apply(props, m_store, m_prefs);
     props.documentURL = m_url;
@@ -180,7 +272,7 @@ void NotePreviewWindowView::showContent()
         if (pane)
             pane->setPreviewMode(pane->previewMode() == PreviewMode::raw ? PreviewMode::preview : PreviewMode::raw);
     };
-    props.structure = m_pane.structure();
+    props.structure = shownStructure();
     props.onScrollViewMounted = [view = QPointer<NotePreviewWindowView>(this)](QAbstractScrollArea* area) {
         if (!view)
             return;
@@ -206,6 +298,9 @@ void NotePreviewWindowView::applyTheme()
     QPalette background = palette();
     background.setColor(QPalette::Window, m_colors.background);
     setPalette(background);
+    QPalette notice = m_noticeLine->palette();
+    notice.setColor(QPalette::WindowText, m_colors.foreground);
+    m_noticeLine->setPalette(notice);
     m_divider->setColor(ShadeStyle::color(colors.dim, 0.2));
     m_outline->setColors({m_colors.background, m_colors.foreground, m_colors.dim, dark});
     m_spinner->setDark(dark);
@@ -256,7 +351,7 @@ void NotePreviewWindowView::scrollToLine(int line)
     if (!m_scrollArea)
         return;
     if (const std::optional<qsizetype> offset =
-            NotePreviewWindowMath::lineScrollOffset(m_pane.content().value_or(QString()), line))
+            NotePreviewWindowMath::lineScrollOffset(shownText(), line))
         centreOnOffset(*offset);
 }
 
@@ -292,8 +387,13 @@ void NotePreviewWindowView::fitSidebarSlot()
 
 // The content area has no layout: the preview fills it and the spinner stands
 // over its middle. The outline keeps its width inside its sliding slot.
+// A click on the notice line answers it.
 bool NotePreviewWindowView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_noticeLine && event->type() == QEvent::MouseButtonRelease) {
+        m_notice->dismiss();
+        return true;
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == m_contentArea)
             placeOverlays();

@@ -1,16 +1,22 @@
 #pragma once
 
 #include "MirelNotes/Ui/SpinnerCard.h"
+#include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Navigator/PreviewSources.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 class AppPreferences;
 class AppState;
+class DocumentRegistry;
 class ImageLoader;
 class GutterAttachment;
 class Hairline;
@@ -19,12 +25,19 @@ class NotePreviewTitleBar;
 class NoteStore;
 class OutlineSidebarPanel;
 class PreviewPaneNode;
+class QLabel;
 class QVariantAnimation;
+class SharedDocument;
+class SharedDocumentNotice;
 class UserDefaults;
 
-// The content of a note preview window: the title bar, a hairline, and the
-// note rendered read-only (or raw) beside its outline. The pane holds what is
-// shown (text, structure, mode, line numbers, spinner); the view keeps only
+// The content of a note preview window: the title bar, a hairline, the line
+// that tells of the file (a failed save, a conflict, a merge), and the note
+// rendered read-only (or raw) beside its outline. The pane holds what is read
+// from the file (text, structure, mode, line numbers, spinner); while another
+// view holds the note (a shade tab, a sticky note, a card's editor), the
+// window shows the note's shared document instead, so that what is typed
+// there, merged or settled in a conflict shows here too. The view keeps only
 // whether the outline shows, and the preview's scroll area, weakly.
 class NotePreviewWindowView : public QWidget, public PreviewPaneViewHooks {
     Q_OBJECT
@@ -33,10 +46,13 @@ public:
     // Shared by every preview window; read each time the outline shows.
     static inline const QString sidebarWidthKey = QStringLiteral("notePreviewWindowSidebarWidth");
     static constexpr int sidebarAnimationMs = 150;
+    // How long a merge's notice shows; a conflict's stays until clicked.
+    static constexpr int noticeMs = 6000;
 
+    // `documents` holds the notes other views hold; it outlives the view.
     NotePreviewWindowView(const QUrl& url, qint64 groupIndex, PreviewPaneNode& pane, NoteStore& store,
-                          AppPreferences& prefs, AppState& appState, ImageLoader& images, UserDefaults& standardDefaults,
-                          QWidget* parent = nullptr);
+                          DocumentRegistry& documents, AppPreferences& prefs, AppState& appState, ImageLoader& images,
+                          UserDefaults& standardDefaults, QWidget* parent = nullptr);
     ~NotePreviewWindowView() override;
 
     void centreOnOffset(qsizetype offset) override;
@@ -60,6 +76,10 @@ public:
     SpinnerCard& spinner() const { return *m_spinner; }
     // The preview's scroll area as last reported; none before or once gone.
     QAbstractScrollArea* scrollArea() const { return m_scrollArea; }
+    // The text shown: the live document's while one is followed, else the file's.
+    QString shownText() const;
+    // The line telling of the file; hidden while there is nothing to tell.
+    QLabel& noticeLine() const { return *m_noticeLine; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +97,12 @@ private:
     void wirePrefs();
     void observeRenders();
     void showContent();
+    void followLiveDocument(DocumentRegistry& documents);
+    void followDocument(const std::shared_ptr<SharedDocument>& document);
+    void liveTextChanged();
+    const std::optional<DocumentStructure>& shownStructure() const;
+    void wireNotice();
+    void showNotice();
     void showWorkspace();
     void applyTheme();
     void refreshTitleBar();
@@ -98,6 +124,15 @@ private:
     GutterAttachment* m_gutters;
     NotePreviewTitleBar* m_titleBar;
     Hairline* m_divider;
+    QLabel* m_noticeLine;
+    SharedDocumentNotice* m_notice;
+    QTimer m_noticeTimer;
+    // The shared document of the note while another view holds it, and its
+    // text as last rendered; a burst of keys renders once.
+    QPointer<SharedDocument> m_liveDocument;
+    std::optional<QString> m_liveText;
+    std::optional<DocumentStructure> m_liveStructure;
+    QTimer m_liveRender;
     QWidget* m_contentArea;
     MarkdownPreviewRouter* m_router;
     SpinnerCard* m_spinner;

@@ -29,19 +29,19 @@ NoteStorePreviewTracker::NoteStorePreviewTracker(NoteStore* store) : m_store(sto
 void NoteStorePreviewTracker::cancelDiffScan()
 {
     if (m_store)
-        m_store->cancelDiffScan();
+        m_store->changeScans().cancelDiffScan();
 }
 
 void NoteStorePreviewTracker::notePreviewedURL(const QUrl& url)
 {
     if (m_store)
-        m_store->notePreviewedURL(url);
+        m_store->navigatorTracking().notePreviewedURL(url);
 }
 
 void NoteStorePreviewTracker::recordPreviewedContent(const QUrl& url, const QString& text)
 {
     if (m_store)
-        m_store->recordPreviewedContent(url, text);
+        m_store->navigatorTracking().recordPreviewedContent(url, text);
 }
 
 void NoteStorePreviewTracker::setPreviewDiffCount(const QUrl& url, int count)

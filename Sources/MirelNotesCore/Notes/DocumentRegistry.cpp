@@ -26,8 +26,11 @@ std::shared_ptr<SharedDocument> DocumentRegistry::document(const QUrl& url)
 
 void DocumentRegistry::registerDocument(const std::shared_ptr<SharedDocument>& document)
 {
-    std::lock_guard guard(m_lock);
-    m_cache.insert(document->url(), document);
+    {
+        std::lock_guard guard(m_lock);
+        m_cache.insert(document->url(), document);
+    }
+    emit documentRegistered(document);
 }
 
 QList<std::shared_ptr<SharedDocument>> DocumentRegistry::rekeyBeneath(const QUrl& from, const QUrl& to)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QUrl>
 
 #include <memory>
@@ -19,7 +20,11 @@
 // one path meet two different documents. Callable from any thread.
 // A new document's undo history comes from the factory the registry is made
 // with (a plain handle without one).
-class DocumentRegistry {
+// A view that only shows a file (it neither saves nor watches it) learns of a
+// holder that opens the file later from `documentRegistered`.
+class DocumentRegistry : public QObject {
+    Q_OBJECT
+
 public:
     explicit DocumentRegistry(UndoHandle::Factory undoHandles = {});
     DocumentRegistry(const DocumentRegistry&) = delete;
@@ -47,6 +52,11 @@ public:
     // requestFlush), so that no waiting save of a holder lands at the old
     // address or is lost. Call it on the documents' (GUI) thread.
     void flushBeneath(const QUrl& item);
+
+signals:
+    // A document entered the registry (registerDocument), from the thread
+    // that registered it.
+    void documentRegistered(const std::shared_ptr<SharedDocument>& document);
 
 private:
     const UndoHandle::Factory m_undoHandles;

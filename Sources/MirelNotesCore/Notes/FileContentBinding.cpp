@@ -144,6 +144,7 @@ void FileContentBinding::followDocument()
     connect(document, &SharedDocument::outsideTextMerged, this, [this] { setNotice(mergedNotice); });
     connect(document, &SharedDocument::conflictKept, this, &FileContentBinding::documentConflictKept);
     connect(document, &SharedDocument::conflictPendingChanged, this, &FileContentBinding::documentConflictPending);
+    connect(document, &SharedDocument::saveFailureChanged, this, &FileContentBinding::documentSaveFailureChanged);
 }
 
 // The holder that saves the file settled a conflict: the sticky note tells
@@ -161,6 +162,15 @@ void FileContentBinding::documentConflictPending(bool pending)
         setNotice(pendingNotice);
     else if (m_notice == pendingNotice)
         setNotice({});
+}
+
+// A new reason while the save already failed is told too.
+void FileContentBinding::documentSaveFailureChanged()
+{
+    const SaveState before = m_saveState;
+    updateSaveState();
+    if (m_saveState == before && m_document->isManaged())
+        emit saveStateChanged(m_saveState);
 }
 
 // ---- The document's signals
@@ -439,6 +449,13 @@ void FileContentBinding::takeOutsideText(const QString& text)
 
 // ---- Published state
 
+QString FileContentBinding::saveFailure() const
+{
+    if (m_document->isManaged())
+        return m_document->saveFailure().value_or(QString());
+    return m_saveFailure;
+}
+
 void FileContentBinding::setLoadState(LoadState state, const QString& failure)
 {
     if (state == m_loadState && failure == m_loadFailure)
@@ -454,7 +471,7 @@ void FileContentBinding::updateSaveState()
     const bool inFlight = std::any_of(m_savesInFlight.cbegin(), m_savesInFlight.cend(),
                                       [this](const SaveInFlight& save) { return save.generation == m_generation; });
     if (m_document->isManaged())
-        state = SaveState::saved;
+        state = m_document->saveFailure() ? SaveState::failed : SaveState::saved;
     else if (!m_saveFailure.isEmpty())
         state = SaveState::failed;
     else if (hasPendingSave() || inFlight)

@@ -115,8 +115,10 @@ public:
     // Why the file cannot be read, for unreadable; else empty.
     const QString& loadFailure() const { return m_loadFailure; }
     SaveState saveState() const { return m_saveState; }
-    // Why the last save failed, for failed; else empty.
-    const QString& saveFailure() const { return m_saveFailure; }
+    // Why the last save failed, for failed; else empty. While the note store
+    // saves the file, its failure: the keys typed here are the ones it failed
+    // to write.
+    QString saveFailure() const;
     // Tells of a merge or a conflict with another program's text; empty for
     // none. The window clears a merge's once shown; a conflict's is held until
     // the user acts on it: Undo brings the replaced text back, or the window
@@ -163,6 +165,7 @@ private:
     void documentReadFailureChanged(const std::optional<QString>& failure);
     void documentConflictKept(const QString& keptIn, const QString& replacedText);
     void documentConflictPending(bool pending);
+    void documentSaveFailureChanged();
 
     // Watching and reading after a change.
     void startWatching();

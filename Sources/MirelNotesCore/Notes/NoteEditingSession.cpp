@@ -114,6 +114,7 @@ void NoteEditingSession::setSettleDelay(std::chrono::milliseconds delay)
 void NoteEditingSession::setEditingContent(QString content)
 {
     publish(m_editingContent, std::move(content), &NoteEditingSession::editingContentChanged);
+    emit editingContentReplaced(m_editingContent);
 }
 
 void NoteEditingSession::setExternalReloadNotice(std::optional<QString> notice)
@@ -238,6 +239,7 @@ void NoteEditingSession::detachDocument()
     disconnect(m_documentSub);
     if (m_activeDocument) {
         m_activeDocument->setConflictPending(false);
+        m_activeDocument->setSaveFailure(std::nullopt); // the next holder tells its own
         m_activeDocument->setManaged(false);
     }
     m_activeDocument.reset();
@@ -299,7 +301,8 @@ bool NoteEditingSession::updateContent(const QString& text)
     if (m_mergeConflict || m_isReadOnly)
         return false;
     m_lastEditFromHolder = false;
-    setEditingContent(text);
+    // The editor has the text already: it is not sent back to it.
+    publish(m_editingContent, text, &NoteEditingSession::editingContentChanged);
     setDocumentText(text);
     if (text != m_diskContent)
         scheduleSave();
@@ -466,6 +469,8 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_nextRetryDelay = m_firstRetryDelay;
     if (m_fileErrorNotice && !m_isReadOnly)
         setFileErrorNotice(std::nullopt);
+    if (m_activeDocument)
+        m_activeDocument->setSaveFailure(std::nullopt);
     if (std::exchange(m_saveFailed, false)) {
         const QString name = nameOf(request.path);
         AppLogger::log(QStringLiteral("Saved after earlier failures: ") + name, savesCategory, LogEntry::Level::info);
@@ -499,6 +504,8 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
         setFileErrorNotice(notice);
     if (!current)
         return;
+    if (m_activeDocument)
+        m_activeDocument->setSaveFailure(reason);
     m_retryNeeded = true;
     m_saveFailed = true;
     scheduleRetry();

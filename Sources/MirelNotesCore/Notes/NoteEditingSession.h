@@ -89,7 +89,9 @@ public:
     std::optional<std::chrono::milliseconds> retryDelay() const;
     void setSettleDelay(std::chrono::milliseconds delay);
 
-    // Published state.
+    // Published state. A text set here (read, merged, settled in a conflict,
+    // typed in another view of the note) is also announced as
+    // `editingContentReplaced`; the editor's own edits (updateContent) are not.
     const QString& editingContent() const { return m_editingContent; }
     void setEditingContent(QString content);
     const std::optional<MergeConflict>& mergeConflict() const { return m_mergeConflict; }
@@ -151,6 +153,8 @@ public:
 
 signals:
     void editingContentChanged(const QString& content);
+    // What an editor showing the note takes in: every text but its own keys.
+    void editingContentReplaced(const QString& content);
     void mergeConflictChanged(const std::optional<MergeConflict>& conflict);
     void externalReloadNoticeChanged(const std::optional<QString>& notice);
     void fileErrorNoticeChanged(const std::optional<QString>& notice);

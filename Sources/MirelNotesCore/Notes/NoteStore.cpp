@@ -2,18 +2,16 @@
 
 #include "DirectoryScanner.h"
 #include "DocumentRegistry.h"
-#include "SaveLeftovers.h"
+#include "NoteFileCodec.h"
+#include "TabAddress.h"
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <algorithm>
 
 namespace {
 
@@ -58,9 +56,6 @@ NoteStore::NoteStore(UserDefaultsRegistry& settings, UserDefaults& defaults, int
     , m_editing(editingEnvironment(), documents)
 {
     forwardEditingSignals();
-    m_rescanTimer.setSingleShot(true);
-    m_rescanTimer.setInterval(0);
-    connect(&m_rescanTimer, &QTimer::timeout, this, &NoteStore::runPendingRescan);
     readSidebarFlags();
     m_vaultURL = chooseVault(prefs);
     m_vaultIsFallback = !prefs || prefs->fileTrees().isEmpty() || prefs->fileTrees().first().rootPath.isEmpty();
@@ -81,7 +76,7 @@ void NoteStore::start()
     const QString vault = m_vaultURL.toLocalFile();
     if (!QDir().mkpath(vault)) // the vault then shows empty
         postStartUpNotice(QStringLiteral("The notes folder %1 could not be created.").arg(vault));
-    continueStartUp();
+    m_startUp.continueStartUp();
 }
 
 const QStringList& NoteStore::startUpNotices() const
@@ -322,13 +317,11 @@ bool NoteStore::isReadOnly() const
     return m_editing.isReadOnly();
 }
 
-// ---- Background rescans of the file trees
+// ---- Walks of the vault and the file trees
 
 void NoteStore::rescanFileTree(const QStringList& changedPaths)
 {
-    const QList<FileTreeConfig> fileTrees = m_prefs ? m_prefs->fileTrees() : QList<FileTreeConfig>();
-    m_fileTreeRescanner.rescan(FileTreeRescanner::affectedTrees(fileTrees, changedPaths), m_vaultURL.toLocalFile(),
-                               scanSettings());
+    m_walks.rescanFileTree(changedPaths);
 }
 
 void NoteStore::rescanChanged(const QStringList& changedPaths)
@@ -336,35 +329,24 @@ void NoteStore::rescanChanged(const QStringList& changedPaths)
     m_treeChangeIntake.rescanChanged(changedPaths);
 }
 
-void NoteStore::applyFileTreeRescan(const FileTreeRescanner::Result& result)
-{
-    if (result.vaultTree) {
-        // Before the tree: views that follow it read the index when it changes.
-        if (result.vaultImages)
-            m_imageIndex = *result.vaultImages;
-        publish(m_tree, *result.vaultTree, &NoteStore::treeChanged);
-    }
-    for (const FreshTreeScan& scan : result.scans)
-        m_unwalkedTreeRoots.remove(QDir::cleanPath(scan.config.rootPath));
-    replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
-    rebuildTreeSections(result.scans);
-    if (result.vaultTree)
-        m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
-    for (const FreshTreeScan& scan : result.scans)
-        m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(scan.config.rootPath));
-}
-
 bool NoteStore::isWalkingTrees() const
 {
-    return !m_unwalkedTreeRoots.isEmpty();
+    return m_walks.isWalkingTrees();
 }
 
-bool NoteStore::isInUnwalkedTree(const QUrl& url) const
+void NoteStore::rescan()
 {
-    const QString path = url.toLocalFile();
-    return std::ranges::any_of(m_unwalkedTreeRoots, [&path](const QString& root) {
-        return path.startsWith(root.endsWith(u'/') ? root : root + u'/');
-    });
+    m_walks.rescan();
+}
+
+void NoteStore::refresh()
+{
+    m_walks.refresh();
+}
+
+void NoteStore::requestRescan()
+{
+    m_walks.requestRescan();
 }
 
 // ---- The open note
@@ -388,6 +370,7 @@ NoteEditingSession::Environment NoteStore::editingEnvironment()
 void NoteStore::forwardEditingSignals()
 {
     connect(&m_editing, &NoteEditingSession::editingContentChanged, this, &NoteStore::editingContentChanged);
+    connect(&m_editing, &NoteEditingSession::editingContentReplaced, this, &NoteStore::editingContentReplaced);
     connect(&m_editing, &NoteEditingSession::mergeConflictChanged, this, &NoteStore::mergeConflictChanged);
     connect(&m_editing, &NoteEditingSession::externalReloadNoticeChanged, this,
             &NoteStore::externalReloadNoticeChanged);
@@ -492,133 +475,6 @@ QList<FileNode> NoteStore::scanDirectory(const QUrl& folder) const
     return DirectoryScanner(scanSettings()).scan(folder);
 }
 
-void NoteStore::requestRescan()
-{
-    m_rescanPending = true;
-    m_rescanTimer.start();
-}
-
-// The watcher asks for this when it lost events: the whole vault is walked
-// again, which over a hundred thousand files would hold the window for
-// seconds, so it goes to the pool as a Refresh's walk does. Changes seen in the
-// vault meanwhile wait for it to land.
-void NoteStore::runPendingRescan()
-{
-    if (!m_rescanPending)
-        return;
-    reloadCurrentFileIfChanged();
-    walkVaultInBackground();
-}
-
-void NoteStore::walkVaultInBackground()
-{
-    m_rescanPending = false;
-    m_wantedVaultWalk = m_vaultWalker.walk(m_vaultURL.toLocalFile(), scanSettings());
-}
-
-// One walk of the vault gives its tree, its image index and, while the vault's
-// own section is new (at start-up), that section's nodes. A walk under way in
-// the background is overtaken: its older tree is dropped when it lands.
-void NoteStore::rescan()
-{
-    walkVault();
-}
-
-void NoteStore::walkVault()
-{
-    m_rescanPending = false;
-    m_wantedVaultWalk = 0;
-    QElapsedTimer timer;
-    timer.start();
-    reloadCurrentFileIfChanged();
-    // Read apart from the call: as one of its arguments the time could be
-    // taken before the walk.
-    // The walk also clears the leftovers of killed saves.
-    std::optional<DirectoryScanner::FolderScan> vault =
-        DirectoryScanner(scanSettings()).scanWithImages(m_vaultURL, SaveLeftovers::remover());
-    publishVaultWalk(std::move(vault), timer.nsecsElapsed());
-}
-
-void NoteStore::vaultWalked(VaultWalker::Walk& walk)
-{
-    if (walk.number != m_wantedVaultWalk)
-        return;
-    m_wantedVaultWalk = 0;
-    publishVaultWalk(std::move(walk.vault), walk.nanoseconds);
-}
-
-void NoteStore::publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vault, qint64 nanoseconds)
-{
-    // The index before the tree: views that follow the tree read the index
-    // when it changes. A vault that cannot be read keeps the index it had.
-    if (vault)
-        m_imageIndex = std::move(vault->images);
-    publishVaultTree(vault ? std::move(vault->nodes) : QList<FileNode>(), nanoseconds);
-    m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
-}
-
-void NoteStore::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    publish(m_tree, std::move(nodes), &NoteStore::treeChanged);
-    replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
-    m_recentItems.forgetKeptList();
-    rebuildTreeSections(sectionsOfTheVaultWalk(), m_tree);
-    nanoseconds += timer.nsecsElapsed();
-    AppLogger::log(QStringLiteral("rescan: %1ms — %2").arg(nanoseconds / 1'000'000).arg(m_vaultURL.fileName()),
-                   QStringLiteral("fileIO"), LogEntry::Level::info, std::nullopt, double(nanoseconds) / 1e9);
-    if (std::exchange(m_awaitsFirstVaultWalk, false))
-        finishStartUpAfterVaultWalk();
-}
-
-// A section rooted at the vault, or at a folder the walk of the vault just
-// went through, takes its nodes from that walk: a list that shows what is no
-// longer on disk would be wrong, and the walk costs nothing more. A tree inside
-// the vault that the walk did not reach (a hidden folder) is rescanned in the
-// background (at start it stays empty until then); trees outside the vault
-// follow their own watchers.
-QList<FreshTreeScan> NoteStore::sectionsOfTheVaultWalk()
-{
-    const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
-    QList<FreshTreeScan> scans;
-    QList<FileTreeConfig> unreached;
-    for (const FileTreeConfig& tree : currentFileTrees()) {
-        const QString root = QDir::cleanPath(tree.rootPath);
-        if (root == vault) {
-            scans.append(FreshTreeScan{tree, m_tree, 0});
-            m_unwalkedTreeRoots.remove(root);
-        } else if (root.startsWith(vault + u'/')) {
-            if (const std::optional<QList<FileNode>> nodes = TreeSections::findSubtreeChildren(fileUrl(root), m_tree)) {
-                scans.append(FreshTreeScan{tree, *nodes, 0});
-                m_unwalkedTreeRoots.remove(root);
-            } else {
-                unreached.append(tree);
-            }
-        }
-    }
-    m_unwalkedTreeRoots.remove(vault);
-    if (!unreached.isEmpty())
-        m_fileTreeRescanner.rescan(unreached, vault, scanSettings());
-    return scans;
-}
-
-// The walk of the vault runs on the thread pool: over tens of thousands of
-// notes it would hold the window (the navigator asks for it each time it opens).
-void NoteStore::refresh()
-{
-    reloadCurrentFileIfChanged();
-    walkVaultInBackground();
-    const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
-    QList<FileTreeConfig> outside = currentFileTrees();
-    outside.removeIf([&vault](const FileTreeConfig& tree) {
-        const QString root = QDir::cleanPath(tree.rootPath);
-        return root == vault || root.startsWith(vault + u'/');
-    });
-    if (!outside.isEmpty())
-        m_fileTreeRescanner.rescan(outside, vault, scanSettings());
-}
-
 void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra,
                                     const std::optional<QList<FileNode>>& vaultTree)
 {
@@ -630,7 +486,7 @@ void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& e
     // A tree whose first walk is under way shows no nodes until it lands.
     QList<FreshTreeScan> fresh = extra.value_or(QList<FreshTreeScan>());
     for (const FileTreeConfig& tree : fileTrees) {
-        if (m_unwalkedTreeRoots.contains(QDir::cleanPath(tree.rootPath)))
+        if (m_walks.unwalkedTreeRoots().contains(QDir::cleanPath(tree.rootPath)))
             fresh.append(FreshTreeScan{tree, {}, 0});
     }
     const QString vaultPath = QDir::cleanPath(m_vaultURL.toLocalFile());
@@ -664,7 +520,7 @@ std::optional<QList<FileNode>> NoteStore::hookNodes(int group) const
     if (!root)
         return std::nullopt;
     // Its tree lists the folder when its first walk lands.
-    if (isInUnwalkedTree(fileUrl(*root)) && QFileInfo::exists(*root))
+    if (m_walks.isInUnwalkedTree(fileUrl(*root)) && QFileInfo::exists(*root))
         return QList<FileNode>();
     return TreeSections::hookNodes(*root, m_treeSections,
                                    [this](const QUrl& folder) { return scanDirectory(folder); });
@@ -687,4 +543,57 @@ void NoteStore::reorderItem(const QUrl& item, const std::optional<QUrl>& target,
     const std::optional<QString> targetName = target ? std::optional(target->fileName()) : std::nullopt;
     m_prefs->setManualOrder(TreeSections::reorderedNames(names, item.fileName(), targetName), folderPath);
     rescan();
+}
+
+void NoteStore::publishTabs(QList<QUrl> tabs)
+{
+    publish(m_openTabs, std::move(tabs), &NoteStore::openTabsChanged);
+}
+
+void NoteStore::publishSelection(std::optional<QUrl> url)
+{
+    publish(m_selectedURL, std::move(url), &NoteStore::selectedURLChanged);
+}
+
+bool NoteStore::leaveSelectedNote(const std::optional<QString>& trigger)
+{
+    if (!m_selectedURL || TabAddress::isPluginTab(*m_selectedURL))
+        return true;
+    if (trigger && isRevisionHistoryEnabled()) {
+        // The snapshot holds the text as its file holds it (CRLF, BOM), like a save's.
+        m_revisionStore.captureSnapshot(m_selectedURL->toLocalFile(),
+                                        NoteFileCodec::fileText(editingContent(), m_editing.diskFormat()),
+                                        m_vaultURL.toLocalFile(), *trigger);
+    }
+    return flushSave() == FlushResult::clean;
+}
+
+void NoteStore::select(const QUrl& url)
+{
+    m_tabs.openTab(url);
+}
+
+NoteStoreTabs& NoteStore::tabs()
+{
+    return m_tabs;
+}
+
+const NoteStoreTabs& NoteStore::tabs() const
+{
+    return m_tabs;
+}
+
+void NoteStore::followGroupReorder(const QList<qint64>& sources)
+{
+    m_tabs.followGroupReorder(sources);
+}
+
+NoteStoreStars& NoteStore::stars()
+{
+    return m_stars;
+}
+
+const NoteStoreStars& NoteStore::stars() const
+{
+    return m_stars;
 }

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "DiffCountScanner.h"
 #include "FileNode.h"
-#include "FileTreeRescanner.h"
 #include "LegacySnapshotImport.h"
 #include "NavigatorTracking.h"
 #include "NoteEditingSession.h"
 #include "NoteOperations.h"
 #include "NotePreviews.h"
 #include "NoteSearch.h"
-#include "PreviewChangeScanner.h"
+#include "NoteStoreChangeScans.h"
+#include "NoteStoreStars.h"
+#include "NoteStoreStartUp.h"
+#include "NoteStoreTabs.h"
+#include "NoteStoreWalks.h"
 #include "RecentItemsSource.h"
 #include "RecentNotes.h"
-#include "TabGroups.h"
 #include "TreeChangeIntake.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
 #include "VaultOperations.h"
-#include "VaultWalker.h"
 #include "WorkspaceRepoUpdater.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
@@ -34,10 +34,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -52,12 +50,12 @@ class GitNoteHistoryBackend;
 // has a getter and a `…Changed` signal emitted on every assignment, also of an
 // equal value; a subscriber reads the property, then connects.
 //
-// The store owns its state and wires helpers that each keep one concern: the
-// folder scan (DirectoryScanner), the tree sections (TreeSections), the shared
-// documents (the DocumentRegistry it is given), the open note with its
-// saving and watching (NoteEditingSession), the note and folder operations
-// (VaultOperations), the intake of watched changes (TreeChangeIntake) and the
-// recent-notes list (RecentItemsSource); docs/ARCHITECTURE.md lists them all.
+// The store owns its state and the classes that each keep one concern of it
+// (docs/ARCHITECTURE.md lists them): the open note (NoteEditingSession), the
+// tabs (NoteStoreTabs), the stars (NoteStoreStars), the whole walks
+// (NoteStoreWalks), the watched changes (TreeChangeIntake), the operations
+// (VaultOperations), the start-up (NoteStoreStartUp), the tracked notes' scans
+// (NoteStoreChangeScans) and the recent notes (RecentItemsSource).
 //
 // Made in three steps: construct it (only the vault is chosen; nothing is read
 // or written), connect to its signals, then call start(), which scans, restores
@@ -68,7 +66,7 @@ class NoteStore : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int groupCount = 20;
+    static constexpr int groupCount = NoteStoreTabs::groupCount;
 
     // One row of the recent-notes list.
     using RecentItem = ::RecentItem;
@@ -182,74 +180,21 @@ public:
     // New notes and folders, renames, moves, copies and deletions.
     VaultOperations& operations();
 
-    // ---- Tabs and tab groups (NoteStoreTabs.cpp; rules in TabAddress and TabGroups) ----
-    // Every operation that changes a group's tabs saves that group at once. One
-    // that writes the pending save first (switching away from a note tab,
-    // closing, switching groups) stops, changing nothing, unless the flush is
-    // clean: the unsaved text stays open and the notice says why.
-
-    static QString pluginScheme();
-    static bool isPluginTab(const QUrl& url);
-    static QUrl pluginURL(const QString& identifier, const QString& name);
-    static std::optional<QString> pluginID(const QUrl& url);
-    // A file tab only inside the vault or a configured file tree.
-    std::optional<QUrl> restoreTabURL(const QString& text) const;
-    static QString tabName(const QUrl& url);
-
-    // Reads all twenty groups and puts each group's home page first; loads and
-    // writes nothing. Called once at start-up.
-    void restoreTabs();
-    void saveGroupTabs(int group);
-    void openTab(const QUrl& url);
+    // The tabs and tab groups: opening, closing, switching, home pages.
+    NoteStoreTabs& tabs();
+    const NoteStoreTabs& tabs() const;
+    // Opens the note's tab (NoteStoreTabs::openTab).
     void select(const QUrl& url);
-    void switchToTab(const QUrl& url);
-    // Whether tabs remain open afterwards. A group's home page is never closed;
-    // closing the selection selects the first remaining tab.
-    bool closeTab(const QUrl& url);
-    void closeAllTabs();
-    void closeOtherTabs(const QUrl& keep);
-    void closeTabsToRight(const QUrl& url);
-    void moveTab(const QUrl& source, const QUrl& target);
-    void switchToNextTab();
-    void switchToPreviousTab();
-    void switchToTabByIndex(qsizetype index);
-    // Ignores an index outside 0 to 19 and the active group. The caller stores
-    // the preferences' `activeTabGroup`; the store never does.
-    void switchToGroup(int group);
-    void ensureHomePage(int group);
-    bool isHomePage(const QUrl& url) const;
 
-    // Rescans, on the thread pool, the file trees a changed path falls under
-    // (all of them for an empty list); the results reach the store later.
+    // ---- Walks of the vault and the file trees: kept by NoteStoreWalks, which says what each does ----
     void rescanFileTree(const QStringList& changedPaths);
+    void rescan();
+    void refresh();
+    void requestRescan();
+    bool isWalkingTrees() const;
     // What a watcher reports, read folder by folder into the trees (TreeChangeIntake).
     void rescanChanged(const QStringList& changedPaths);
 
-    // Rescans the vault's tree and image index and rebuilds the tree sections:
-    // those rooted at the vault or inside it are renewed from the same walk,
-    // those outside it keep their nodes (their watchers renew them).
-    // Satisfies any pending request.
-    void rescan();
-    // Whether the vault or a file tree still waits for its first walk. Those
-    // walks run on the thread pool from start(); until one lands its section
-    // (for the vault, also its tree and those of the trees inside it) has no
-    // nodes and its starred notes are not taken for missing;
-    // treeSectionsChanged announces each walk that lands. The vault's first
-    // walk also writes the welcome note into an empty vault and, without
-    // restored tabs, opens the newest note.
-    bool isWalkingTrees() const;
-    // What the user's Refresh asks for: the open note read again if it
-    // changed, then what rescan() does with the vault walked in the
-    // background (a rescan() made meanwhile overtakes it), and every file tree
-    // outside the vault rescanned in the background, dates and all.
-    void refresh();
-    // On the next turn of the event loop, the open note read again if it
-    // changed and the vault walked in the background as refresh() walks it
-    // (without the trees outside it); changes seen in the vault meanwhile wait
-    // for the walk. Requests made until then (a burst of watcher batches that
-    // lost events) make one walk, not one each; a rescan() or refresh() in
-    // between satisfies them. Announced by treeChanged when it lands.
-    void requestRescan();
     // The nodes the hook tab shows for a tab group; none when the group has no
     // root folder or it does not exist.
     std::optional<QList<FileNode>> hookNodes(int group) const;
@@ -272,14 +217,8 @@ public:
                             std::function<void(const QList<RecentItem>&)> ready);
     QString relativePath(const QUrl& url) const;
 
-    const QHash<QUrl, QString>& previewedHashes() const;
-    void notePreviewedURL(const QUrl& url);
-    void trackURL(const QUrl& url);
-    void recordPreviewedContent(const QUrl& url, const QString& content);
-    void untrackURL(const QUrl& url);
-    void batchAutoTrackURLs(const QList<QUrl>& urls);
-    void autoTrackNewURL(const QUrl& url);
-    void markPreviewChanged(const QUrl& url);
+    // The notes the navigator tracks, their seen texts and changes.
+    NavigatorTracking& navigatorTracking();
     // Writes the pending tracking files now (at quit).
     void flushNavigatorTracking();
 
@@ -300,37 +239,12 @@ public:
     // the deadline passed first.
     bool waitForBackgroundWork(QDeadlineTimer deadline);
 
-    // Paths empty: every tracked file. The completion runs after publishing.
-    void scanPreviewChanges(const QStringList& changedPaths, std::function<void()> completion = {});
-    void scanDiffCounts();
-    void cancelDiffScan();
+    // The tracked notes' scans for changes and changed lines.
+    NoteStoreChangeScans& changeScans();
 
-    // ---- Stars (NoteStoreStars.cpp; rules in StarredNotes) ----
-    // The global set lives under "starredURLs" in the defaults; every change
-    // of it is saved at once.
-
-    // Reads the global set; a value that is not a list keeps the current set.
-    // Called once at start-up.
-    void restoreStarred();
-    bool isStarred(const QUrl& url) const;
-    void toggleStar(const QUrl& url);
-    // The starred notes of the vault's own tree (not of the sections), by name
-    // ignoring case; equal names keep tree order.
-    QList<FileNode> starredNodes() const;
-    // Globally starred notes that no scanned tree holds, by file name as plain text.
-    QList<QUrl> missingStarredURLs() const;
-    // The same as recent-notes rows, dated in the distant past.
-    QList<RecentItem> missingStarredItems() const;
-
-    // A workspace's own stars: paths kept in its record by the preferences,
-    // never re-keyed when a note moves. Without preferences nothing is starred.
-    bool isStarred(const QUrl& url, int group) const;
-    // Stars or unstars the path in the workspace; announces it in every case,
-    // also when there was nothing to change.
-    void toggleStar(const QUrl& url, int group);
-    // The workspace's starred notes of the vault's tree and of the sections,
-    // each file once, by name ignoring case.
-    QList<FileNode> starredNodes(int group) const;
+    // The global stars and each workspace's.
+    NoteStoreStars& stars();
+    const NoteStoreStars& stars() const;
 
 signals:
     void treeChanged(const QList<FileNode>& tree);
@@ -338,6 +252,8 @@ signals:
     void openTabsChanged(const QList<QUrl>& tabs);
     void selectedURLChanged(const std::optional<QUrl>& url);
     void editingContentChanged(const QString& content);
+    // Every new text of the open note but the editor's own edits.
+    void editingContentReplaced(const QString& content);
     void showPreviewsChanged(bool show);
     void showDatesChanged(bool show);
     void searchResultsChanged(const QList<FileNode>& results);
@@ -362,6 +278,11 @@ signals:
     void startUpNoticesChanged(const QStringList& notices);
 
 private:
+    friend class NoteStoreChangeScans;
+    friend class NoteStoreStars;
+    friend class NoteStoreStartUp;
+    friend class NoteStoreTabs;
+    friend class NoteStoreWalks;
     friend class NoteStoreTestAccess;
     friend class RecentItemsSource;
     friend class TreeChangeIntake;
@@ -381,18 +302,6 @@ private:
     // Settings files that were set aside or refused while loading, and the
     // default vault taken because of them.
     void noticeUnreadableSettings();
-    // The rest of start-up, after the state and the vault folder are set.
-    void continueStartUp();
-    void removeSaveLeftoversAtStart() const;
-    void walkOutsideTreesAtStart();
-    void walkVaultAtStart();
-    void finishStartUpAfterVaultWalk();
-    // Walks, on the thread pool, every file tree rooted at the cleaned path.
-    void walkTreesAt(const QString& root);
-    bool isInUnwalkedTree(const QUrl& url) const;
-    void writeWelcomeNoteIntoEmptyVault();
-    void openNewestNote();
-    void subscribeToPreferences();
     // Builds the git back end from the settings and follows later changes.
     void configureHistoryStore();
     void followHistorySettings(const std::shared_ptr<GitNoteHistoryBackend>& backend,
@@ -401,17 +310,6 @@ private:
     // Off the GUI thread the scans get these copies instead of the preferences.
     std::optional<FolderScanSettings> scanSettings() const;
     QList<FileNode> scanDirectory(const QUrl& folder) const;
-    void runPendingRescan();
-    // Satisfies any pending request; the walk is handed to vaultWalked.
-    void walkVaultInBackground();
-    // rescan() but for the save leftovers.
-    void walkVault();
-    void vaultWalked(VaultWalker::Walk& walk);
-    // Publishes a walk of the vault: index, tree, search results, sections; logs its time.
-    void publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vault, qint64 nanoseconds);
-    // Publishes the vault's tree (its image index already in line with it).
-    void publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds);
-    QList<FreshTreeScan> sectionsOfTheVaultWalk();
     // `vaultTree`: a scan of the vault just made, which a new section rooted
     // at the vault takes instead of walking it again.
     void rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra,
@@ -419,31 +317,18 @@ private:
     void rebuildGroupPrefixCache();
     bool isRevisionHistoryEnabled() const;
 
-    // ---- Stars
-    // Writes the global set, changed or not.
-    void saveStarred();
-
     // ---- Note and folder operations
     // The selected note's file, when the selection is one.
     std::optional<QString> selectedNotePath() const;
     // The file of the document the store edits and saves, whatever is selected.
     std::optional<QString> editedNotePath() const;
-    // Publishes the global starred set and saves it.
-    void replaceStarred(QSet<QUrl> starred);
     // ---- Tabs and tab groups
-    TabGroup groupState(int group) const;
-    // The workspaces were reordered (per new position, the old one): each
-    // group's tabs, selection and the active group move with their workspace.
-    // The open tabs stay as they are; nothing is loaded or flushed.
     void followGroupReorder(const QList<qint64>& sources);
-    // The folders a stored file tab may lie in: the vault and every file tree's root.
-    QStringList tabRoots() const;
     void publishTabs(QList<QUrl> tabs);
     void publishSelection(std::optional<QUrl> url);
     // Whether the open note's text is safe to leave: a snapshot first when
     // `trigger` is given and revision history is on, then the pending save.
     bool leaveSelectedNote(const std::optional<QString>& trigger);
-    void applyFileTreeRescan(const FileTreeRescanner::Result& result);
 
     // The open note: makes the URL the open note (the selected tab's), and the
     // check of its file for changes by other programs.
@@ -487,34 +372,18 @@ private:
     QHash<QUrl, int> m_previewDiffCounts;
     bool m_isDiffScanActive = false;
 
-    // Tab groups: exactly one entry per group, for the twenty groups the
-    // settings and the keys address.
-    std::array<QList<QUrl>, groupCount> m_groupTabs;
-    std::array<std::optional<QUrl>, groupCount> m_groupSelectedURLs;
-    static_assert(std::tuple_size_v<decltype(m_groupTabs)> == 20
-                  && std::tuple_size_v<decltype(m_groupSelectedURLs)> == 20);
+    NoteStoreTabs m_tabs{*this};
+    NoteStoreStars m_stars{*this};
     int m_activeGroup = 0;
     bool m_started = false;
-    bool m_rescanPending = false;
-    QTimer m_rescanTimer;
+    NoteStoreStartUp m_startUp{*this};
     bool m_vaultIsFallback = false; // no file tree named the vault
     QStringList m_startUpNotices;
 
     bool m_selectHeadingOnNextLoad = false;
     std::optional<int> m_restoreCursorOnNextLoad;
 
-    // Background rescans of the file trees (rescanFileTree).
-    FileTreeRescanner m_fileTreeRescanner{[this](const FileTreeRescanner::Result& result) {
-        applyFileTreeRescan(result);
-    }};
-    // Background walks of the vault (refresh, lost events); the one whose tree is wanted, 0 for none.
-    VaultWalker m_vaultWalker{[this](VaultWalker::Walk& walk) { vaultWalked(walk); }};
-    quint64 m_wantedVaultWalk = 0;
-    // The cleaned roots of the trees whose first walk has not landed yet: the
-    // vault's and those of the trees inside it until the vault's first walk
-    // lands, those outside it until their own do.
-    QSet<QString> m_unwalkedTreeRoots;
-    bool m_awaitsFirstVaultWalk = false;
+    NoteStoreWalks m_walks{*this};
     // The folders a watcher reported changed, read in the background.
     TreeChangeIntake m_treeChangeIntake{*this};
 
@@ -548,18 +417,7 @@ private:
     NavigatorTracking m_navigatorTracking{
         TrackedSets{m_previewedURLs, m_changedPreviewURLs, m_autoTrackedURLs, m_previewDiffCounts}, m_defaults,
         [this](TrackedSet set) { announceTracking(set); }};
-    PreviewChangeScanner m_previewChangeScanner{
-        m_historyStore, m_prefs, [this](const QSet<QUrl>& changed, const QStringList& scope) {
-            publish(m_changedPreviewURLs, PreviewChangeScanner::publishedSet(m_changedPreviewURLs, changed, scope),
-                    &NoteStore::changedPreviewURLsChanged);
-        }};
-    DiffCountScanner m_diffCountScanner{DiffCountScanner::Callbacks{
-        [this](bool active) { publish(m_isDiffScanActive, active, &NoteStore::isDiffScanActiveChanged); },
-        [this](const QHash<QUrl, int>& counts) {
-            QHash<QUrl, int> merged = m_previewDiffCounts;
-            merged.insert(counts);
-            publish(m_previewDiffCounts, std::move(merged), &NoteStore::previewDiffCountsChanged);
-        }}};
+    NoteStoreChangeScans m_changeScans{*this};
 
     VaultOperations m_operations{*this};
 

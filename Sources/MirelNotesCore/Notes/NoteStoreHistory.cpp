@@ -5,6 +5,7 @@
 #include "NoteStore.h"
 
 #include "NoteFileCodec.h"
+#include "TabAddress.h"
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -84,7 +85,7 @@ void NoteStore::configureHistoryStore()
     m_historyStore.setEnabled(prefs ? prefs->noteHistoryEnabled() : true);
     m_historyStore.setMinimumInterval(prefs ? prefs->noteHistoryInterval() : fallbackInterval);
     // A note whose history was just seeded from another workspace shows as changed.
-    m_historyStore.setOnSeeded([this](const QString& path) { markPreviewChanged(fileUrl(path)); });
+    m_historyStore.setOnSeeded([this](const QString& path) { m_navigatorTracking.markPreviewChanged(fileUrl(path)); });
 
     migrateSnapshotSystemIfNeeded(fileTrees);
     backend->migrateMonorepoIfNeeded();
@@ -121,7 +122,7 @@ void NoteStore::followHistorySettings(const std::shared_ptr<GitNoteHistoryBacken
 
 std::optional<QString> NoteStore::selectedNotePath() const
 {
-    if (!m_selectedURL || isPluginTab(*m_selectedURL))
+    if (!m_selectedURL || TabAddress::isPluginTab(*m_selectedURL))
         return std::nullopt;
     return m_selectedURL->toLocalFile();
 }

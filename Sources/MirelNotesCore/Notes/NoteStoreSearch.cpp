@@ -46,44 +46,9 @@ QString NoteStore::relativePath(const QUrl& url) const
     return RecentNotes::relativePath(m_vaultURL, url);
 }
 
-const QHash<QUrl, QString>& NoteStore::previewedHashes() const
+NavigatorTracking& NoteStore::navigatorTracking()
 {
-    return m_navigatorTracking.previewedHashes();
-}
-
-void NoteStore::notePreviewedURL(const QUrl& url)
-{
-    m_navigatorTracking.notePreviewedURL(url);
-}
-
-void NoteStore::trackURL(const QUrl& url)
-{
-    m_navigatorTracking.notePreviewedURL(url);
-}
-
-void NoteStore::recordPreviewedContent(const QUrl& url, const QString& content)
-{
-    m_navigatorTracking.recordPreviewedContent(url, content);
-}
-
-void NoteStore::untrackURL(const QUrl& url)
-{
-    m_navigatorTracking.untrackURL(url);
-}
-
-void NoteStore::batchAutoTrackURLs(const QList<QUrl>& urls)
-{
-    m_navigatorTracking.batchAutoTrackURLs(urls);
-}
-
-void NoteStore::autoTrackNewURL(const QUrl& url)
-{
-    m_navigatorTracking.autoTrackNewURL(url);
-}
-
-void NoteStore::markPreviewChanged(const QUrl& url)
-{
-    m_navigatorTracking.markPreviewChanged(url);
+    return m_navigatorTracking;
 }
 
 void NoteStore::flushNavigatorTracking()
@@ -114,18 +79,7 @@ QList<FileTreeConfig> NoteStore::currentFileTrees() const
     return m_prefs ? m_prefs->fileTrees() : QList<FileTreeConfig>();
 }
 
-void NoteStore::scanPreviewChanges(const QStringList& changedPaths, std::function<void()> completion)
+NoteStoreChangeScans& NoteStore::changeScans()
 {
-    m_previewChangeScanner.scan(changedPaths, m_previewedURLs, m_navigatorTracking.previewedHashes(),
-                                std::move(completion));
-}
-
-void NoteStore::scanDiffCounts()
-{
-    m_diffCountScanner.scan(m_previewedURLs.values(), m_historyStore.backend(), currentFileTrees());
-}
-
-void NoteStore::cancelDiffScan()
-{
-    m_diffCountScanner.cancel();
+    return m_changeScans;
 }

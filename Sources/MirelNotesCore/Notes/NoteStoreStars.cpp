@@ -1,36 +1,44 @@
 // The note store's stars: the global set under "starredURLs" in the defaults,
 // and each workspace's own stars kept in its record by the preferences.
 
+#include "NoteStoreStars.h"
+
 #include "NoteStore.h"
 
 #include "DirectoryScanner.h"
 #include "StarredNotes.h"
 
-void NoteStore::restoreStarred()
+NoteStoreStars::NoteStoreStars(NoteStore& store)
+    : m_store(store)
 {
-    if (std::optional<QSet<QUrl>> starred = StarredNotes::restored(m_defaults.object(StarredNotes::defaultsKey())))
-        publish(m_starredURLs, std::move(*starred), &NoteStore::starredURLsChanged);
 }
 
-void NoteStore::saveStarred()
+void NoteStoreStars::restoreStarred()
 {
-    m_defaults.set(StarredNotes::defaultsKey(), StarredNotes::stored(m_starredURLs));
+    if (std::optional<QSet<QUrl>> starred =
+            StarredNotes::restored(m_store.m_defaults.object(StarredNotes::defaultsKey())))
+        m_store.publish(m_store.m_starredURLs, std::move(*starred), &NoteStore::starredURLsChanged);
 }
 
-void NoteStore::replaceStarred(QSet<QUrl> starred)
+void NoteStoreStars::saveStarred()
 {
-    publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
+    m_store.m_defaults.set(StarredNotes::defaultsKey(), StarredNotes::stored(m_store.m_starredURLs));
+}
+
+void NoteStoreStars::replaceStarred(QSet<QUrl> starred)
+{
+    m_store.publish(m_store.m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
     saveStarred();
 }
 
-bool NoteStore::isStarred(const QUrl& url) const
+bool NoteStoreStars::isStarred(const QUrl& url) const
 {
-    return m_starredURLs.contains(url);
+    return m_store.m_starredURLs.contains(url);
 }
 
-void NoteStore::toggleStar(const QUrl& url)
+void NoteStoreStars::toggleStar(const QUrl& url)
 {
-    QSet<QUrl> starred = m_starredURLs;
+    QSet<QUrl> starred = m_store.m_starredURLs;
     if (!starred.remove(url))
         starred.insert(url);
     replaceStarred(std::move(starred));
@@ -38,44 +46,45 @@ void NoteStore::toggleStar(const QUrl& url)
 
 // Without stars the tree is not flattened: over tens of thousands of notes
 // that held the window each time the starred list followed a change.
-QList<FileNode> NoteStore::starredNodes() const
+QList<FileNode> NoteStoreStars::starredNodes() const
 {
-    if (m_starredURLs.isEmpty())
+    if (m_store.m_starredURLs.isEmpty())
         return {};
-    return StarredNotes::starredNodes(DirectoryScanner::allFiles(m_tree),
-                                      [this](const QUrl& url) { return m_starredURLs.contains(url); });
+    return StarredNotes::starredNodes(DirectoryScanner::allFiles(m_store.m_tree),
+                                      [this](const QUrl& url) { return m_store.m_starredURLs.contains(url); });
 }
 
-QList<QUrl> NoteStore::missingStarredURLs() const
+QList<QUrl> NoteStoreStars::missingStarredURLs() const
 {
-    QList<QUrl> missing = StarredNotes::missingURLs(m_starredURLs, StarredNotes::allFiles(m_tree, m_treeSections));
+    QList<QUrl> missing = StarredNotes::missingURLs(m_store.m_starredURLs,
+                                                    StarredNotes::allFiles(m_store.m_tree, m_store.m_treeSections));
     // Not known to be gone before its tree's first walk lands.
-    missing.removeIf([this](const QUrl& url) { return isInUnwalkedTree(url); });
+    missing.removeIf([this](const QUrl& url) { return m_store.m_walks.isInUnwalkedTree(url); });
     return missing;
 }
 
-QList<NoteStore::RecentItem> NoteStore::missingStarredItems() const
+QList<RecentItem> NoteStoreStars::missingStarredItems() const
 {
     return StarredNotes::missingItems(missingStarredURLs());
 }
 
-bool NoteStore::isStarred(const QUrl& url, int group) const
+bool NoteStoreStars::isStarred(const QUrl& url, int group) const
 {
-    return m_prefs && m_prefs->starredPaths(group).contains(url.toLocalFile());
+    return m_store.m_prefs && m_store.m_prefs->starredPaths(group).contains(url.toLocalFile());
 }
 
-void NoteStore::toggleStar(const QUrl& url, int group)
+void NoteStoreStars::toggleStar(const QUrl& url, int group)
 {
-    if (m_prefs)
-        m_prefs->toggleStar(url.toLocalFile(), group);
-    emit workspaceStarsChanged(group);
+    if (m_store.m_prefs)
+        m_store.m_prefs->toggleStar(url.toLocalFile(), group);
+    emit m_store.workspaceStarsChanged(group);
 }
 
-QList<FileNode> NoteStore::starredNodes(int group) const
+QList<FileNode> NoteStoreStars::starredNodes(int group) const
 {
-    const QSet<QString> paths = m_prefs ? m_prefs->starredPaths(group) : QSet<QString>();
+    const QSet<QString> paths = m_store.m_prefs ? m_store.m_prefs->starredPaths(group) : QSet<QString>();
     if (paths.isEmpty())
         return {};
-    return StarredNotes::starredNodes(StarredNotes::allFiles(m_tree, m_treeSections),
+    return StarredNotes::starredNodes(StarredNotes::allFiles(m_store.m_tree, m_store.m_treeSections),
                                       [&paths](const QUrl& url) { return paths.contains(url.toLocalFile()); });
 }

@@ -57,6 +57,19 @@ void SharedDocument::setReadFailure(std::optional<QString> failure)
     emit readFailureChanged(m_readFailure);
 }
 
+const std::optional<QString>& SharedDocument::saveFailure() const
+{
+    return m_saveFailure;
+}
+
+void SharedDocument::setSaveFailure(std::optional<QString> failure)
+{
+    if (failure == m_saveFailure)
+        return;
+    m_saveFailure = std::move(failure);
+    emit saveFailureChanged(m_saveFailure);
+}
+
 void SharedDocument::requestFlush()
 {
     emit flushRequested();

@@ -50,6 +50,14 @@ public:
     const std::optional<QString>& readFailure() const;
     void setReadFailure(std::optional<QString> failure);
 
+    // Why the last save of the holder that saves the file failed (read-only,
+    // a link out of the vault, a disk error), so that every view showing the
+    // note tells it, wherever the keys came from. Cleared by a save that goes
+    // through and when that holder lets the file go. Its signal comes only
+    // with a change.
+    const std::optional<QString>& saveFailure() const;
+    void setSaveFailure(std::optional<QString> failure);
+
     // Asks every holder that saves the file itself to write its waiting edit
     // now. Holders connect directly, so the edits are on disk (or their
     // failure is told) when this returns. Call it before reading the file
@@ -81,6 +89,7 @@ signals:
     void textChanged(const QString& text);
     void isManagedChanged(bool managed);
     void readFailureChanged(const std::optional<QString>& failure);
+    void saveFailureChanged(const std::optional<QString>& failure);
     void flushRequested();
     void outsideTextMerged();
     void conflictKept(const QString& keptIn, const QString& replacedText);
@@ -94,6 +103,7 @@ private:
     QString m_text;
     bool m_isManaged = false;
     std::optional<QString> m_readFailure;
+    std::optional<QString> m_saveFailure;
     QStringList m_savesInFlight;
     std::optional<QString> m_lastWrittenText;
     bool m_isConflictPending = false;

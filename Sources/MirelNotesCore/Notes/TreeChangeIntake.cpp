@@ -80,8 +80,7 @@ void TreeChangeIntake::readChanges(const QString& root, const QStringList& paths
 
 bool TreeChangeIntake::isWalkingWhole(const QString& root) const
 {
-    return (m_store.m_wantedVaultWalk != 0 && root == QDir::cleanPath(m_store.m_vaultURL.toLocalFile()))
-        || m_store.m_fileTreeRescanner.isWalking(root);
+    return m_store.m_walks.isWalkingWhole(root);
 }
 
 void TreeChangeIntake::tookWholeWalk(const QString& root)
@@ -120,17 +119,17 @@ void TreeChangeIntake::treeChangesRead(const TreeChangeReader::Read& read)
 
 void TreeChangeIntake::applyVaultChanges(const TreeChangeReader::Read& read)
 {
-    if (m_store.m_wantedVaultWalk != 0)
+    if (m_store.m_walks.isVaultWalkWanted())
         return; // a whole walk begun since publishes the vault
     std::optional<QList<FileNode>> tree =
         read.changes ? read.changes->applyTo(m_store.m_tree, read.root) : std::nullopt;
     if (!tree) {
-        m_store.m_wantedVaultWalk = m_store.m_vaultWalker.walk(read.root, m_store.scanSettings());
+        m_store.m_walks.walkVaultAgain(read.root);
         return;
     }
     // The index before the tree: views that follow the tree read the index.
     followImageChanges(TreeChanges::imageChanges(m_store.m_tree, *tree, *read.changes, read.root), *tree);
-    m_store.publishVaultTree(std::move(*tree), read.nanoseconds);
+    m_store.m_walks.publishVaultTree(std::move(*tree), read.nanoseconds);
 }
 
 // A full walk keeps the first image of a name in listing order; here the one
@@ -168,7 +167,7 @@ void TreeChangeIntake::applySectionChanges(const TreeChangeReader::Read& read)
     std::optional<QList<FileNode>> nodes =
         read.changes ? read.changes->applyTo(section->nodes, read.root) : std::nullopt;
     if (!nodes) {
-        m_store.m_fileTreeRescanner.rescan(trees, m_store.m_vaultURL.toLocalFile(), m_store.scanSettings());
+        m_store.m_walks.rescanTrees(trees);
         return;
     }
     const double seconds = double(read.nanoseconds + timer.nsecsElapsed()) / 1e9;

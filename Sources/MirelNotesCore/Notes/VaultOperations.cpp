@@ -3,6 +3,7 @@
 // one item at a time, and then brings the store's tabs, selection, stars,
 // expanded folders and previews in line.
 
+#include "TabAddress.h"
 #include "VaultOperations.h"
 
 #include "NoteStore.h"
@@ -139,7 +140,7 @@ QUrl VaultOperations::addNote(const std::optional<QUrl>& folder)
     const NoteOperations::Created note = makeNoteFile(folder.value_or(groupRootFolder(m_store.m_activeGroup)));
     const QUrl url = fileUrl(note.path);
     m_store.setSelectHeadingOnNextLoad(true);
-    m_store.openTab(url);
+    m_store.tabs().openTab(url);
     reportFileError(note.error);
     return url;
 }
@@ -207,7 +208,7 @@ void VaultOperations::followRename(const QUrl& from, const QUrl& to, bool reload
     followMovedItem(from, to, true);
     if (selected && reloadSelection)
         m_store.syncFromDisk(to);
-    m_store.saveGroupTabs(m_store.m_activeGroup);
+    m_store.tabs().saveGroupTabs(m_store.m_activeGroup);
     m_store.rescan();
 }
 
@@ -269,7 +270,7 @@ std::optional<QUrl> VaultOperations::renameFolder(const QUrl& folder, const QStr
     }
     followMovedDocuments(from, to);
     followMovedItem(from, to, false);
-    m_store.saveGroupTabs(m_store.m_activeGroup);
+    m_store.tabs().saveGroupTabs(m_store.m_activeGroup);
     m_store.rescan();
     return to;
 }
@@ -291,7 +292,7 @@ void VaultOperations::moveItems(const QList<QUrl>& items, const QUrl& folder, bo
             moved.append(item);
     }
     m_store.setExpandedFolders(m_store.m_expandedFolders + QSet<QUrl>{target});
-    m_store.saveGroupTabs(m_store.m_activeGroup);
+    m_store.tabs().saveGroupTabs(m_store.m_activeGroup);
     m_store.rescan();
     reportFileErrors(failures);
 }
@@ -338,7 +339,7 @@ void VaultOperations::followMovedItem(const QUrl& from, const QUrl& to, bool ite
         staying.insert(from);
     const QSet<QUrl>& stars = m_store.m_starredURLs;
     if (QSet<QUrl> starred = PathRemap::remapped(stars - staying, from, to) + staying; starred != stars)
-        m_store.replaceStarred(std::move(starred));
+        m_store.m_stars.replaceStarred(std::move(starred));
     const QSet<QUrl>& folders = m_store.m_expandedFolders;
     if (QSet<QUrl> expanded = PathRemap::remapped(folders, from, to); expanded != folders)
         m_store.setExpandedFolders(std::move(expanded));
@@ -400,10 +401,10 @@ void VaultOperations::followDeletion(const QSet<QUrl>& deleted)
     tabs.removeIf([&deleted](const QUrl& tab) { return deleted.contains(tab); });
     m_store.publishTabs(std::move(tabs));
     selectAfterDeletion(deleted);
-    m_store.replaceStarred(m_store.m_starredURLs - deleted);
+    m_store.m_stars.replaceStarred(m_store.m_starredURLs - deleted);
     m_store.rescan();
     openNewestOrReplacementNote();
-    m_store.saveGroupTabs(m_store.m_activeGroup);
+    m_store.tabs().saveGroupTabs(m_store.m_activeGroup);
 }
 
 // The first remaining tab, not a neighbour of the deleted one.
@@ -413,7 +414,7 @@ void VaultOperations::selectAfterDeletion(const QSet<QUrl>& deleted)
         return;
     m_store.publishSelection(m_store.m_openTabs.isEmpty() ? std::nullopt : std::optional(m_store.m_openTabs.first()));
     // A plug-in page holds no note: the deleted note's buffer is let go all the same.
-    if (m_store.m_selectedURL && !NoteStore::isPluginTab(*m_store.m_selectedURL))
+    if (m_store.m_selectedURL && !TabAddress::isPluginTab(*m_store.m_selectedURL))
         m_store.syncFromDisk(*m_store.m_selectedURL);
     else
         m_store.m_editing.close();
@@ -425,7 +426,7 @@ void VaultOperations::openNewestOrReplacementNote()
     if (files.isEmpty())
         openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
     else if (!m_store.m_selectedURL && m_store.m_openTabs.isEmpty())
-        m_store.openTab(*DirectoryScanner::newestFile(files));
+        m_store.tabs().openTab(*DirectoryScanner::newestFile(files));
 }
 
 QList<QUrl> VaultOperations::deleteAllNotes()
@@ -457,7 +458,7 @@ QList<QUrl> VaultOperations::deleteAllNotes()
     m_store.m_editing.close();
     m_store.m_notePreviews.clear();
     // The images and folders that stay, and notes the trash refused, keep their stars.
-    m_store.replaceStarred(m_store.m_starredURLs - trashed);
+    m_store.m_stars.replaceStarred(m_store.m_starredURLs - trashed);
     openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
     reportFileErrors(failures);
     return refused;
@@ -473,7 +474,7 @@ void VaultOperations::openNewVaultNote(const QString& baseName, const QByteArray
 {
     const NoteOperations::Created note = NoteOperations::writeNote(m_store.m_vaultURL.toLocalFile(), baseName, text);
     m_store.rescan();
-    m_store.openTab(fileUrl(note.path));
+    m_store.tabs().openTab(fileUrl(note.path));
     reportFileError(note.error);
 }
 

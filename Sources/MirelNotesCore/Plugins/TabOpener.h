@@ -19,7 +19,7 @@ public:
         : m_store(store)
     {
     }
-    void openTab(const QUrl& url) override { m_store.openTab(url); }
+    void openTab(const QUrl& url) override { m_store.tabs().openTab(url); }
 
 private:
     NoteStore& m_store;

@@ -37,7 +37,7 @@ protected:
         for (const auto& [name, bytes] : notes)
             writeFile(name, bytes);
         makeStore();
-        store->openTab(vault.url(notes.front().first));
+        store->tabs().openTab(vault.url(notes.front().first));
         makePane();
     }
 

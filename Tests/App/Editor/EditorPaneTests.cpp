@@ -11,6 +11,7 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ TEST_F(EditorPaneTest, APlugInTabAndNoSelectionShowThePlaceholder)
     ASSERT_NE(pane->editor(), nullptr);
     EXPECT_TRUE(pane->placeholder()->isHidden());
 
-    store->openTab(NoteStore::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
+    store->tabs().openTab(TabAddress::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
     settle();
     EXPECT_EQ(pane->editor(), nullptr);
     EXPECT_TRUE(pane->placeholder()->isVisible());
@@ -93,7 +94,7 @@ TEST_F(EditorPaneTest, EachSelectedNoteGetsItsOwnEditorAndTheOldOneGoes)
     QPointer<MarkdownEditorView> first = pane->editor();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->text(), QStringLiteral("alpha"));
-    store->openTab(vault.url(QStringLiteral("b.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("b.md")));
     settle();
     ASSERT_NE(pane->editor(), nullptr);
     EXPECT_EQ(pane->editor()->text(), QStringLiteral("beta"));
@@ -110,7 +111,7 @@ TEST_F(EditorPaneTest, EachSelectedNoteGetsItsOwnEditorAndTheOldOneGoes)
 TEST_F(EditorPaneTest, UndoHistorySurvivesATabSwitch)
 {
     openNotes({{QStringLiteral("a.md"), "note"}, {QStringLiteral("b.md"), "other"}});
-    store->openTab(vault.url(QStringLiteral("b.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("b.md")));
     select(QStringLiteral("a.md"));
     caret(view(), 4);
     type(view(), QStringLiteral(" kept"));
@@ -431,7 +432,7 @@ TEST_F(EditorPaneTest, KeysTypedStraightAfterANewNoteReachIt)
             field->setFocus();
             ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
         } else {
-            ASSERT_TRUE(store->closeTab(vault.url(QStringLiteral("old.md"))));
+            ASSERT_TRUE(store->tabs().closeTab(vault.url(QStringLiteral("old.md"))));
             settle();
             ASSERT_EQ(pane->editor(), nullptr);
         }

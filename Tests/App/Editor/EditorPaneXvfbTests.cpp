@@ -63,7 +63,7 @@ protected:
         store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         store->start();
         MirelTest::waitForTreeWalks(*store);
-        store->openTab(vault.url(QStringLiteral("note.md")));
+        store->tabs().openTab(vault.url(QStringLiteral("note.md")));
         window = std::make_unique<QMainWindow>();
         auto* action = new QAction(window.get());
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));

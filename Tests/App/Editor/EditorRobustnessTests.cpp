@@ -80,7 +80,7 @@ TEST_F(EditorLookAndInputTest, ALongUnbrokenRunBreaksAnywhereOrdinaryNotesWrapWo
     EXPECT_EQ(view.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     EXPECT_EQ(view.document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 
-    store->updateContent(QStringLiteral("# Title\n\n") + QString::fromLatin1(blob) + u'\n');
+    store->setEditingContent(QStringLiteral("# Title\n\n") + QString::fromLatin1(blob) + u'\n');
     QCoreApplication::processEvents();
     ASSERT_TRUE(view.text().contains(QString::fromLatin1(blob)));
     EXPECT_EQ(view.document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);

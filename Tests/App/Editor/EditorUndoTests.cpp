@@ -154,8 +154,8 @@ TEST_F(EditorUndoTest, TheHistoryOutlivesATabSwitch)
 {
     writeFile(QStringLiteral("b.md"), "other");
     openNote(QStringLiteral("a.md"), "note");
-    store->openTab(vault.url(QStringLiteral("a.md")));
-    store->openTab(vault.url(QStringLiteral("b.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("a.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("b.md")));
     store->select(vault.url(QStringLiteral("a.md")));
     caret(*storeEditor().textView(), 4);
     type(*editors.back()->textView(), QStringLiteral(" kept"));

@@ -830,11 +830,11 @@ TEST_F(AppJourney, TheNavigatorShowsANotesChangesAndJumpsToTheNext)
     const qsizetype beforeChange = log.size();
     ASSERT_NO_FATAL_FAILURE(writeNote(plan, planText(true)));
     // The user looks again once the list has taken the change in: the folder
-    // watcher reported it and the store read the folder again.
+    // watcher reported it and the store read the folder again, in either
+    // order (each watcher waits on its own timer).
     ASSERT_TRUE(waitUntil([&] {
         log += app.readAllStandardError();
-        const qsizetype reported = log.lastIndexOf("FolderWatcher: event");
-        return reported > beforeChange && log.indexOf("rescan:", reported) > reported;
+        return log.indexOf("FolderWatcher: event", beforeChange) >= 0 && log.indexOf("rescan:", beforeChange) >= 0;
     }, settleTimeoutMs)) << log.mid(beforeChange).toStdString();
     ASSERT_TRUE(show(QStringLiteral("Other")) && show(QStringLiteral("Plan")));
     ASSERT_TRUE(keys(QStringLiteral("ctrl+d ctrl+l"))); // the marks and the line numbers

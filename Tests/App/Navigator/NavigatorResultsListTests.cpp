@@ -155,14 +155,14 @@ TEST_F(NavigatorResultsListTest, HoverShowsTheStarAndMenuButtonAndTheyWork)
     const QPoint more = list->menuButtonRect(row).center();
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, star);
-    EXPECT_FALSE(store->isStarred(note)) << "a hidden star ignores clicks";
+    EXPECT_FALSE(store->stars().isStarred(note)) << "a hidden star ignores clicks";
     EXPECT_EQ(state->selectedURL(), note) << "the click went to the row instead";
 
     hover(middleOf(note));
     EXPECT_EQ(list->hoveredRow(), row);
     hover(star);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, star);
-    EXPECT_TRUE(store->isStarred(note));
+    EXPECT_TRUE(store->stars().isStarred(note));
 
     hover(more);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, more);
@@ -282,8 +282,8 @@ TEST_F(NavigatorResultsListTest, AMissingNotesRowSaysSoWithoutABadge)
 {
     makeList(2);
     const QUrl gone = listed(0);
-    store->trackURL(gone);
-    store->trackURL(listed(1));
+    store->navigatorTracking().notePreviewedURL(gone);
+    store->navigatorTracking().notePreviewedURL(listed(1));
     ASSERT_TRUE(QFile::remove(gone.toLocalFile()));
     const QImage before = list->viewport()->grab().toImage();
     state->refreshItems({});

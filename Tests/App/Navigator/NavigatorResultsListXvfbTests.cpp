@@ -67,8 +67,8 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return !store->isDiffScanActive(); }));
         MirelTest::settle({.waitForWorkers = true});
         store->setPreviewDiffCounts({{counted, 12}});
-        store->markPreviewChanged(counted);
-        store->scanDiffCounts();
+        store->navigatorTracking().markPreviewChanged(counted);
+        store->changeScans().scanDiffCounts();
         ASSERT_TRUE(store->isDiffScanActive());
     }
 
@@ -100,11 +100,11 @@ TEST_F(ResultRowsOnX11, RowsWithEveryMarkInADarkAndALightTheme)
     const QUrl plain = note(QStringLiteral("A very long name that will not fit into the row at all, really.md"));
     store->rescan();
     MirelTest::settle({.waitForWorkers = true});
-    store->autoTrackNewURL(fresh);
+    store->navigatorTracking().autoTrackNewURL(fresh);
     for (const QUrl& url : {counted, pending, gone})
-        store->trackURL(url);
-    store->markPreviewChanged(counted);
-    store->toggleStar(starred);
+        store->navigatorTracking().notePreviewedURL(url);
+    store->navigatorTracking().markPreviewChanged(counted);
+    store->stars().toggleStar(starred);
     ASSERT_TRUE(QFile::remove(gone.toLocalFile()));
 
     // The list stands on the theme's background, as in the navigator.

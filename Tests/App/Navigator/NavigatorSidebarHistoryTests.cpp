@@ -165,7 +165,7 @@ TEST_F(NavigatorSidebarHistoryTest, ARestoreWritesOnlyAfterTheUserConfirms)
 TEST_F(NavigatorSidebarHistoryTest, AnOpenNoteShowsTheRestoredTextAndNoPendingSaveOverwritesIt)
 {
     const QUrl note = writeNote(QStringLiteral("open.md"), QStringLiteral("saved"));
-    store->openTab(note);
+    store->tabs().openTab(note);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->selectedURL() == std::optional<QUrl>(note); }, 3000)) << "waited for store->selectedURL()";
     store->updateContent(QStringLiteral("typed"));
     EXPECT_TRUE(sidebar->restore(note, QStringLiteral("restored")));
@@ -204,7 +204,7 @@ TEST_F(NavigatorSidebarHistoryTest, TheHistoryKeepsTheTextARestoreReplaces)
     const QUrl open = writeNote(QStringLiteral("typed.md"), QStringLiteral("saved text"));
 
     EXPECT_TRUE(sidebar->restore(closed, QStringLiteral("older closed text")));
-    store->openTab(open);
+    store->tabs().openTab(open);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->selectedURL() == std::optional<QUrl>(open); }, 3000)) << "waited for store->selectedURL()";
     store->updateContent(QStringLiteral("typed text"));
     EXPECT_TRUE(sidebar->restore(open, QStringLiteral("older typed text")));

@@ -374,7 +374,7 @@ TEST_F(PreviewPaneOnScreen, AnUntrackedNoteShowsNoChangeGroup)
     ASSERT_FALSE(node->lineMarks().isEmpty());
     EXPECT_FALSE(button(QStringLiteral("diffMarksButton"))->isVisible());
     EXPECT_FALSE(button(QStringLiteral("nextChangeButton"))->isVisible());
-    store->trackURL(url);
+    store->navigatorTracking().notePreviewedURL(url);
     EXPECT_TRUE(button(QStringLiteral("diffMarksButton"))->isVisible());
     EXPECT_EQ(button(QStringLiteral("diffMarksButton"))->text(), QStringLiteral("1"));
     EXPECT_TRUE(button(QStringLiteral("previousChangeButton"))->isVisible());
@@ -472,7 +472,7 @@ TEST_P(PreviewPaneOnEachBackEnd, NextAndPreviousChangeCentreEachChangeWithItsMar
     older.removeAt(299);
     older.removeAt(99);
     history->newest = older.join(QLatin1Char('\n'));
-    store->trackURL(url);
+    store->navigatorTracking().notePreviewedURL(url);
     node->setShowLineNumbers(true);
     node->setShowDiffMarkers(true);
     load(url);

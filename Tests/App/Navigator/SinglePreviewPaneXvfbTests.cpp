@@ -94,7 +94,7 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
         "long enough to wrap around in a narrow pane, so that its number shows on every row it takes.\n");
     auto tracker = std::make_shared<PaneTestTracker>();
     const QUrl url = QUrl::fromLocalFile(note.fileName());
-    store->trackURL(url);
+    store->navigatorTracking().notePreviewedURL(url);
     node = std::make_unique<PreviewPaneNode>(PreviewPaneNode::Delays{250ms, 3000ms}, nullptr);
     node->setShowLineNumbers(true);
     node->setShowDiffMarkers(true);

@@ -88,7 +88,7 @@ TEST_F(DailyNotesPageTest, TodaysNoteAndNewEntryWriteDayNotesThatShowUnderToday)
     EXPECT_EQ(store->selectedURL(), std::optional(QUrl::fromLocalFile(dayPath)));
 
     // The same day again: the note is opened, not rewritten.
-    store->closeAllTabs();
+    store->tabs().closeAllTabs();
     press(*view, QStringLiteral("Today's Note"));
     EXPECT_EQ(bytesOf(dayPath), written);
     EXPECT_EQ(dailyFiles(*view), QStringList{dayName});

@@ -11,6 +11,7 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -78,7 +79,7 @@ protected:
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
             ASSERT_TRUE(indexed.wait(10000));
         }
-        services->noteStore().closeAllTabs();
+        services->noteStore().tabs().closeAllTabs();
         controller->expandShade(false);
         MirelTest::settle();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller->window()));
@@ -112,7 +113,7 @@ TEST_F(DailyNotesOnX11, TheSidebarRowOpensTheJournalAndAChevronExpandsARow)
             daily = row;
     ASSERT_NE(daily, nullptr) << "the plug-ins tab lists Daily Notes";
     ASSERT_TRUE(click(*daily, daily->rect().center()));
-    const QUrl tabURL = NoteStore::pluginURL(QStringLiteral("builtin.daily-notes"), QStringLiteral("Daily Notes"));
+    const QUrl tabURL = TabAddress::pluginURL(QStringLiteral("builtin.daily-notes"), QStringLiteral("Daily Notes"));
     ASSERT_TRUE(waitUntil([&] { return services->noteStore().selectedURL() == std::optional(tabURL); }));
     ASSERT_TRUE(waitUntil([&] { return shownJournal() && shownJournal()->rows().size() == 5; }));
     MirelTest::settle();

@@ -6,6 +6,7 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -163,7 +164,8 @@ protected:
         }
         controller->expandShade(false);
         MirelTest::settle();
-        services->noteStore().openTab(NoteStore::pluginURL(QStringLiteral("acme.board"), QStringLiteral("Acme Board")));
+        services->noteStore().tabs().openTab(
+            TabAddress::pluginURL(QStringLiteral("acme.board"), QStringLiteral("Acme Board")));
         MirelTest::settle();
         for (PluginHostView* host : controller->window().findChildren<PluginHostView*>())
             if (host->model().plugin().id == QStringLiteral("acme.board"))

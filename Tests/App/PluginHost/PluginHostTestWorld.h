@@ -38,7 +38,7 @@ protected:
                                                   std::nullopt, false, true)});
         store = std::make_unique<NoteStore>(MirelTest::settings(),
                                             prefs->defaults(), group, prefs.get(), openDocuments);
-        store->closeAllTabs();
+        store->tabs().closeAllTabs();
         db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, openDocuments);
         pluginStore = std::make_unique<PluginStore>(vault.url(QStringLiteral("plugins")),
                                                     MirelTest::emptiedSuite(suite + QStringLiteral(".plugins")));

@@ -14,6 +14,7 @@
 #include "MirelNotes/Shade/ContentView.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 
@@ -105,10 +106,10 @@ TEST_F(PluginHostViewTest, BuiltinsHaveNoSourceButtonAndUnknownIconsShowThePuzzl
 TEST_F(PluginHostViewTest, RefreshAndCloseActOnTheModelAndTheTabs)
 {
     auto view = host(userPlugin());
-    const QUrl tab = NoteStore::pluginURL(QStringLiteral("acme.tasks"), QStringLiteral("Acme <i>Tasks</i>"));
-    const QUrl otherName = NoteStore::pluginURL(QStringLiteral("acme.tasks"), QStringLiteral("Renamed"));
-    store->openTab(otherName);
-    store->openTab(tab);
+    const QUrl tab = TabAddress::pluginURL(QStringLiteral("acme.tasks"), QStringLiteral("Acme <i>Tasks</i>"));
+    const QUrl otherName = TabAddress::pluginURL(QStringLiteral("acme.tasks"), QStringLiteral("Renamed"));
+    store->tabs().openTab(otherName);
+    store->tabs().openTab(tab);
     writeNote(QStringLiteral("work/d.md"), "---\ntype: task\n---\n\n# Delta\n");
     QTest::mouseClick(&view->toolbar().refreshButton(), Qt::LeftButton);
     EXPECT_EQ(view->toolbar().countLabel().text(), QStringLiteral("4 items"));
@@ -447,7 +448,7 @@ TEST_F(PluginHomeTabTest, TheFirstWorkspacesHomeTabShowsTheRecentNotesHost)
     auto& view = static_cast<ContentView&>(*content);
     const std::optional<QUrl> home = prefs->homePage(0);
     ASSERT_TRUE(home);
-    store->openTab(*home);
+    store->tabs().openTab(*home);
     content->resize(900, 520);
     content->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(content.get()));

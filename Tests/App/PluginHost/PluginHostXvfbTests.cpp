@@ -7,6 +7,7 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -65,7 +66,8 @@ protected:
     // Opens the plug-in's tab as the sidebar or a restored tab would.
     PluginHostView* openPluginTab()
     {
-        services->noteStore().openTab(NoteStore::pluginURL(QStringLiteral("acme.tasks"), QStringLiteral("Acme Tasks")));
+        services->noteStore().tabs().openTab(
+            TabAddress::pluginURL(QStringLiteral("acme.tasks"), QStringLiteral("Acme Tasks")));
         MirelTest::settle();
         // The first workspace's home tab (recent notes) has a host of its own.
         for (PluginHostView* host : controller->window().findChildren<PluginHostView*>())

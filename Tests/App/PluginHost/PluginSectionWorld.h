@@ -69,7 +69,7 @@ protected:
         for (const auto& [name, text] : files)
             writeFile(pluginsPath() + u'/' + name, text);
         services->pluginStore().scan();
-        notes().closeAllTabs();
+        notes().tabs().closeAllTabs();
         makeSection(controllerAccess());
     }
 

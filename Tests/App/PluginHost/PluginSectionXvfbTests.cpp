@@ -7,6 +7,7 @@
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -54,7 +55,7 @@ protected:
         file.close();
         services->pluginStore().scan();
         services->pluginStore().setEnabled(services->pluginStore().plugins().front(), false);
-        services->noteStore().closeAllTabs();
+        services->noteStore().tabs().closeAllTabs();
         controller->expandShade(false);
         MirelTest::settle();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller->window()));
@@ -94,7 +95,7 @@ TEST_F(PluginSectionOnX11, TheTabButtonShowsTheSectionAndARowClickOpensThePlugin
         PluginSidebarRow* acme = row(*section, QStringLiteral("acme.notes"));
         ASSERT_NE(acme, nullptr);
         ASSERT_TRUE(click(*acme, acme->rect().center()));
-        const QUrl tabURL = NoteStore::pluginURL(QStringLiteral("acme.notes"), QStringLiteral("Acme Notes"));
+        const QUrl tabURL = TabAddress::pluginURL(QStringLiteral("acme.notes"), QStringLiteral("Acme Notes"));
         EXPECT_TRUE(waitUntil([&] { return services->noteStore().selectedURL() == std::optional(tabURL); }));
         MirelTest::settle();
         PluginSidebarRow* open = row(*section, QStringLiteral("acme.notes"));

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Platform/Trash.h"
 #include "MirelNotesCore/Settings/SemanticThemeMapping.h"
 
@@ -27,7 +28,7 @@ protected:
         return ids;
     }
 
-    QUrl tabOf(const QString& id) const { return NoteStore::pluginURL(id, plugin(id).name); }
+    QUrl tabOf(const QString& id) const { return TabAddress::pluginURL(id, plugin(id).name); }
 
     const QByteArray alpha = pluginText(QStringLiteral("user.alpha"), QStringLiteral("Alpha"));
     const QByteArray beta = pluginText(QStringLiteral("user.beta"), QStringLiteral("Beta"), QStringLiteral("2.5"));
@@ -83,7 +84,7 @@ TEST_F(PluginSidebarSectionTest, RowsShowOpenEnabledAndDisabledInTheThemesColour
 {
     start({{QStringLiteral("a.md"), alpha}, {QStringLiteral("b.md"), beta}});
     plugins().setEnabled(plugin(QStringLiteral("user.beta")), false);
-    notes().openTab(tabOf(QStringLiteral("user.alpha")));
+    notes().tabs().openTab(tabOf(QStringLiteral("user.alpha")));
     MirelTest::settle();
 
     PluginSidebarRow* open = row(QStringLiteral("user.alpha"));
@@ -123,11 +124,11 @@ TEST_F(PluginSidebarSectionTest, RowsShowOpenEnabledAndDisabledInTheThemesColour
 TEST_F(PluginSidebarSectionTest, TheHighlightFollowsTheSelectedTabAndAPluginDisabledElsewhere)
 {
     start({{QStringLiteral("a.md"), alpha}});
-    notes().openTab(tabOf(QStringLiteral("user.alpha")));
+    notes().tabs().openTab(tabOf(QStringLiteral("user.alpha")));
     MirelTest::settle();
     EXPECT_EQ(row(QStringLiteral("user.alpha"))->state(), State::open);
 
-    notes().openTab(tabOf(QStringLiteral("builtin.kanban")));
+    notes().tabs().openTab(tabOf(QStringLiteral("builtin.kanban")));
     MirelTest::settle();
     EXPECT_EQ(row(QStringLiteral("user.alpha"))->state(), State::enabled);
     EXPECT_EQ(row(QStringLiteral("builtin.kanban"))->state(), State::open);
@@ -195,8 +196,8 @@ TEST_F(PluginSidebarSectionTest, DisableClosesThatPluginsTabOnlyAndEnableOpensNo
     start({{QStringLiteral("a.md"), alpha}});
     const QUrl kanban = tabOf(QStringLiteral("builtin.kanban"));
     const QUrl alphaTab = tabOf(QStringLiteral("user.alpha"));
-    notes().openTab(kanban);
-    notes().openTab(alphaTab);
+    notes().tabs().openTab(kanban);
+    notes().tabs().openTab(alphaTab);
     MirelTest::settle();
 
     choose(QStringLiteral("user.alpha"), QStringLiteral("Disable"));
@@ -226,7 +227,7 @@ TEST_F(PluginSidebarSectionTest, UninstallClosesTheTabAndTrashesTheFileWithoutAs
 {
     start({{QStringLiteral("a.md"), alpha}});
     const QUrl alphaTab = tabOf(QStringLiteral("user.alpha"));
-    notes().openTab(alphaTab);
+    notes().tabs().openTab(alphaTab);
     MirelTest::settle();
     QStringList alerts;
     section->uninstaller().setAlert([&](const QString& title, const QString&) { alerts.append(title); });

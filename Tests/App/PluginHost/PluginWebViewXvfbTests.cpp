@@ -5,6 +5,7 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 
@@ -86,7 +87,8 @@ TEST_F(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVaultAndFreezesWhi
     shade.expandShade(false);
     MirelTest::settle();
 
-    services->noteStore().openTab(NoteStore::pluginURL(QStringLiteral("acme.reading"), QStringLiteral("Reading")));
+    services->noteStore().tabs().openTab(
+        TabAddress::pluginURL(QStringLiteral("acme.reading"), QStringLiteral("Reading")));
     MirelTest::settle();
     PluginWebView* page = nullptr;
     for (PluginHostView* host : shade.window().findChildren<PluginHostView*>())

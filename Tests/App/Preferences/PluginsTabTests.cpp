@@ -11,6 +11,7 @@
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -270,8 +271,8 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     file.close();
     PluginStore& shared = services->pluginStore();
     shared.scan();
-    const QUrl tabURL = NoteStore::pluginURL(QStringLiteral("user.ant"), QStringLiteral("Ant"));
-    services->noteStore().openTab(tabURL);
+    const QUrl tabURL = TabAddress::pluginURL(QStringLiteral("user.ant"), QStringLiteral("Ant"));
+    services->noteStore().tabs().openTab(tabURL);
 
     makeTab(shared);
     ASSERT_NE(row(QStringLiteral("user.ant")), nullptr);

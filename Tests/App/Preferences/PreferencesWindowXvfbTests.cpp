@@ -171,8 +171,8 @@ TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
     NoteStore& notes = delegate->services().noteStore();
     NotePreviewWindows previews;
     ASSERT_NE(previews.show(QUrl::fromLocalFile(notePath), 0,
-                            {notes, delegate->prefs(), notes.historyStore(), delegate->appState(),
-                             delegate->standardDefaults(), delegate->imageLoader()}),
+                            {notes, delegate->services().openDocuments(), delegate->prefs(), notes.historyStore(),
+                             delegate->appState(), delegate->standardDefaults(), delegate->imageLoader()}),
               nullptr);
     delegate->openPreferences();
     ASSERT_TRUE(waitUntil([&] { return window().isVisible(); }));

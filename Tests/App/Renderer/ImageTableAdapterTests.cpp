@@ -23,7 +23,7 @@ protected:
         loader.sizes().record(*ImageFile::stat(vault.path(QStringLiteral("img/photo.png"))), QSizeF(1200, 800));
         edit.resize(616 + 2 * 8, 520);
         target = new QTextEditRenderTarget(&edit);
-        target->setInset(8, 8);
+        target->setInset(8, 8, 8);
         QHash<QString, QUrl> index;
         index.insert(QStringLiteral("photo.png"), vault.url(QStringLiteral("img/photo.png")));
         renderer.setImageIndex(index);

@@ -16,9 +16,9 @@ using ContentViewTabBarTest = ShadeViewFixture;
 TEST_F(ContentViewTabBarTest, TheBarListsTheTabsAndCarriesTheRestoreButtonWhileMinimised)
 {
     ContentView& content = make({700, 420});
-    store->openTab(note("a"));
-    store->openTab(board);
-    store->openTab(note("b"));
+    store->tabs().openTab(note("a"));
+    store->tabs().openTab(board);
+    store->tabs().openTab(note("b"));
     settle();
     TabBar& bar = content.tabBar();
     ASSERT_TRUE(bar.isVisibleTo(&content));

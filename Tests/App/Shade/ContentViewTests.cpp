@@ -15,6 +15,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
@@ -81,14 +82,14 @@ TEST_F(ContentViewTest, PiecesFollowLiveChangesOfTheStoreAndTheState)
 {
     make();
     EXPECT_EQ(seen(), (Seen{true, false, true, false, true}));
-    store->openTab(note("a"));
+    store->tabs().openTab(note("a"));
     EXPECT_EQ(seen(), (Seen{true, false, true, false, true}));
-    store->openTab(note("b"));
+    store->tabs().openTab(note("b"));
     EXPECT_EQ(seen(), (Seen{true, true, true, false, true}));
 
     appState.setIsMinimized(true); // two tabs: the tab bar carries the restore button
     EXPECT_EQ(seen(), (Seen{false, true, false, false, true}));
-    store->closeTab(note("b"));
+    store->tabs().closeTab(note("b"));
     EXPECT_EQ(seen(), (Seen{false, false, false, true, true}));
 
     appState.setIsMinimized(false);
@@ -116,8 +117,8 @@ TEST_F(ContentViewTest, AWindowOneHighStaysOneHigh)
     make({900, 1});
     EXPECT_EQ(window->height(), 1);
     EXPECT_EQ(window->minimumHeight(), 0);
-    store->openTab(note("a"));
-    store->openTab(note("b"));
+    store->tabs().openTab(note("a"));
+    store->tabs().openTab(note("b"));
     settle();
     EXPECT_EQ(window->height(), 1);
     window->resize(900, 300);
@@ -128,8 +129,8 @@ TEST_F(ContentViewTest, AWindowOneHighStaysOneHigh)
 TEST_F(ContentViewTest, PluginTabsBuildAFreshPagePerVisit)
 {
     make();
-    store->openTab(board);
-    store->openTab(chart);
+    store->tabs().openTab(board);
+    store->tabs().openTab(chart);
     ASSERT_EQ(log.pages.size(), 2);
     EXPECT_EQ(log.pages[0], qMakePair(QStringLiteral("board"), board));
     EXPECT_EQ(log.pages[1], qMakePair(QStringLiteral("chart"), chart));
@@ -140,9 +141,9 @@ TEST_F(ContentViewTest, PluginTabsBuildAFreshPagePerVisit)
     EXPECT_TRUE(log.pageWidgets[0].isNull());
     EXPECT_EQ(view->contentPane().currentWidget(), log.pageWidgets[1].data());
 
-    store->openTab(note("a"));
+    store->tabs().openTab(note("a"));
     EXPECT_TRUE(view->contentPane().showsEditor());
-    store->openTab(board);
+    store->tabs().openTab(board);
     ASSERT_EQ(log.pages.size(), 3);
     EXPECT_EQ(log.pages[2].second, board);
     EXPECT_EQ(log.editorPanes, 1);
@@ -158,11 +159,11 @@ TEST_F(ContentViewTest, OneToastLiesOverWhateverTheContentPaneShows)
     ToastOverlay& toast = view->toastOverlay();
     toast.setAnimationDuration(1);
     QWidget& pane = view->contentPane();
-    store->openTab(note("a"));
+    store->tabs().openTab(note("a"));
     appState.toast(QStringLiteral("Could not toggle the task: the note changed on disk"), 60, ToastKind::warning);
     for (const QUrl& tab : {board, chart, note("b")}) {
         SCOPED_TRACE(tab.toString().toStdString());
-        store->openTab(tab);
+        store->tabs().openTab(tab);
         settle();
         ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isVisible() && !toast.isAnimating(); }));
         const QRect capsule(toast.toastView()->mapTo(view, QPoint(0, 0)), toast.toastView()->size());
@@ -220,7 +221,7 @@ TEST_F(ContentViewTest, StartUpNoticesShowOnceOverWhateverTheContentPaneShows)
         ASSERT_FALSE(store->startUpNotices().isEmpty());
         const QString firstNotice = store->startUpNotices().first();
         EXPECT_TRUE(firstNotice.startsWith(QStringLiteral("The list of folders in your settings could not be read")));
-        store->openTab(shown);
+        store->tabs().openTab(shown);
         settle();
         EXPECT_TRUE(appState.toastMessage().isEmpty()) << "nothing while no shade window exists";
 
@@ -268,8 +269,8 @@ TEST_F(ContentViewTest, NoteToNoteKeepsTheOneEditorPane)
 {
     make();
     PressRecorder* editor = log.editorPane;
-    store->openTab(note("a"));
-    store->openTab(note("b"));
+    store->tabs().openTab(note("a"));
+    store->tabs().openTab(note("b"));
     EXPECT_EQ(log.editorPanes, 1);
     EXPECT_EQ(log.editorPane, editor);
     EXPECT_TRUE(view->contentPane().showsEditor());
@@ -279,7 +280,7 @@ TEST_F(ContentViewTest, NoteToNoteKeepsTheOneEditorPane)
 TEST_F(ContentViewTest, AnUnknownPluginShowsTheEditor)
 {
     make();
-    store->openTab(NoteStore::pluginURL(QStringLiteral("missing"), QStringLiteral("Missing")));
+    store->tabs().openTab(TabAddress::pluginURL(QStringLiteral("missing"), QStringLiteral("Missing")));
     EXPECT_TRUE(view->contentPane().showsEditor());
     EXPECT_TRUE(log.pages.isEmpty());
 }
@@ -348,7 +349,7 @@ TEST_F(ContentViewTest, TheLastLineOfALongNoteScrollsClearOfTheBuildLabel)
         file.write(text.toUtf8());
     }
     makeWithEditor();
-    store->openTab(note("long"));
+    store->tabs().openTab(note("long"));
     settle();
     auto* pane = qobject_cast<EditorPane*>(view->contentPane().editorPane());
     ASSERT_TRUE(pane);
@@ -409,7 +410,7 @@ TEST_F(ContentViewTest, Screenshots)
         {"shade-light", false, false, 0, Theme::light},
     };
     make();
-    store->openTab(note("a"));
+    store->tabs().openTab(note("a"));
     for (const ShotCase& shot : shots) {
         prefs->setTheme(shot.theme);
         prefs->setChromeBorderWidth(shot.border);

@@ -162,7 +162,7 @@ TEST(SidebarDivider, HoverLooksCursorAndGroupColour)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&divider, &leave);
     ASSERT_TRUE(QTest::qWaitFor([&] { return divider.lineOpacity() == 0.5; }));
-    store.switchToGroup(5);
+    store.tabs().switchToGroup(5);
     EXPECT_EQ(divider.groupColor(), ShadeStyle::groupColor(5, false));
 }
 

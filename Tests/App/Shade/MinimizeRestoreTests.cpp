@@ -13,7 +13,7 @@ protected:
     // Minimised the way the toolbar does it, with one tab open.
     void minimise(bool sidebarBefore)
     {
-        store->openTab(note("a"));
+        store->tabs().openTab(note("a"));
         appState.setSidebarVisible(sidebarBefore);
         appState.sidebarVisibleBeforeMinimize = sidebarBefore;
         appState.setSidebarVisible(false);

@@ -15,6 +15,7 @@
 #include "Support/XvfbApp.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
@@ -229,11 +230,12 @@ TEST_F(OverlaysOnX11, TheThemePickerAndShortcutSheetChordsWorkOnAPluginPageAsInT
         bool editor;
     } pages[] = {
         {"the editor", QUrl::fromLocalFile(note.fileName()), true},
-        {"a plug-in page", NoteStore::pluginURL(BuiltinPlugins::dailyNotes().id, QStringLiteral("Daily Notes")), false},
+        {"a plug-in page", TabAddress::pluginURL(BuiltinPlugins::dailyNotes().id, QStringLiteral("Daily Notes")),
+            false},
     };
     for (const auto& page : pages) {
         SCOPED_TRACE(page.label);
-        store.openTab(page.tab);
+        store.tabs().openTab(page.tab);
         ASSERT_TRUE(waitUntil([&] { return content->contentPane().showsEditor() == page.editor; }));
         ASSERT_TRUE(click(*content->contentPane().currentWidget(), QPoint(40, 120))); // the page takes the keys
         ASSERT_TRUE(waitUntil([&] { return controller->window().isActiveWindow(); }));

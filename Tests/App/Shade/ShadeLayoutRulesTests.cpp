@@ -3,6 +3,7 @@
 #include "ShadeViewTestSupport.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +81,9 @@ struct PaneCase {
 
 TEST(ShadeLayoutRules, PaneChoice)
 {
-    const QUrl board = NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
+    const QUrl board = TabAddress::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
     // "é" decomposed in the address, composed in the installed list.
-    const QUrl decomposed = NoteStore::pluginURL(QStringLiteral("cafe\u0301"), QStringLiteral("Cafe"));
+    const QUrl decomposed = TabAddress::pluginURL(QStringLiteral("cafe\u0301"), QStringLiteral("Cafe"));
     const QList<PaneCase> cases{
         {"no selection", std::nullopt, {QStringLiteral("board")}, true, std::nullopt},
         {"a note", QUrl::fromLocalFile(QStringLiteral("/v/a.md")), {QStringLiteral("board")}, true, std::nullopt},

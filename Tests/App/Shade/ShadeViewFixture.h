@@ -11,6 +11,7 @@
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
 #include "Support/Settle.h"
@@ -42,7 +43,7 @@ protected:
             note.write("# note\n");
         }
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 1, prefs.get(), documents);
-        store->closeAllTabs(); // each test opens the tabs it counts
+        store->tabs().closeAllTabs(); // each test opens the tabs it counts
     }
 
     void SetUp() override
@@ -90,8 +91,8 @@ protected:
             warnings().append(message);
     }
 
-    const QUrl board = NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
-    const QUrl chart = NoteStore::pluginURL(QStringLiteral("chart"), QStringLiteral("Chart"));
+    const QUrl board = TabAddress::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
+    const QUrl chart = TabAddress::pluginURL(QStringLiteral("chart"), QStringLiteral("Chart"));
     QTemporaryDir vault;
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry documents;

@@ -11,6 +11,8 @@
 #include "MirelNotes/Shade/TabStripLayout.h"
 #include "Support/TestEnvironment.h"
 
+#include "MirelNotesCore/Notes/TabAddress.h"
+
 #include "Core/Notes/SaveTestSupport.h"
 
 #include <QApplication>
@@ -107,12 +109,12 @@ TEST_F(TabBarTest, ItemsAreMovedNotRebuiltWhenTheTabsChange)
     world.openTabs({"a", "b", "c"}, "a");
     world.makeBar();
     TabItem* b = &item("b");
-    world.store->moveTab(world.tab("c"), world.tab("a"));
+    world.store->tabs().moveTab(world.tab("c"), world.tab("a"));
     EXPECT_EQ(world.shownNames(), (QStringList{"Home", "c", "a", "b"}));
     EXPECT_EQ(&item("b"), b);
     EXPECT_LT(item("c").x(), item("a").x());
 
-    world.store->openTab(world.tab("d"));
+    world.store->tabs().openTab(world.tab("d"));
     EXPECT_EQ(world.shownNames(), (QStringList{"Home", "c", "a", "b", "d"}));
     EXPECT_TRUE(item("d").look().active);
     EXPECT_FALSE(item("a").look().active);
@@ -262,7 +264,7 @@ TEST_F(TabBarTest, MenusShowWhatFitsTheTab)
               (QStringList{"Close Tab", "Close Other Tabs", "Close Tabs to the Right(off)", "-",
                            "Set as Workspace Home Page", "-", "Rename", "Show in File Manager"}));
     EXPECT_EQ(titles(*bar.makeBarMenu()), (QStringList{"Close Tabs to the Right(off)", "Close All Tabs"}));
-    world.store->closeAllTabs();
+    world.store->tabs().closeAllTabs();
     EXPECT_EQ(titles(*bar.makeBarMenu()), QStringList{"Close All Tabs"}) << "no selection";
 }
 
@@ -271,7 +273,7 @@ TEST_F(TabBarTest, AClosedTabsMenuChangesNothing)
     world.openTabs({"a", "b"}, "b");
     TabBar& bar = world.makeBar();
     const std::unique_ptr<QMenu> menu = bar.makeTabMenu(world.tab("a"));
-    world.store->closeTab(world.tab("a"));
+    world.store->tabs().closeTab(world.tab("a"));
     action(*menu, QStringLiteral("Close Tabs to the Right"))->trigger();
     action(*menu, QStringLiteral("Close Other Tabs"))->trigger();
     EXPECT_TRUE(world.store->openTabs().contains(world.tab("b")));
@@ -284,7 +286,7 @@ TEST_F(TabBarTest, ClosesRefusedByAFailingSaveLeaveTheTabsAndTheShade)
     world.vault.file(QStringLiteral("locked/n.md"));
     const QUrl locked = world.vault.url(QStringLiteral("locked/n.md"));
     world.openTabs({"a", "b"}, "a");
-    world.store->openTab(locked);
+    world.store->tabs().openTab(locked);
     TabBar& bar = world.makeBar();
     SaveTest::ReadOnlyFolder readOnly(world.vault.path(QStringLiteral("locked")));
     if (!readOnly.applied())
@@ -401,10 +403,10 @@ TEST_F(TabBarTest, TitlesComeFromTheTabAddressAndLongOnesElide)
     const QUrl unnamed(QStringLiteral("mirelplugin://board?name="));
     const QUrl hostless(QStringLiteral("mirelplugin:///odd%20page"));
     const QUrl web(QStringLiteral("https://example.com/notes/Web%20Page.md"));
-    world.store->openTab(web);
-    world.store->openTab(unnamed);
-    world.store->openTab(hostless);
-    world.store->openTab(world.vault.url(longName + QStringLiteral(".md")));
+    world.store->tabs().openTab(web);
+    world.store->tabs().openTab(unnamed);
+    world.store->tabs().openTab(hostless);
+    world.store->tabs().openTab(world.vault.url(longName + QStringLiteral(".md")));
     TabBar& bar = world.makeBar(500);
     EXPECT_EQ(bar.item(unnamed)->look().title, QStringLiteral("board"));
     EXPECT_EQ(bar.item(unnamed)->look().icon, QStringLiteral("list.bullet"));
@@ -434,9 +436,9 @@ TEST_F(TabBarTest, ANarrowBarKeepsEveryTabAndItsEnds)
     EXPECT_EQ(bar.dragArea().x(), bar.items().last()->geometry().right() + 1);
     EXPECT_EQ(bar.dragArea().geometry().right(), bar.restoreButton().x() - 1);
 
-    world.store->switchToTab(world.vault.url(QStringLiteral("Home.md")));
+    world.store->tabs().switchToTab(world.vault.url(QStringLiteral("Home.md")));
     world.vault.file(QStringLiteral("A rather long title for a note.md"));
-    world.store->openTab(world.vault.url(QStringLiteral("A rather long title for a note.md")));
+    world.store->tabs().openTab(world.vault.url(QStringLiteral("A rather long title for a note.md")));
     TabItem& titled = *bar.items().last();
     EXPECT_NE(titled.shownTitle(), titled.look().title) << "elided to fit";
     bar.setShowRestoreButton(false);
@@ -500,7 +502,7 @@ TEST_F(TabBarTest, TabsTooNarrowForTheirNamesAreListedInTheBarsMenu)
     EXPECT_EQ(shown.mid(0, 3), (QStringList{"Close Tabs to the Right", "Close All Tabs", "-"}));
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         QAction* entry = menu->actions().at(3 + i);
-        EXPECT_EQ(entry->text(), NoteStore::tabName(tabs.at(i))) << i;
+        EXPECT_EQ(entry->text(), TabAddress::tabName(tabs.at(i))) << i;
         EXPECT_EQ(entry->isChecked(), world.store->selectedURL() == tabs.at(i)) << i;
     }
     QAction* far = action(*menu, QStringLiteral("Note 55"));

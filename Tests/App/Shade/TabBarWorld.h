@@ -15,6 +15,7 @@
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Platform/UserDefaultsFormat.h"
@@ -107,11 +108,11 @@ public:
     // with `selected` selected.
     void openTabs(const QStringList& names, const QString& selected)
     {
-        store->closeAllTabs();
-        store->ensureHomePage(1);
+        store->tabs().closeAllTabs();
+        store->tabs().ensureHomePage(1);
         for (const QString& name : names)
-            store->openTab(tab(name));
-        store->switchToTab(tab(selected));
+            store->tabs().openTab(tab(name));
+        store->tabs().switchToTab(tab(selected));
     }
 
     // A window of its own, or a child of `host`.
@@ -139,7 +140,7 @@ public:
     {
         QStringList names;
         for (const QUrl& url : store->openTabs())
-            names.append(NoteStore::tabName(url));
+            names.append(TabAddress::tabName(url));
         return names;
     }
 
@@ -158,14 +159,14 @@ public:
         QStringList names;
         for (const QVariant& saved : value.value_or(QVariant()).toList()) {
             const QString text = saved.toString();
-            names.append(text.startsWith(NoteStore::pluginScheme()) ? NoteStore::tabName(QUrl(text))
-                                                                    : NoteStore::tabName(QUrl::fromLocalFile(text)));
+            names.append(text.startsWith(TabAddress::pluginScheme()) ? TabAddress::tabName(QUrl(text))
+                                                                    : TabAddress::tabName(QUrl::fromLocalFile(text)));
         }
         return names;
     }
 
-    const QUrl board = NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
-    const QUrl chart = NoteStore::pluginURL(QStringLiteral("chart"), QStringLiteral("Chart"));
+    const QUrl board = TabAddress::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
+    const QUrl chart = TabAddress::pluginURL(QStringLiteral("chart"), QStringLiteral("Chart"));
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<AppPreferences> prefs;
     TempVault vault;

@@ -101,7 +101,7 @@ TEST_F(StickyNotesTest, TheMenuItemTearsOffTheSelectedNoteAndClosesItsTab)
     make();
     const QUrl url = noteFile(QStringLiteral("Current.md"));
     NoteStore& store = services->noteStore();
-    store.openTab(url);
+    store.tabs().openTab(url);
     ASSERT_EQ(store.selectedURL(), url);
 
     AppDelegate delegate{MirelTest::settings()};
@@ -120,14 +120,14 @@ TEST_F(StickyNotesTest, OnlyAnExistingNoteFileIsTornOff)
     make();
     NoteStore& store = services->noteStore();
     const QUrl plugin(QStringLiteral("mirelplugin://builtin.recent?name=Recent%20Notes"));
-    store.openTab(plugin);
+    store.tabs().openTab(plugin);
     ASSERT_EQ(store.selectedURL(), plugin);
     post(Notifications::tearOffCurrentNote);
     EXPECT_TRUE(notes().isEmpty());
     EXPECT_TRUE(store.openTabs().contains(plugin));
 
     const QUrl gone = noteFile(QStringLiteral("Gone.md"));
-    store.openTab(gone);
+    store.tabs().openTab(gone);
     QFile::remove(gone.toLocalFile());
     post(Notifications::tearOffCurrentNote);
     EXPECT_TRUE(notes().isEmpty());
@@ -164,7 +164,7 @@ TEST_F(StickyNotesTest, RestoreReopensTheTabInItsGroupAndKeepsASecondWindowOnThe
     ASSERT_EQ(stored().size(), 1);
 
     // An out-of-range group changes nothing.
-    store.switchToGroup(0);
+    store.tabs().switchToGroup(0);
     post(Notifications::restoreStickyNote, {{NotificationUserInfo::fileURL, url}, {NotificationUserInfo::groupIndex, 25}});
     EXPECT_EQ(store.activeGroup(), 0);
 

@@ -15,6 +15,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
@@ -161,7 +162,7 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
 {
     const QString path = writeNote(QStringLiteral("Groceries.md"), "# Groceries\n\nmilk\n");
     ShadeWindowController& shade = make();
-    services->noteStore().openTab(QUrl::fromLocalFile(path));
+    services->noteStore().tabs().openTab(QUrl::fromLocalFile(path));
     shade.expandShade(true);
     ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &shade.window(); }));
@@ -326,8 +327,8 @@ TEST_F(StickyNotesOnX11, AnOutsideWriteDuringTypingKeepsBothSidesAndLaterKeysAre
     const QString path = writeNote(QStringLiteral("Plan.md"), "# Plan\n\nmilk\n");
     ShadeWindowController& shade = make();
     NoteStore& store = services->noteStore();
-    store.openTab(NoteStore::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
-    store.openTab(QUrl::fromLocalFile(path));
+    store.tabs().openTab(TabAddress::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
+    store.tabs().openTab(QUrl::fromLocalFile(path));
     shade.stickyNotes().handleTearOffCurrentNote();
     ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
     StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
@@ -355,7 +356,7 @@ TEST_F(StickyNotesOnX11, AnOutsideWriteDuringTypingKeepsBothSidesAndLaterKeysAre
         << "the keys after the conflict are not in the file: " << fileBytes(path).toStdString();
     EXPECT_TRUE(status.text().contains(QStringLiteral("Changed on disk"))) << "the notice went before the user answered it";
 
-    store.openTab(QUrl::fromLocalFile(path));
+    store.tabs().openTab(QUrl::fromLocalFile(path));
     store.flushPendingWrites();
     EXPECT_EQ(fileBytes(path), "# Plan\n\nmilk\nbread\njam") << "opening the note in the shade wrote over it";
     EXPECT_EQ(store.editingContent(), QStringLiteral("# Plan\n\nmilk\nbread\njam"));
@@ -372,7 +373,7 @@ TEST_F(StickyNotesOnX11, WithTheNoteAlsoInATabAnOutsideWriteDuringTypingLosesNot
 {
     ShadeWindowController& shade = make();
     NoteStore& store = services->noteStore();
-    const QUrl page = NoteStore::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes"));
+    const QUrl page = TabAddress::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes"));
     struct Shape {
         QString name;
         std::function<void(const QUrl&)> open;
@@ -380,15 +381,15 @@ TEST_F(StickyNotesOnX11, WithTheNoteAlsoInATabAnOutsideWriteDuringTypingLosesNot
     const QList<Shape> shapes{
         {QStringLiteral("Torn"),
          [&](const QUrl& note) {
-             store.openTab(page);
-             store.openTab(note);
+             store.tabs().openTab(page);
+             store.tabs().openTab(note);
              shade.stickyNotes().handleTearOffCurrentNote();
-             store.openTab(note);
+             store.tabs().openTab(note);
          }},
         {QStringLiteral("Floating"),
          [&](const QUrl& note) {
-             store.openTab(note);
-             store.openTab(page);
+             store.tabs().openTab(note);
+             store.tabs().openTab(page);
              shade.stickyNoteCoordinator()->openURLAsFloatingNote(note, 0);
          }},
     };
@@ -423,8 +424,8 @@ TEST_F(StickyNotesOnX11, WithTheNoteAlsoInATabAnOutsideWriteDuringTypingLosesNot
         EXPECT_TRUE(waitUntil([&] { return fileBytes(path) == "# Plan\n\nmilk\nbread\njam"; }))
             << "the keys after the conflict are not in the file: " << fileBytes(path).toStdString();
 
-        store.openTab(page);
-        store.openTab(url);
+        store.tabs().openTab(page);
+        store.tabs().openTab(url);
         store.flushPendingWrites();
         EXPECT_EQ(fileBytes(path), "# Plan\n\nmilk\nbread\njam") << "switching to the tab wrote over the file";
         EXPECT_EQ(store.editingContent(), QStringLiteral("# Plan\n\nmilk\nbread\njam"));

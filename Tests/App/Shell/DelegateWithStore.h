@@ -32,7 +32,7 @@ protected:
         delegate.prefs().setActiveTabGroup(1);
         store = &delegate.services().noteStore(); // on group 1, as the setting says
         MirelTest::waitForTreeWalks(*store);
-        store->restoreTabs();
+        store->tabs().restoreTabs();
         shade = std::make_unique<FakeShade>(delegate.appState());
         delegate.setShadeController(shade.get());
     }

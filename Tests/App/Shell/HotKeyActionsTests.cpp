@@ -32,7 +32,7 @@ protected:
         prefs.setActiveTabGroup(group);
         session = std::make_unique<AppServices>(MirelTest::settings(), state, prefs);
         MirelTest::waitForTreeWalks(session->noteStore());
-        session->noteStore().restoreTabs();
+        session->noteStore().tabs().restoreTabs();
         return session->noteStore();
     }
 
@@ -87,7 +87,7 @@ TEST_F(HotKeyActionsTest, NewStickyNoteGoesToTheStoresActiveGroup)
 {
     NoteStore& notes = openSession(2);
     EXPECT_EQ(tearOffGroups([&] { HotKeyActions::postNewStickyNote(notes); }), (QList<int>{2}));
-    notes.switchToGroup(0);
+    notes.tabs().switchToGroup(0);
     ASSERT_EQ(notes.activeGroup(), 0);
     EXPECT_EQ(tearOffGroups([&] { HotKeyActions::postNewStickyNote(notes); }), (QList<int>{0}));
     EXPECT_TRUE(shade.calls.isEmpty());
@@ -107,7 +107,7 @@ TEST_F(HotKeyActionsTest, HomeOpensTheShadeOnGroupZerosHomePage)
 
     // Already open on group 0: only the home page is selected again.
     const QUrl other = QUrl::fromLocalFile(notes.vaultURL().toLocalFile() + QStringLiteral("/other.md"));
-    notes.openTab(other);
+    notes.tabs().openTab(other);
     ASSERT_EQ(notes.selectedURL(), std::optional<QUrl>(other));
     shade.calls.clear();
     HotKeyActions::showHomePage(shade, notes, prefs, commands);

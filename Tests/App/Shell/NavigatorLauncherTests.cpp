@@ -174,7 +174,7 @@ TEST_F(NavigatorLauncherTest, ARefusedSwitchOpensNothingInTheWrongGroup)
 {
     post(Notifications::showNavigator);
     const QUrl locked = note(QStringLiteral("locked/n"));
-    store->openTab(locked);
+    store->tabs().openTab(locked);
     SaveTest::ReadOnlyFolder readOnly(vaultPath(QStringLiteral("locked")));
     if (!readOnly.applied())
         GTEST_SKIP() << "this system cannot make a folder read-only";

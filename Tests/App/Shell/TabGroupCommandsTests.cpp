@@ -55,7 +55,7 @@ TEST_F(TabGroupCommandsTest, AGroupSwitchMovesStoreSettingPullTabAndIconTogether
         {"missing", {}, true, 1, false},
     };
     for (const GroupCase& row : cases) {
-        ASSERT_TRUE(store->activeGroup() == 1 || (store->switchToGroup(1), store->activeGroup() == 1));
+        ASSERT_TRUE(store->activeGroup() == 1 || (store->tabs().switchToGroup(1), store->activeGroup() == 1));
         delegate.prefs().setActiveTabGroup(1);
         delegate.appState().setSidebarVisible(row.sidebarVisible);
         delegate.appState().setSidebarTab(SidebarTab::starred);
@@ -123,7 +123,7 @@ TEST(TabGroupCommandsIcon, TheFirstColoursAtLaunchThenTheActiveGroups)
 TEST_F(TabGroupCommandsTest, ASaveThatFailsKeepsStoreSettingAndIconOnTheGroup)
 {
     const QUrl locked = note(QStringLiteral("locked/n"));
-    store->openTab(locked);
+    store->tabs().openTab(locked);
     SaveTest::ReadOnlyFolder readOnly(vaultPath(QStringLiteral("locked")));
     if (!readOnly.applied())
         GTEST_SKIP() << "this system cannot make a folder read-only";
@@ -153,8 +153,8 @@ TEST_F(TabGroupCommandsTest, TabCommandsArriveAsNotifications)
 {
     const QUrl a = note(QStringLiteral("a"));
     const QUrl b = note(QStringLiteral("b"));
-    store->openTab(a);
-    store->openTab(b);
+    store->tabs().openTab(a);
+    store->tabs().openTab(b);
     const qsizetype bIndex = store->openTabs().indexOf(b);
     ASSERT_GE(bIndex, 1);
 
@@ -224,7 +224,7 @@ TEST_F(TabGroupCommandsTest, WithoutAShadeTheCommandsStillWorkOnTheSessionsStore
     EXPECT_NE(iconKey(), iconBefore);
 
     const QUrl last = note(QStringLiteral("last"));
-    store->openTab(last);
+    store->tabs().openTab(last);
     delegate.commands().closeActiveTab();
     EXPECT_FALSE(store->openTabs().contains(last));
     delegate.commands().closeActiveTab(); // nothing left to close and no shade to close
@@ -251,9 +251,9 @@ TEST_F(TabGroupCommandsTest, CloseTabFromTheMenu)
     };
     const QUrl home = QUrl(QStringLiteral("mirelplugin://board?name=Board"));
     for (const CloseCase& row : cases) {
-        store->closeAllTabs();
+        store->tabs().closeAllTabs();
         delegate.prefs().setHomePage(row.onHomePage ? std::optional<QUrl>(home) : std::nullopt, 1);
-        store->openTab(row.onHomePage ? home : note(QStringLiteral("last")));
+        store->tabs().openTab(row.onHomePage ? home : note(QStringLiteral("last")));
         delegate.appState().setIsWindowMode(row.windowMode);
         shade->open = row.open;
         shade->animating = row.animating;
@@ -264,8 +264,8 @@ TEST_F(TabGroupCommandsTest, CloseTabFromTheMenu)
         EXPECT_EQ(store->openTabs().isEmpty(), !row.onHomePage) << row.label;
     }
     // Two tabs: the selected one closes and nothing else happens.
-    store->openTab(note(QStringLiteral("one")));
-    store->openTab(note(QStringLiteral("two")));
+    store->tabs().openTab(note(QStringLiteral("one")));
+    store->tabs().openTab(note(QStringLiteral("two")));
     shade->calls.clear();
     menuAction(QStringLiteral("Close Tab"))->trigger();
     EXPECT_EQ(store->openTabs(), QList<QUrl>{note(QStringLiteral("one"))});
@@ -453,13 +453,13 @@ TEST_F(TabGroupCommandsOnTheShade, CloseTabInWindowModeAndNewNoteOnDisk)
     EXPECT_TRUE(QFile::exists(created));
     EXPECT_TRUE(created.startsWith(vault.path()));
 
-    store().closeAllTabs();
+    store().tabs().closeAllTabs();
     const QString path = vault.filePath(QStringLiteral("last.md"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("the last tab");
     file.close();
-    store().openTab(QUrl::fromLocalFile(path));
+    store().tabs().openTab(QUrl::fromLocalFile(path));
     delegate.shadeController()->setWindowMode(true);
     ASSERT_TRUE(delegate.appState().isWindowMode());
     fileMenuAction(QStringLiteral("Close Tab"))->trigger();

@@ -162,7 +162,7 @@ TEST_F(FileListTest, AnInvalidNameTurnsRedAndReturnIsIgnoredEscapeRestores)
 
 TEST_F(FileListTest, ReturnWithAValidNameRenamesOnDiskAndTabsAndStarsFollow)
 {
-    store->toggleStar(url("a.md"));
+    store->stars().toggleStar(url("a.md"));
     doubleClick(*list, url("a.md"));
     InlineRenameField* field = waitForField();
     ASSERT_TRUE(field);
@@ -174,7 +174,7 @@ TEST_F(FileListTest, ReturnWithAValidNameRenamesOnDiskAndTabsAndStarsFollow)
     EXPECT_TRUE(QFileInfo::exists(vault.path(QStringLiteral("Trip.md"))));
     EXPECT_EQ(store->selectedURL(), url("Trip.md"));
     EXPECT_TRUE(store->openTabs().contains(url("Trip.md")));
-    EXPECT_TRUE(store->isStarred(url("Trip.md")));
+    EXPECT_TRUE(store->stars().isStarred(url("Trip.md")));
     EXPECT_TRUE(list->rowFor(url("Trip.md")));
     EXPECT_FALSE(list->renameField());
 }
@@ -423,8 +423,8 @@ TEST_F(FileListOnX11Child, Screenshots)
     ASSERT_NO_FATAL_FAILURE(shoot(QStringLiteral("StarredTab-empty-xvfb")));
 
     prefs->setRootPath(vault.root(), 0);
-    store->toggleStar(url("b.md"), 0);
-    store->toggleStar(url("Folder/c.md"), 0);
+    store->stars().toggleStar(url("b.md"), 0);
+    store->stars().toggleStar(url("Folder/c.md"), 0);
     appState.setSidebarTab(SidebarTab::hook);
     ASSERT_NO_FATAL_FAILURE(shoot(QStringLiteral("HookTab-split-xvfb")));
 }

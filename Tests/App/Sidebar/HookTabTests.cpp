@@ -127,7 +127,7 @@ TEST_F(HookTabTest, TheSplitShowsOnlyWhileTheGroupHasStarredNotes)
     EXPECT_FALSE(tab().starredSection()->isVisible());
     EXPECT_FALSE(tab().divider()->isVisible());
 
-    store->toggleStar(url("b.md"), 0);
+    store->stars().toggleStar(url("b.md"), 0);
     settle();
     EXPECT_TRUE(tab().starredSection()->isVisible());
     EXPECT_TRUE(tab().divider()->isVisible());
@@ -139,7 +139,7 @@ TEST_F(HookTabTest, TheSplitShowsOnlyWhileTheGroupHasStarredNotes)
     click(*tab().starredList(), url("b.md"));
     EXPECT_EQ(store->selectedURL(), url("b.md")) << "a starred row follows the click rule";
 
-    store->toggleStar(url("b.md"), 0);
+    store->stars().toggleStar(url("b.md"), 0);
     settle();
     EXPECT_FALSE(tab().starredSection()->isVisible());
 }
@@ -147,7 +147,7 @@ TEST_F(HookTabTest, TheSplitShowsOnlyWhileTheGroupHasStarredNotes)
 TEST_F(HookTabTest, TheDividerFollowsTheDragAndStopsAtItsBounds)
 {
     makeVaultTheRoot();
-    store->toggleStar(url("b.md"), 0);
+    store->stars().toggleStar(url("b.md"), 0);
     settle();
     const int height = tab().splitHeight();
     ASSERT_GT(height, 100);
@@ -164,7 +164,7 @@ TEST_F(HookTabTest, TheDividerFollowsTheDragAndStopsAtItsBounds)
 TEST_F(HookTabTest, ADoubleClickOnAStarredRowRenamesInTheTreeOnly)
 {
     makeVaultTheRoot();
-    store->toggleStar(url("b.md"), 0);
+    store->stars().toggleStar(url("b.md"), 0);
     settle();
     doubleClick(*tab().starredList(), url("b.md"));
     EXPECT_EQ(view->state().editingURL(), url("b.md"));
@@ -176,8 +176,8 @@ TEST_F(HookTabTest, ADoubleClickOnAStarredRowRenamesInTheTreeOnly)
 TEST_F(HookTabTest, OffscreenScreenshotWithTheSplit)
 {
     makeVaultTheRoot();
-    store->toggleStar(url("b.md"), 0);
-    store->toggleStar(url("Folder/c.md"), 0);
+    store->stars().toggleStar(url("b.md"), 0);
+    store->stars().toggleStar(url("Folder/c.md"), 0);
     settle();
     // The shot shows the split: both starred notes above the divider, the
     // divider inside the sidebar.

@@ -40,8 +40,8 @@ TEST_F(RenameControllerTest, NextAvailableFolderNameCountsPastWhatExists)
 
 TEST_F(RenameControllerTest, RenamingANoteMovesItOnDiskWithItsTabAndStar)
 {
-    store->openTab(url("a.md"));
-    store->toggleStar(url("a.md"));
+    store->tabs().openTab(url("a.md"));
+    store->stars().toggleStar(url("a.md"));
     controller->startEditing(named("a.md", "a"));
     EXPECT_EQ(state.editingURL(), url("a.md"));
     EXPECT_EQ(state.editingName(), QStringLiteral("a"));
@@ -56,7 +56,7 @@ TEST_F(RenameControllerTest, RenamingANoteMovesItOnDiskWithItsTabAndStar)
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
     EXPECT_TRUE(QFileInfo::exists(vault.path(QStringLiteral("Trip.md"))));
     EXPECT_EQ(store->selectedURL(), url("Trip.md"));
-    EXPECT_TRUE(store->isStarred(url("Trip.md")));
+    EXPECT_TRUE(store->stars().isStarred(url("Trip.md")));
     EXPECT_FALSE(state.editingURL());
     EXPECT_TRUE(state.editingName().isEmpty());
 }

@@ -93,7 +93,7 @@ TEST_F(SidebarBottomBarTest, ChoosingASortModeStoresItAndRescansOnce)
 
 TEST_F(SidebarBottomBarTest, TheDeleteHelpCountsTheTargets)
 {
-    store->openTab(url("a.md"));
+    store->tabs().openTab(url("a.md"));
     EXPECT_EQ(bar().deleteButton()->toolTip(), QStringLiteral("Delete selected (Alt+click to skip confirmation)"));
     appState.setSelectedURLs({url("a.md"), url("b.md"), url("Folder/c.md")});
     EXPECT_EQ(bar().deleteButton()->toolTip(), QStringLiteral("Delete 3 items"));

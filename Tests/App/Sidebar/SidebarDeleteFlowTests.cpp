@@ -60,7 +60,7 @@ protected:
 
 TEST_F(SidebarDeleteFlowTest, AltClickWithOneTargetTrashesAtOnce)
 {
-    store->openTab(url("a.md"));
+    store->tabs().openTab(url("a.md"));
     appState.setSelectedURLs({url("a.md")});
     clickDelete(Qt::AltModifier);
 
@@ -73,7 +73,7 @@ TEST_F(SidebarDeleteFlowTest, AltClickWithOneTargetTrashesAtOnce)
 
 TEST_F(SidebarDeleteFlowTest, APlainClickAsksAndCancelChangesNothing)
 {
-    store->openTab(url("a.md"));
+    store->tabs().openTab(url("a.md"));
     clickDelete();
     ASSERT_EQ(confirmer.questions.size(), 1);
     EXPECT_EQ(confirmer.questions[0].title, QStringLiteral("Delete?"));
@@ -92,7 +92,7 @@ TEST_F(SidebarDeleteFlowTest, APlainClickAsksAndCancelChangesNothing)
 
 TEST_F(SidebarDeleteFlowTest, SeveralTargetsAlwaysAskAndAreReadWhenConfirmed)
 {
-    store->openTab(url("Folder/c.md"));
+    store->tabs().openTab(url("Folder/c.md"));
     appState.setSelectedURLs({url("a.md"), url("b.md"), url("Folder/c.md")});
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::AltModifier)}) {
         clickDelete(modifiers);
@@ -114,7 +114,7 @@ TEST_F(SidebarDeleteFlowTest, SeveralTargetsAlwaysAskAndAreReadWhenConfirmed)
 
 TEST_F(SidebarDeleteFlowTest, WithNothingSelectedTheButtonDoesNothing)
 {
-    store->closeAllTabs();
+    store->tabs().closeAllTabs();
     ASSERT_FALSE(store->selectedURL());
     clickDelete();
     clickDelete(Qt::AltModifier);
@@ -137,7 +137,7 @@ TEST_F(SidebarDeleteFlowTest, TheNoteMenusDeleteTrashesAtOnceAndKeepsTheOtherSel
 TEST_F(SidebarDeleteFlowTest, WhatTheTrashRefusesStaysUntilDeletedPermanently)
 {
     ASSERT_NO_FATAL_FAILURE(blockTrash());
-    store->openTab(url("a.md"));
+    store->tabs().openTab(url("a.md"));
     clickDelete(Qt::AltModifier);
 
     EXPECT_TRUE(onDisk("a.md"));
@@ -192,7 +192,7 @@ TEST_F(SidebarDeleteFlowTest, DeleteAllAsksKeepsImagesAndAsksAgainOnlyForRefused
 TEST_F(SidebarDeleteFlowTest, TheQuestionIsAMessageBoxWithCancelAsDefault)
 {
     SidebarDeleteFlow flow(*store, appState, FileTreeActions::messageBoxConfirmer(view.get()));
-    store->openTab(url("a.md"));
+    store->tabs().openTab(url("a.md"));
     flow.deleteSelected({});
     QMessageBox* box = view->findChild<QMessageBox*>();
     ASSERT_TRUE(box);

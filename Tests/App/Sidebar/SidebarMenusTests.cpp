@@ -78,7 +78,7 @@ TEST_F(SidebarMenusTest, ItemsOrderAndSymbolsPerKindAndTab)
     EXPECT_EQ(shape(*fileMenu("a.md")), fileItems);
 
     appState.setSidebarTab(SidebarTab::hook);
-    store->toggleStar(url("a.md"));
+    store->stars().toggleStar(url("a.md"));
     EXPECT_EQ(shape(*fileMenu("a.md")),
               (QStringList{"Unstar [star.slash]", "Star for This Group [star.fill]", "-", "Rename [pencil]",
                            "Show in File Manager [folder]", "-", "Delete [trash]"}));
@@ -86,7 +86,7 @@ TEST_F(SidebarMenusTest, ItemsOrderAndSymbolsPerKindAndTab)
 
 TEST_F(SidebarMenusTest, TheSidebarMenusActions)
 {
-    store->closeAllTabs();
+    store->tabs().closeAllTabs();
     ASSERT_FALSE(store->selectedURL());
     trigger(sidebarMenu(), QStringLiteral("New Folder"));
     EXPECT_EQ(editing.pendingParents, QList<QUrl>{store->vaultURL()});
@@ -96,7 +96,7 @@ TEST_F(SidebarMenusTest, TheSidebarMenusActions)
     EXPECT_TRUE(store->expandedFolders().isEmpty());
 
     trigger(sidebarMenu(), QStringLiteral("Show in File Manager")); // nothing selected: the vault
-    store->openTab(url("b.md"));
+    store->tabs().openTab(url("b.md"));
     trigger(sidebarMenu(), QStringLiteral("Show in File Manager"));
     ASSERT_EQ(revealer.requests.size(), 2);
     EXPECT_EQ(revealer.requests[0], FileRevealer::request(store->vaultURL(), FileRevealer::Target::folder));
@@ -153,19 +153,19 @@ TEST_F(SidebarMenusTest, TheFolderMenusActions)
 TEST_F(SidebarMenusTest, TheNoteMenusActions)
 {
     trigger(fileMenu("a.md"), QStringLiteral("Star"));
-    EXPECT_TRUE(store->isStarred(url("a.md")));
+    EXPECT_TRUE(store->stars().isStarred(url("a.md")));
     trigger(fileMenu("a.md"), QStringLiteral("Unstar"));
-    EXPECT_FALSE(store->isStarred(url("a.md")));
+    EXPECT_FALSE(store->stars().isStarred(url("a.md")));
 
     // The group star acts on the group active when the menu was built.
     prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1)});
     appState.setSidebarTab(SidebarTab::hook);
     const std::unique_ptr<QMenu> menu = fileMenu("a.md");
-    store->switchToGroup(1);
+    store->tabs().switchToGroup(1);
     trigger(menu, QStringLiteral("Star for This Group"));
-    EXPECT_TRUE(store->isStarred(url("a.md"), 0));
-    EXPECT_FALSE(store->isStarred(url("a.md"), 1));
-    EXPECT_FALSE(store->isStarred(url("a.md")));
+    EXPECT_TRUE(store->stars().isStarred(url("a.md"), 0));
+    EXPECT_FALSE(store->stars().isStarred(url("a.md"), 1));
+    EXPECT_FALSE(store->stars().isStarred(url("a.md")));
 
     trigger(fileMenu("b.md"), QStringLiteral("Rename"));
     EXPECT_EQ(editing.edited, QList<QUrl>{url("b.md")});

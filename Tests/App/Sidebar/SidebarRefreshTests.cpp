@@ -24,7 +24,7 @@ TEST_F(SidebarRefreshTest, ABurstOfPublishedChangesGivesOneRefreshOnTheNextTurn)
     SidebarRefresh refresh(*store, appState, *prefs, state);
     QSignalSpy refreshes(&refresh, &SidebarRefresh::refresh);
     store->setExpandedFolders({url("Folder")});
-    store->toggleStar(url("a.md"));
+    store->stars().toggleStar(url("a.md"));
     appState.setSelectedURLs({url("b.md")});
     state.setEditingName(QStringLiteral("typed"));
     store->rescan();

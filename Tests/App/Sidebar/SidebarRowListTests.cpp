@@ -11,6 +11,7 @@
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotes/Windows/ImagePreviewView.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "App/Editor/TestImages.h"
 #include "Support/App/XvfbChildTest.h"
@@ -72,7 +73,7 @@ protected:
                        row(SidebarRow::Kind::file, "a.md"), row(SidebarRow::Kind::file, "b.md")});
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
-        store->openTab(url("a.md"));
+        store->tabs().openTab(url("a.md"));
     }
 
     QUrl url(const char* relative) const { return fileUrl(vault.path(QString::fromUtf8(relative))); }
@@ -133,14 +134,14 @@ TEST_F(SidebarRowListTest, AStarClickTogglesTheStarWritesItAndBounces)
         resets.append(std::move(action));
     });
     clickPart("b.md", RowPart::star);
-    EXPECT_TRUE(store->isStarred(url("b.md")));
+    EXPECT_TRUE(store->stars().isStarred(url("b.md")));
     EXPECT_EQ(storedStars(), QStringList{url("b.md").toLocalFile()});
     now = 350;
     EXPECT_DOUBLE_EQ(list->starBounces().scale(url("b.md")), 1.3);
 
     now = 200; // a second click inside the bounce toggles back
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centerOf("b.md", RowPart::star));
-    EXPECT_FALSE(store->isStarred(url("b.md")));
+    EXPECT_FALSE(store->stars().isStarred(url("b.md")));
     EXPECT_TRUE(storedStars().isEmpty());
     ASSERT_EQ(resets.size(), 2);
     resets.takeFirst()();
@@ -153,8 +154,8 @@ TEST_F(SidebarRowListTest, AStarPressedAndReleasedElsewhereDoesNothing)
     hover(star);
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, star);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->rowRect(url("b.md")).center());
-    EXPECT_FALSE(store->isStarred(url("a.md")));
-    EXPECT_FALSE(store->isStarred(url("b.md")));
+    EXPECT_FALSE(store->stars().isStarred(url("a.md")));
+    EXPECT_FALSE(store->stars().isStarred(url("b.md")));
 }
 
 TEST_F(SidebarRowListTest, InsertAtCursorPostsOnceWithTheFilesURL)
@@ -179,10 +180,11 @@ TEST_F(SidebarRowListTest, InsertAtCursorIsHiddenWhenNoEditableNoteIsSelected)
         [this] { appState.setReadOnly(true); },
         [this] {
             appState.setReadOnly(false);
-            store->openTab(NoteStore::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
+            store->tabs().openTab(
+                TabAddress::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
         },
         [this] {
-            store->closeAllTabs();
+            store->tabs().closeAllTabs();
             ASSERT_FALSE(store->selectedURL());
         },
     };
@@ -290,7 +292,7 @@ TEST_F(SidebarRowListTest, TheRenameFieldSitsOverTheRowAndReportsTheEdit)
 TEST_F(SidebarRowListTest, VanishedFilesAndOutsideNamesDrawWithoutTrouble)
 {
     const QUrl gone = url("gone.md");
-    store->toggleStar(gone);
+    store->stars().toggleStar(gone);
     store->setShowPreviews(true);
     store->setShowDates(true);
     RecordingPresenter presenter;
@@ -306,7 +308,7 @@ TEST_F(SidebarRowListTest, VanishedFilesAndOutsideNamesDrawWithoutTrouble)
     clickPart("pics/b.PNG", RowPart::previewButton);
     EXPECT_EQ(presenter.calls.size(), 1);
     clickPart("gone.md", RowPart::star);
-    EXPECT_FALSE(store->isStarred(gone)) << "a star of a missing file can be taken off";
+    EXPECT_FALSE(store->stars().isStarred(gone)) << "a star of a missing file can be taken off";
 }
 
 TEST_F(SidebarRowListTest, DatesRepaintEachMinuteWhileShown)
@@ -322,7 +324,7 @@ TEST_F(SidebarRowListTest, Screenshot)
 {
     store->setShowPreviews(true);
     store->setShowDates(true);
-    store->toggleStar(url("b.md"));
+    store->stars().toggleStar(url("b.md"));
     list->setClock([] { return TempVault::at(0).addSecs(5 * 60); });
     list->setHighlightedURLs({url("a.md")});
     list->setDropTarget(FileDropTarget{FileDropTarget::Kind::insertAfter, url("a.md")});
@@ -363,7 +365,7 @@ TEST_F(SidebarRowListOnX11Child, Screenshot)
     prefs->setRootPath(pics.rootPath, 2);
     store->setShowPreviews(true);
     store->setShowDates(true);
-    store->toggleStar(url("b.md"));
+    store->stars().toggleStar(url("b.md"));
     list->setClock([] { return TempVault::at(0).addSecs(5 * 60); });
     list->setHighlightedURLs({url("a.md")});
     list->setDropTarget(FileDropTarget{FileDropTarget::Kind::insertAfter, url("a.md")});

@@ -39,12 +39,12 @@ TEST_F(StarredTabTest, WithoutStarsTheEmptyStateTellsHow)
 
 TEST_F(StarredTabTest, StarredNotesAreRowsInTheStoresOrder)
 {
-    store->toggleStar(url("Folder/c.md"));
-    store->toggleStar(url("a.md"));
+    store->stars().toggleStar(url("Folder/c.md"));
+    store->stars().toggleStar(url("a.md"));
     settle();
     EXPECT_FALSE(tab().showsEmptyState());
     QList<QUrl> expected;
-    for (const FileNode& node : store->starredNodes())
+    for (const FileNode& node : store->stars().starredNodes())
         expected.append(node.url);
     QList<QUrl> shown;
     for (const SidebarRow& row : tab().list()->rows()) {
@@ -58,8 +58,8 @@ TEST_F(StarredTabTest, StarredNotesAreRowsInTheStoresOrder)
     click(*tab().list(), url("a.md"), Qt::AltModifier);
     EXPECT_EQ(revealer.requests.size() + revealer.opened.size(), 1) << "Alt reveals from a starred row too";
 
-    store->toggleStar(url("a.md"));
-    store->toggleStar(url("Folder/c.md"));
+    store->stars().toggleStar(url("a.md"));
+    store->stars().toggleStar(url("Folder/c.md"));
     settle();
     EXPECT_TRUE(tab().showsEmptyState());
 }

@@ -102,7 +102,8 @@ protected:
     {
         NotePreviewWindowController* controller =
             windows.show(url, group,
-                         {*store, *prefs, store->historyStore(), appState, *standardDefaults, imageLoader});
+                         {*store, documents, *prefs, store->historyStore(), appState, *standardDefaults,
+                          imageLoader});
         if (controller)
             shown << controller;
         return controller;
@@ -165,8 +166,8 @@ TEST_F(NotePreviewWindowOnScreen, TheWindowsStillOpenCloseWithTheirTable)
     const QUrl plans = write(QStringLiteral("# Plans\n"), QStringLiteral("Plans.md"));
     const QUrl ideas = write(QStringLiteral("# Ideas\n"), QStringLiteral("Ideas.md"));
     auto table = std::make_unique<NotePreviewWindows>();
-    const NotePreviewWindowController::Stores stores{*store, *prefs, store->historyStore(), appState, *standardDefaults,
-                                                     imageLoader};
+    const NotePreviewWindowController::Stores stores{*store, documents, *prefs, store->historyStore(),
+                                                     appState, *standardDefaults, imageLoader};
     const QPointer<NotePreviewWindowController> open = table->show(plans, 0, stores);
     const QPointer<NotePreviewWindowController> closed = table->show(ideas, 0, stores);
     ASSERT_TRUE(open && closed);

@@ -69,7 +69,8 @@ protected:
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
-    NotePreviewWindowOpener previewOpener{*standardDefaults, imageLoader};
+    NotePreviewWindowOpener previewOpener{*standardDefaults, imageLoader,
+                                          [this]() -> DocumentRegistry& { return documents; }};
     QPointer<NotePreviewWindowController> controller;
 };
 

@@ -283,7 +283,7 @@ TEST_F(RevisionHistoryWindow, SwitchingTheShadesNoteStillRestoresTheNoteShown)
     seed({QStringLiteral("one\n"), QStringLiteral("two\n")});
     RevisionHistoryView& view = showWindow();
     QTest::mouseClick(view.olderButton(), Qt::LeftButton);
-    store->openTab(vault.url(QStringLiteral("b.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("b.md")));
     ASSERT_EQ(store->selectedURL(), vault.url(QStringLiteral("b.md")));
     EXPECT_EQ(shownPreview(view), QStringLiteral("one\n"));
     writeFile(QStringLiteral("a.md"), "changed elsewhere\n");

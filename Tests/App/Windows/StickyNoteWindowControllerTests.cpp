@@ -1,5 +1,7 @@
 #include "MirelNotes/Windows/StickyNoteWindowController.h"
 
+#include "Core/Notes/SaveTestSupport.h"
+
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
@@ -8,13 +10,17 @@
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Windows/ModifierKeyObserver.h"
+#include "MirelNotes/Windows/NotePreviewWindowView.h"
+#include "MirelNotes/Windows/NotePreviewWindows.h"
 #include "MirelNotes/Windows/StickyNoteContentView.h"
 #include "MirelNotes/Windows/StickyNoteWindow.h"
 #include "MirelNotes/Windows/StickyTitleBar.h"
 #include "MirelNotes/Windows/StickyTitleButton.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
+#include "MirelNotesCore/Notes/ExternalChangeCheck.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/PinnedRendererPrefs.h"
 #include "Support/Settle.h"
@@ -526,6 +532,55 @@ TEST_F(StickyWindowTest, UndoBringsBackTheLocalEditAfterAConflictingOutsideChang
     QTest::keyClick(textView(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(textView()->text(), QStringLiteral("Xone\ntwo\nthree\n"));
     EXPECT_EQ(sticky.fileContent().text(), QStringLiteral("Xone\ntwo\nthree\n"));
+}
+
+// The note in a shade tab, a sticky note and the note preview window. What is
+// typed in the sticky note shows in the preview window; another program's
+// conflicting write is settled where the keys came from, and the preview
+// window tells of it as the sticky note does; a save the shade's session
+// cannot make is told in both.
+TEST_F(StickyWindowTest, ThePreviewWindowFollowsTheNoteAsTheStickyNoteEditsIt)
+{
+    const QUrl url = note(QStringLiteral("c.md"), "one\ntwo\nthree\n");
+    makeStore();
+    store->tabs().openTab(url);
+    StickyNoteWindowController& sticky = make(url);
+    ASSERT_TRUE(sticky.fileContent().sharedDocument()->isManaged());
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
+    NotePreviewWindows previews;
+    NotePreviewWindowController* preview = previews.show(
+        url, 0, {*store, documents, *prefs, store->historyStore(), appState, *standardDefaults, imageLoader});
+    ASSERT_NE(preview, nullptr);
+    NotePreviewWindowView& shown = preview->view();
+    EXPECT_TRUE(shown.noticeLine().isHidden());
+
+    textView()->setFocus();
+    textView()->setSelection(TextSelection::caret(0));
+    QTest::keyClicks(textView(), QStringLiteral("X"));
+    SaveTest::writeAsOtherProgram(url.toLocalFile(), "uno\ntwo\nthree\n");
+    EXPECT_TRUE(waitUntilIdle([&] { return shown.shownText() == QStringLiteral("Xone\ntwo\nthree\n"); }))
+        << shown.shownText().toStdString();
+    ASSERT_TRUE(waitUntilIdle([&] { return !shown.noticeLine().isHidden(); })) << "the preview tells of no conflict";
+    EXPECT_TRUE(shown.noticeLine().text().startsWith(ExternalChangeCheck::conflictKeptNotice))
+        << shown.noticeLine().text().toStdString();
+    EXPECT_TRUE(shown.noticeLine().text().contains(QStringLiteral("c (conflict ")));
+    EXPECT_TRUE(content().statusLine().text().startsWith(ExternalChangeCheck::conflictKeptNotice));
+    EXPECT_TRUE(waitUntilIdle([&] { return shown.shownText() == QStringLiteral("uno\ntwo\nthree\n"); }))
+        << shown.shownText().toStdString();
+
+    ASSERT_TRUE(QFile::remove(url.toLocalFile()));
+    ASSERT_TRUE(QDir().mkpath(url.toLocalFile()));
+    textView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView(), QStringLiteral("four"));
+    ASSERT_TRUE(waitUntilIdle([&] { return shown.noticeLine().text().startsWith(QStringLiteral("Could not save c.md")); }))
+        << shown.noticeLine().text().toStdString();
+    EXPECT_TRUE(waitUntilIdle([&] { return shown.shownText() == QStringLiteral("uno\ntwo\nthree\nfour"); }))
+        << shown.shownText().toStdString();
+    EXPECT_EQ(sticky.fileContent().saveState(), FileContentBinding::SaveState::failed);
+    EXPECT_TRUE(content().statusLine().text().contains(sticky.fileContent().saveFailure()));
+    EXPECT_FALSE(sticky.fileContent().saveFailure().isEmpty());
+    EXPECT_TRUE(preview->window().grab().save(MirelTest::screenshotPath(QStringLiteral("note-preview-live-notice"))));
+    ASSERT_TRUE(QDir(url.toLocalFile()).removeRecursively());
 }
 
 // What the open note shows of its settings: the height of each paragraph's

@@ -186,7 +186,7 @@ TEST_F(MarkdownDBReplaceTextTest, AnOpenNoteTakesTheTextInItsDocumentWithTheUnsa
     prefs->setFileTrees({NotesTest::fileTree(vault.root(), QStringLiteral("Vault"))});
     makeStore();
     const QUrl note = fileUrl(path);
-    store->openTab(note);
+    store->tabs().openTab(note);
     const std::shared_ptr<SharedDocument> document = documents.document(note);
     ASSERT_TRUE(document);
     store->updateContent(QStringLiteral("one\ntwo\nthree\nfour\ntyped\n"));

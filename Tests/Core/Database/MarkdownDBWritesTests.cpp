@@ -649,7 +649,7 @@ TEST_F(MarkdownDBOpenNoteTest, AnOpenNoteChangesThroughItsDocumentAndTheStoreSav
     prefs->setFileTrees({NotesTest::fileTree(vault.root(), QStringLiteral("Vault"))});
     makeStore();
     const QUrl note = fileUrl(path);
-    store->openTab(note);
+    store->tabs().openTab(note);
     const std::shared_ptr<SharedDocument> document = documents.document(note);
     ASSERT_TRUE(document);
     store->updateContent(QStringLiteral("---\nk: v\n---\n\nBody\nunsaved words"));

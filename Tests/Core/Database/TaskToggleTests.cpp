@@ -140,7 +140,7 @@ TEST_F(TaskToggleOpenNoteTest, TheToggleLandsInTheOpenDocumentAndKeepsTheTyping)
     prefs->setFileTrees({NotesTest::fileTree(vault.root(), QStringLiteral("Vault"))});
     makeStore();
     const QUrl note = fileUrl(path);
-    store->openTab(note);
+    store->tabs().openTab(note);
     const std::shared_ptr<SharedDocument> document = documents.document(note);
     ASSERT_TRUE(document);
     MarkdownDB db({vault.url(QString())}, documents);

@@ -8,12 +8,14 @@
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Notes/NoteSaveJob.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
 #include "Support/StoreTestFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +23,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -59,8 +62,8 @@ protected:
         NotesTest::writeFile(stickyPath, "sticky\n");
         prefs->setFileTrees({NotesTest::fileTree(vault.root())});
         makeStore();
-        store->closeAllTabs();
-        store->openTab(vault.url(QStringLiteral("a.md")));
+        store->tabs().closeAllTabs();
+        store->tabs().openTab(vault.url(QStringLiteral("a.md")));
         binding = bindWaiting(stickyUrl, documents);
         ASSERT_TRUE(binding->isWatching());
     }
@@ -73,7 +76,7 @@ protected:
 TEST_F(FileContentBindingHandOverTest, OpeningTheFileInTheShadeTakesTheWaitingEdit)
 {
     edit(*binding, QStringLiteral("typed just before the shade opened it\n"));
-    store->openTab(stickyUrl);
+    store->tabs().openTab(stickyUrl);
 
     EXPECT_EQ(store->editingContent(), QStringLiteral("typed just before the shade opened it\n"));
     EXPECT_EQ(readFile(stickyPath), "typed just before the shade opened it\n");
@@ -86,7 +89,7 @@ TEST_F(FileContentBindingHandOverTest, OpeningTheFileInTheShadeTakesTheWaitingEd
     EXPECT_EQ(store->flushSave(), FlushResult::clean);
     EXPECT_EQ(readFile(stickyPath), "typed while the shade shows it\n");
 
-    store->openTab(vault.url(QStringLiteral("a.md"))); // the shade lets go
+    store->tabs().openTab(vault.url(QStringLiteral("a.md"))); // the shade lets go
     EXPECT_TRUE(binding->isWatching());
     edit(*binding, QStringLiteral("the sticky note saves again\n"));
     EXPECT_TRUE(binding->debounce().isActive());
@@ -180,7 +183,7 @@ QStringList conflictCopies(const QString& folder, const QString& stem)
 // back writes nothing over either side.
 TEST_F(FileContentBindingHandOverTest, AConflictWhileTheStickyNoteTypesShowsThereAndLaterKeysAreSaved)
 {
-    store->openTab(stickyUrl);
+    store->tabs().openTab(stickyUrl);
     ASSERT_TRUE(binding->sharedDocument()->isManaged());
     QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
 
@@ -204,12 +207,53 @@ TEST_F(FileContentBindingHandOverTest, AConflictWhileTheStickyNoteTypesShowsTher
     EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(stickyPath) == "sticky\nbread\njam\n"; }))
         << "the keys after the conflict are not in the file: " << readFile(stickyPath).toStdString();
 
-    store->openTab(NoteStore::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
-    store->openTab(stickyUrl);
+    store->tabs().openTab(TabAddress::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
+    store->tabs().openTab(stickyUrl);
     store->flushPendingWrites();
     EXPECT_EQ(readFile(stickyPath), "sticky\nbread\njam\n") << "switching views wrote over the file";
     EXPECT_EQ(store->editingContent(), QStringLiteral("sticky\nbread\njam\n"));
     EXPECT_EQ(readFile(copy), "sticky\neggs\n");
+}
+
+// The note in a shade tab and a sticky note; the user types in the sticky
+// note while the file cannot be written (a link out of the vault, a folder in
+// its place). The shade's session refuses the save, and the sticky note where
+// the keys came from tells why; a save that goes through later clears it.
+TEST_F(FileContentBindingHandOverTest, ASaveTheShadeCannotMakeIsToldInTheStickyNote)
+{
+    TempVault outside;
+    const QString target = outside.path(QStringLiteral("target.md"));
+    NotesTest::writeFile(target, "outside words\n");
+    struct Case {
+        const char* label;
+        std::function<void()> replace;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {"link out of the vault", [&] { QFile::link(target, stickyPath); }, QStringLiteral("outside the vault")},
+        {"folder", [&] { QDir().mkpath(stickyPath); }, QString()},
+    };
+    store->tabs().openTab(stickyUrl);
+    for (const Case& test : cases) {
+        ASSERT_TRUE(binding->sharedDocument()->isManaged()) << test.label;
+        ASSERT_EQ(binding->saveState(), FileContentBinding::SaveState::saved) << test.label;
+        ASSERT_TRUE(QFile::remove(stickyPath)) << test.label;
+        test.replace();
+        edit(*binding, QStringLiteral("typed in the sticky note: %1\n").arg(QLatin1String(test.label)));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return binding->saveState() == FileContentBinding::SaveState::failed; }))
+            << test.label << ": the sticky note tells nothing";
+        EXPECT_FALSE(binding->saveFailure().isEmpty()) << test.label;
+        EXPECT_TRUE(binding->saveFailure().contains(test.reason)) << binding->saveFailure().toStdString();
+        EXPECT_EQ(readFile(target), "outside words\n") << test.label;
+
+        if (!QFile::remove(stickyPath))
+            QDir(stickyPath).removeRecursively();
+        EXPECT_EQ(store->flushSave(), FlushResult::clean) << test.label;
+        EXPECT_EQ(readFile(stickyPath), binding->text().toUtf8()) << test.label;
+        EXPECT_EQ(binding->saveState(), FileContentBinding::SaveState::saved) << test.label;
+        EXPECT_TRUE(binding->saveFailure().isEmpty()) << test.label;
+    }
 }
 
 } // namespace
@@ -287,7 +331,7 @@ TEST_F(FileContentBindingHandOverTest, BothViewsTypingWhileAnotherProgramWritesL
 {
     const QString separator = QStringLiteral("----\n");
     SaveTest::writeAsOtherProgram(stickyPath, ("# Sticky\n" + separator).toUtf8());
-    store->openTab(stickyUrl);
+    store->tabs().openTab(stickyUrl);
     ASSERT_TRUE(binding->sharedDocument()->isManaged());
     PacedWriter writer(stickyPath);
     writer.start();

@@ -396,6 +396,37 @@ TEST_F(NoteEditingSessionTest, LocalEditsMergeCleanlyWithOtherLines)
     EXPECT_EQ(logCount(QStringLiteral("Auto-merge clean: Plan.md")), 3);
 }
 
+// The editor gets back every text but its own keys: a reload, a merge, a
+// conflict settled where another view typed, and that view's keys; each
+// outside change reaches the editor and the shared document once.
+TEST_F(NoteEditingSessionTest, TheEditorGetsBackOnlyTextsThatAreNotItsOwn)
+{
+    use(1h);
+    open(base.toUtf8());
+    QSignalSpy toEditor(session.get(), &NoteEditingSession::editingContentReplaced);
+    QSignalSpy documentSets(&document(), &SharedDocument::textChanged);
+    const auto expectOnce = [&](const QString& text, const char* step) {
+        ASSERT_EQ(toEditor.size(), 1) << step;
+        EXPECT_EQ(toEditor.takeFirst().first().toString(), text) << step;
+        EXPECT_LE(documentSets.size(), 1) << step;
+        documentSets.clear();
+    };
+
+    session->updateContent(oursFirst);
+    EXPECT_EQ(toEditor.size(), 0) << "the editor's own keys came back to it";
+    documentSets.clear();
+    changeOnDisk(theirsLast.toUtf8());
+    expectOnce(bothMerged, "merge");
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    changeOnDisk(base.toUtf8());
+    expectOnce(base, "reload");
+    document().setText(oursFirst); // another view's keys
+    expectOnce(oursFirst, "another view typed");
+    changeOnDisk(theirsFirst.toUtf8());
+    expectOnce(theirsFirst, "conflict settled where the other view typed");
+    EXPECT_EQ(document().text(), theirsFirst);
+}
+
 TEST_F(NoteEditingSessionTest, AConflictIsHandledByTheUsersMode)
 {
     use(1h);

@@ -4,6 +4,7 @@
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/Notes/LegacySnapshotImport.h"
 #include "MirelNotesCore/Notes/NavigatorTrackingStorage.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "MirelNotesCore/Platform/AppPaths.h"
 #include "NotesTestFiles.h"
@@ -380,10 +381,10 @@ TEST_F(NoteStoreHistoryTest, TheQuitSnapshotHoldsTheFileElseTheEditingTextAndNee
     store->flushRevisionSnapshot();
     EXPECT_EQ(snapshots(note()).last(), QStringLiteral("quit: ") + typed); // the file vanished
 
-    const QUrl board = NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
-    store->openTab(board);
+    const QUrl board = TabAddress::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
+    store->tabs().openTab(board);
     store->flushRevisionSnapshot();
-    store->closeAllTabs();
+    store->tabs().closeAllTabs();
     store->flushRevisionSnapshot();
     EXPECT_EQ(snapshots(note()).size(), 2); // nothing for a plug-in page or no tab
 }
@@ -392,7 +393,7 @@ TEST_F(NoteStoreHistoryTest, QuitWritesThePendingTrackingFiles)
 {
     makeStore(1);
     const QUrl seen = QUrl::fromLocalFile(note());
-    store->notePreviewedURL(seen);
+    store->navigatorTracking().notePreviewedURL(seen);
     const QString file = NavigatorTrackingStorage::defaultFolder() + QStringLiteral("/previewedURLs.json");
     EXPECT_FALSE(QFileInfo::exists(file)); // written a while after the change
     EXPECT_TRUE(store->flushPendingWrites().isEmpty());

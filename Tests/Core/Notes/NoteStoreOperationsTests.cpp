@@ -44,7 +44,7 @@ protected:
     void makeStore(int group = 0)
     {
         StoreTestFixture::makeStore(group);
-        store->closeAllTabs();
+        store->tabs().closeAllTabs();
     }
 
     QString disk(const QUrl& url) const { return QString::fromUtf8(NotesTest::readFile(url.toLocalFile())); }
@@ -260,9 +260,9 @@ TEST_F(NoteStoreOperationsTest, RenamedNoteKeepsItsTabSelectionStarAndSharedDocu
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
     makeStore();
     const QUrl oldURL = vault.url(QStringLiteral("a.md"));
-    store->openTab(oldURL);
-    store->openTab(vault.url(QStringLiteral("b.md")));
-    store->switchToTab(oldURL);
+    store->tabs().openTab(oldURL);
+    store->tabs().openTab(vault.url(QStringLiteral("b.md")));
+    store->tabs().switchToTab(oldURL);
     store->updateContent(QStringLiteral("typed before the rename"));
     const std::shared_ptr<SharedDocument> holder = documents.document(oldURL);
     ASSERT_TRUE(holder);
@@ -317,7 +317,7 @@ TEST_F(NoteStoreOperationsTest, AnAutoNamedNoteTakesItsHeadingsName)
         NotesTest::writeFile(vault.path(QStringLiteral("Shopping list.md")), "taken");
         vault.folder(QStringLiteral("Box.md"));
         makeStore();
-        store->openTab(note);
+        store->tabs().openTab(note);
 
         const std::optional<QString> renamed = store->operations().renameFromHeading(test.text);
 
@@ -336,7 +336,7 @@ TEST_F(NoteStoreOperationsTest, TitleCollisionsCountFilesAndFoldersButNotTheNote
     vault.folder(QStringLiteral("Box.md"));
     makeStore();
     EXPECT_FALSE(store->operations().titleCollidesWithSibling(QStringLiteral("Idea"))); // nothing selected
-    store->openTab(vault.url(QStringLiteral("a.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("a.md")));
 
     EXPECT_TRUE(store->operations().titleCollidesWithSibling(QStringLiteral(" Idea ")));
     EXPECT_TRUE(store->operations().titleCollidesWithSibling(QStringLiteral("Box")));
@@ -464,11 +464,11 @@ protected:
             NotesTest::writeFile(vault.path(note), "# Title\nwords of " + note.toUtf8());
         makeStore();
         for (const QString& tab : effectTabs)
-            store->openTab(vault.url(tab));
-        store->switchToTab(vault.url(QStringLiteral("Folder/inner.md")));
+            store->tabs().openTab(vault.url(tab));
+        store->tabs().switchToTab(vault.url(QStringLiteral("Folder/inner.md")));
         store->setExpandedFolders(urls(effectExpanded));
         for (const QString& starred : effectStarred)
-            store->toggleStar(vault.url(starred));
+            store->stars().toggleStar(vault.url(starred));
         defaults->remove(StarredNotes::defaultsKey());
         prefs->toggleStar(vault.path(QStringLiteral("Folder/inner.md")), 0);
         for (const QString& note : effectHistories)
@@ -607,7 +607,7 @@ TEST_F(NoteStoreOperationsTest, AFolderRenameTheFileSystemRefusesChangesNothingA
 {
     NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
     makeStore();
-    store->openTab(vault.url(QStringLiteral("Folder/x.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("Folder/x.md")));
     const QUrl folder = vault.url(QStringLiteral("Folder"));
     store->setExpandedFolders({folder});
 
@@ -630,7 +630,7 @@ TEST_F(NoteStoreOperationsTest, AFolderRenameRemapsOnlyWhatLiesBeneathAndReloads
     const QList<QUrl> tabs = {vault.url(QStringLiteral("Folder 2/y.md")), vault.url(QStringLiteral("Folder.md")),
                               vault.url(QStringLiteral("Folder/Sub/x.md"))};
     for (const QUrl& tab : tabs)
-        store->openTab(tab);
+        store->tabs().openTab(tab);
     store->setExpandedFolders({vault.url(QStringLiteral("Folder")), vault.url(QStringLiteral("Folder/Sub")),
                                vault.url(QStringLiteral("Folder 2"))});
     const qsizetype loads = NotesTest::logLines(QStringLiteral("Loaded: ")).size();
@@ -689,7 +689,7 @@ TEST_F(NoteStoreOperationsTest, AnItemMovedOrCopiedIntoItsOwnFolderStaysAsItIs)
 {
     makeStore();
     const QUrl note = vault.url(QStringLiteral("a.md"));
-    store->openTab(note);
+    store->tabs().openTab(note);
     for (const bool copy : {false, true}) {
         store->operations().moveItems({note}, fileUrl(vault.root()), copy);
         EXPECT_EQ(disk(note), QStringLiteral("a"));
@@ -733,7 +733,7 @@ TEST_F(NoteStoreOperationsTest, ANoteMovedWithItsFolderIsNoFailure)
     vault.folder(QStringLiteral("Into"));
     makeStore();
     const QUrl note = vault.url(QStringLiteral("Folder/x.md"));
-    store->openTab(note);
+    store->tabs().openTab(note);
 
     store->operations().moveItems({vault.url(QStringLiteral("Folder")), note}, vault.url(QStringLiteral("Into")), false);
 
@@ -812,8 +812,8 @@ TEST_F(NoteStoreDeletionTest, WhatTheTrashRefusesStaysUntilRemovedPermanently)
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
     makeStore();
     const QUrl note = vault.url(QStringLiteral("a.md"));
-    store->openTab(note);
-    store->toggleStar(note);
+    store->tabs().openTab(note);
+    store->stars().toggleStar(note);
 
     const QList<QUrl> refused = store->operations().deleteFiles({note});
 
@@ -821,14 +821,14 @@ TEST_F(NoteStoreDeletionTest, WhatTheTrashRefusesStaysUntilRemovedPermanently)
     EXPECT_EQ(disk(note), QStringLiteral("a"));
     EXPECT_TRUE(store->openTabs().contains(note));
     EXPECT_EQ(store->selectedURL(), note);
-    EXPECT_TRUE(store->isStarred(note));
+    EXPECT_TRUE(store->stars().isStarred(note));
     EXPECT_FALSE(store->fileErrorNotice().has_value()); // a refusal is a question, not a failure
 
     store->operations().removeFilesPermanently(refused);
 
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
     EXPECT_FALSE(store->openTabs().contains(note));
-    EXPECT_FALSE(store->isStarred(note));
+    EXPECT_FALSE(store->stars().isStarred(note));
     EXPECT_FALSE(treeHolds(note));
     EXPECT_EQ(disk(vault.url(QStringLiteral("b.md"))), QStringLiteral("b"));
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Removed permanently: ")).size(), 1);
@@ -850,7 +850,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteReturnsWhatTheTrashRefused)
     NotesTest::writeFile(vault.path(QStringLiteral("Folder/n.md")), "n");
     NotesTest::writeFile(vault.path(QStringLiteral("img.png")), "png");
     makeStore();
-    store->openTab(vault.url(QStringLiteral("a.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("a.md")));
 
     QList<QUrl> refused = store->operations().deleteAllNotes();
     std::sort(refused.begin(), refused.end());
@@ -881,8 +881,8 @@ TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
     const QUrl refused = vault.url(QStringLiteral("Locked/c.md"));
     const QUrl deleted = vault.url(QStringLiteral("b.md"));
     for (const QUrl& url : {refused, deleted}) {
-        store->openTab(url);
-        store->toggleStar(url);
+        store->tabs().openTab(url);
+        store->stars().toggleStar(url);
     }
 
     (void)store->operations().deleteFiles({vault.url(QStringLiteral("gone.md")), refused, deleted});
@@ -891,8 +891,8 @@ TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
     // What the trash refused keeps its tab, selection and star.
     EXPECT_TRUE(store->openTabs().contains(refused));
     EXPECT_FALSE(store->openTabs().contains(deleted));
-    EXPECT_TRUE(store->isStarred(refused));
-    EXPECT_FALSE(store->isStarred(deleted));
+    EXPECT_TRUE(store->stars().isStarred(refused));
+    EXPECT_FALSE(store->stars().isStarred(deleted));
 
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("b.md"))));
     EXPECT_EQ(disk(vault.url(QStringLiteral("Locked/c.md"))), QStringLiteral("c"));
@@ -911,7 +911,7 @@ TEST_F(NoteStoreDeletionTest, ItemsInsideADeletedFolderGoWithIt)
     NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
     NotesTest::writeFile(vault.path(QStringLiteral("Folder/Sub/y.md")), "y");
     makeStore();
-    store->openTab(vault.url(QStringLiteral("Folder/x.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("Folder/x.md")));
 
     (void)store->operations().deleteFiles({vault.url(QStringLiteral("Folder/Sub/y.md")), vault.url(QStringLiteral("Folder")),
                         vault.url(QStringLiteral("Folder/x.md"))});
@@ -930,7 +930,7 @@ TEST_F(NoteStoreDeletionTest, ADeletedSelectionGivesWayToTheFirstRemainingTab)
     const QList<QUrl> tabs = {vault.url(QStringLiteral("a.md")), vault.url(QStringLiteral("b.md")),
                               vault.url(QStringLiteral("c.md"))};
     for (const QUrl& tab : tabs)
-        store->openTab(tab);
+        store->tabs().openTab(tab);
 
     (void)store->operations().deleteFiles({tabs[2]});
     EXPECT_EQ(store->openTabs(), (QList<QUrl>{tabs[0], tabs[1]}));
@@ -961,7 +961,7 @@ TEST_F(NoteStoreDeletionTest, AVaultLeftWithoutFilesGetsANewNote)
 {
     vault.folder(QStringLiteral("Empty"));
     makeStore();
-    store->openTab(vault.url(QStringLiteral("a.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("a.md")));
 
     (void)store->operations().deleteFiles({vault.url(QStringLiteral("a.md"))});
 
@@ -980,7 +980,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteKeepsImagesPluginsAndFolders)
                              "plugins/deeper/q.md", "plugins.md"})
         NotesTest::writeFile(vault.path(QString::fromUtf8(file)), "kept?");
     makeStore();
-    store->openTab(vault.url(QStringLiteral("Folder/n.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("Folder/n.md")));
 
     (void)store->operations().deleteAllNotes();
 
@@ -1098,7 +1098,7 @@ protected:
         NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "saved");
         makeStore();
         const QUrl note = vault.url(QStringLiteral("Folder/x.md"));
-        store->openTab(note);
+        store->tabs().openTab(note);
         return note;
     }
 };

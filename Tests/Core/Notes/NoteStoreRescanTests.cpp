@@ -46,7 +46,7 @@ protected:
 
 TEST_F(NoteStoreRescanTest, AFullRefreshReloadsTheOpenNoteThenRebuildsAndLogsOnce)
 {
-    store->openTab(vault.url(QStringLiteral("a.md")));
+    store->tabs().openTab(vault.url(QStringLiteral("a.md")));
     SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("a.md")), "changed elsewhere");
     vault.file(QStringLiteral("b.md"));
     vault.file(QStringLiteral("pics/new.png"));

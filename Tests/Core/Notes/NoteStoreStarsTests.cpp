@@ -84,13 +84,13 @@ TEST_F(NoteStoreStarsTest, RestoreReadsAListOfPathsAndIgnoresAnythingElse)
     makeStore();
     for (const Case& test : cases) {
         storeStarred({QStringLiteral("a.md")});
-        store->restoreStarred();
+        store->stars().restoreStarred();
         ASSERT_EQ(store->starredURLs(), earlier) << test.label;
         if (test.stored.isValid())
             defaults->set(starredKey, test.stored);
         else
             defaults->remove(starredKey);
-        store->restoreStarred();
+        store->stars().restoreStarred();
         EXPECT_EQ(store->starredURLs(), test.expected) << test.label;
     }
 }
@@ -98,7 +98,7 @@ TEST_F(NoteStoreStarsTest, RestoreReadsAListOfPathsAndIgnoresAnythingElse)
 TEST_F(NoteStoreStarsTest, NothingIsStarredWhenTheKeyWasNeverWritten)
 {
     makeStore();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     EXPECT_TRUE(store->starredURLs().isEmpty());
     EXPECT_FALSE(defaults->object(starredKey).isValid());
 }
@@ -106,18 +106,18 @@ TEST_F(NoteStoreStarsTest, NothingIsStarredWhenTheKeyWasNeverWritten)
 TEST_F(NoteStoreStarsTest, TogglingStarsAndUnstarsAndSavesEveryTime)
 {
     makeStore();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     QSignalSpy announced(store.get(), &NoteStore::starredURLsChanged);
     const QUrl note = vault.url(QStringLiteral("a.md"));
 
-    store->toggleStar(note);
-    EXPECT_TRUE(store->isStarred(note));
-    EXPECT_FALSE(store->isStarred(vault.url(QStringLiteral("b.md"))));
+    store->stars().toggleStar(note);
+    EXPECT_TRUE(store->stars().isStarred(note));
+    EXPECT_FALSE(store->stars().isStarred(vault.url(QStringLiteral("b.md"))));
     EXPECT_EQ(storedPaths(), QSet<QString>{note.toLocalFile()});
 
     defaults->remove(starredKey);
-    store->toggleStar(note);
-    EXPECT_FALSE(store->isStarred(note));
+    store->stars().toggleStar(note);
+    EXPECT_FALSE(store->stars().isStarred(note));
     EXPECT_EQ(defaults->object(starredKey), QVariant(QVariantList())); // written again, now empty
     EXPECT_EQ(announced.count(), 2);
 }
@@ -126,7 +126,7 @@ TEST_F(NoteStoreStarsTest, ARenamedStarredNoteKeepsItsSavedStar)
 {
     storeStarred({QStringLiteral("a.md"), QStringLiteral("b.md")});
     makeStore();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     QSignalSpy announced(store.get(), &NoteStore::starredURLsChanged);
     const QUrl other = vault.url(QStringLiteral("b.md"));
     // Names are case-sensitive here, so a change of case alone is a new name.
@@ -142,7 +142,7 @@ TEST_F(NoteStoreStarsTest, ARenamedStarredNoteKeepsItsSavedStar)
 
     // A second store reads the saved set as the next start would.
     makeStore();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     EXPECT_EQ(store->starredURLs(), (QSet<QUrl>{current, other}));
 }
 
@@ -150,15 +150,15 @@ TEST_F(NoteStoreStarsTest, AWorkspaceStarStaysOnThePathARenameLeaves)
 {
     makeStore();
     const QUrl note = vault.url(QStringLiteral("a.md"));
-    store->toggleStar(note);
-    store->toggleStar(note, 0);
-    ASSERT_TRUE(store->isStarred(note, 0));
+    store->stars().toggleStar(note);
+    store->stars().toggleStar(note, 0);
+    ASSERT_TRUE(store->stars().isStarred(note, 0));
 
     const std::optional<QUrl> renamed = store->operations().renameFile(note, QStringLiteral("Plan"));
 
     ASSERT_TRUE(renamed);
-    EXPECT_TRUE(store->isStarred(*renamed));
-    EXPECT_FALSE(store->isStarred(*renamed, 0));
+    EXPECT_TRUE(store->stars().isStarred(*renamed));
+    EXPECT_FALSE(store->stars().isStarred(*renamed, 0));
     EXPECT_EQ(prefs->starredPaths(0), QSet<QString>{note.toLocalFile()});
 }
 
@@ -168,14 +168,14 @@ TEST_F(NoteStoreStarsTest, WorkspaceStarsAreTheWorkspacesOwn)
     QSignalSpy announced(store.get(), &NoteStore::workspaceStarsChanged);
     const QUrl note = vault.url(QStringLiteral("a.md"));
 
-    store->toggleStar(note, 1);
-    EXPECT_TRUE(store->isStarred(note, 1));
-    EXPECT_FALSE(store->isStarred(note, 0));
-    EXPECT_FALSE(store->isStarred(note)); // the global set is another thing
+    store->stars().toggleStar(note, 1);
+    EXPECT_TRUE(store->stars().isStarred(note, 1));
+    EXPECT_FALSE(store->stars().isStarred(note, 0));
+    EXPECT_FALSE(store->stars().isStarred(note)); // the global set is another thing
     EXPECT_EQ(prefs->starredPaths(1), QSet<QString>{note.toLocalFile()});
 
-    store->toggleStar(note, 1);
-    EXPECT_FALSE(store->isStarred(note, 1));
+    store->stars().toggleStar(note, 1);
+    EXPECT_FALSE(store->stars().isStarred(note, 1));
     EXPECT_TRUE(prefs->starredPaths(1).isEmpty());
     EXPECT_EQ(announced.count(), 2);
     EXPECT_EQ(announced.at(0).at(0).toInt(), 1);
@@ -201,11 +201,11 @@ TEST_F(NoteStoreStarsTest, WithoutAWorkspaceNothingIsStarredButTogglesAreAnnounc
         ASSERT_EQ(prefs == nullptr, test.preferencesGone) << test.label;
         QSignalSpy announced(store.get(), &NoteStore::workspaceStarsChanged);
 
-        store->toggleStar(note, test.group);
+        store->stars().toggleStar(note, test.group);
 
         EXPECT_EQ(announced.count(), 1) << test.label;
-        EXPECT_FALSE(store->isStarred(note, test.group)) << test.label;
-        EXPECT_TRUE(store->starredNodes(test.group).isEmpty()) << test.label;
+        EXPECT_FALSE(store->stars().isStarred(note, test.group)) << test.label;
+        EXPECT_TRUE(store->stars().starredNodes(test.group).isEmpty()) << test.label;
         if (prefs) {
             EXPECT_EQ(prefs->workspaces().size(), 2) << test.label;
             EXPECT_TRUE(prefs->starredPaths(0).isEmpty() && prefs->starredPaths(1).isEmpty()) << test.label;
@@ -223,17 +223,17 @@ TEST_F(NoteStoreStarsTest, StarredNodesOfTheVaultAndOfAWorkspace)
     defaults->set(starredKey, defaults->object(starredKey).toList() << outside.path(QStringLiteral("x.md")));
     makeStore();
     waitForTreeWalks();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     for (const QString& path : {vault.path(QStringLiteral("b.md")), outside.path(QStringLiteral("x.md")),
                                 vault.path(QStringLiteral("work/c.md"))})
-        store->toggleStar(QUrl::fromLocalFile(path), 1);
+        store->stars().toggleStar(QUrl::fromLocalFile(path), 1);
 
     // Case is ignored, equal names keep tree order; the outside tree is no part of the vault.
-    EXPECT_EQ(fileNames(store->starredNodes()), (QStringList{"A.md", "a.md", "b.md"}));
+    EXPECT_EQ(fileNames(store->stars().starredNodes()), (QStringList{"A.md", "a.md", "b.md"}));
     // The vault is a file tree too: its notes are met twice but listed once.
-    EXPECT_EQ(fileNames(store->starredNodes(1)), (QStringList{"b.md", "c.md", "x.md"}));
-    EXPECT_TRUE(store->starredNodes(0).isEmpty());
-    EXPECT_TRUE(store->missingStarredURLs().isEmpty()); // x.md is in a scanned tree
+    EXPECT_EQ(fileNames(store->stars().starredNodes(1)), (QStringList{"b.md", "c.md", "x.md"}));
+    EXPECT_TRUE(store->stars().starredNodes(0).isEmpty());
+    EXPECT_TRUE(store->stars().missingStarredURLs().isEmpty()); // x.md is in a scanned tree
 }
 
 // A tree of a million files held the first window for seconds: the start
@@ -250,16 +250,16 @@ TEST_F(NoteStoreStarsTest, AnOutsideTreeIsWalkedOffTheStartAndKeepsItsStarredNot
     ASSERT_EQ(store->treeSections().size(), 2);
     EXPECT_TRUE(store->treeSections().at(1).nodes.isEmpty()) << "not walked on the starting thread";
     EXPECT_TRUE(store->isWalkingTrees());
-    EXPECT_TRUE(store->isStarred(starred));
-    EXPECT_TRUE(store->missingStarredURLs().isEmpty()) << "its tree is not walked yet";
+    EXPECT_TRUE(store->stars().isStarred(starred));
+    EXPECT_TRUE(store->stars().missingStarredURLs().isEmpty()) << "its tree is not walked yet";
 
     QSignalSpy sections(store.get(), &NoteStore::treeSectionsChanged);
     pool.release();
     waitForTreeWalks();
     EXPECT_GE(sections.size(), 1) << "the walk that lands is announced";
     EXPECT_EQ(fileNames(store->treeSections().at(1).nodes), QStringList{"x.md"});
-    EXPECT_TRUE(store->isStarred(starred));
-    EXPECT_TRUE(store->missingStarredURLs().isEmpty());
+    EXPECT_TRUE(store->stars().isStarred(starred));
+    EXPECT_TRUE(store->stars().missingStarredURLs().isEmpty());
 }
 
 // Over tens of thousands of notes the walk of the vault held the first window
@@ -282,8 +282,8 @@ TEST_F(NoteStoreStarsTest, TheVaultIsWalkedOffTheStartAndKeepsItsStarredNotes)
     EXPECT_TRUE(store->treeSections().at(0).nodes.isEmpty());
     EXPECT_TRUE(store->treeSections().at(2).nodes.isEmpty());
     EXPECT_TRUE(store->isWalkingTrees());
-    EXPECT_TRUE(store->isStarred(starred));
-    EXPECT_TRUE(store->missingStarredURLs().isEmpty()) << "the vault is not walked yet";
+    EXPECT_TRUE(store->stars().isStarred(starred));
+    EXPECT_TRUE(store->stars().missingStarredURLs().isEmpty()) << "the vault is not walked yet";
     EXPECT_EQ(store->hookNodes(1), std::optional(QList<FileNode>())) << "its folder is not listed yet";
     EXPECT_EQ(store->selectedURL(), std::nullopt) << "no tabs were restored, and no note is known yet";
 
@@ -294,8 +294,8 @@ TEST_F(NoteStoreStarsTest, TheVaultIsWalkedOffTheStartAndKeepsItsStarredNotes)
     EXPECT_EQ(sortedNames(store->tree()), (QStringList{"a.md", "b.md", "work"}));
     EXPECT_EQ(sortedNames(store->treeSections().at(0).nodes), (QStringList{"a.md", "b.md", "work"}));
     EXPECT_EQ(fileNames(store->treeSections().at(2).nodes), QStringList{"c.md"});
-    EXPECT_TRUE(store->missingStarredURLs().isEmpty());
-    EXPECT_EQ(store->starredNodes().size(), 1);
+    EXPECT_TRUE(store->stars().missingStarredURLs().isEmpty());
+    EXPECT_EQ(store->stars().starredNodes().size(), 1);
     const std::optional<QList<FileNode>> hook = store->hookNodes(1);
     ASSERT_TRUE(hook.has_value());
     EXPECT_EQ(fileNames(*hook), QStringList{"c.md"});
@@ -308,12 +308,12 @@ TEST_F(NoteStoreStarsTest, StarredNotesWhoseFilesAreGoneAreMissing)
                   QStringLiteral("Zeta.md")});
     ASSERT_TRUE(QDir(vault.path(QStringLiteral("work"))).removeRecursively());
     makeStore();
-    store->restoreStarred();
+    store->stars().restoreStarred();
     const QList<QUrl> expected = {vault.url(QStringLiteral("Zeta.md")), vault.url(QStringLiteral("work/c.md")),
                                   vault.url(QStringLiteral("gone.md"))};
 
-    EXPECT_EQ(store->missingStarredURLs(), expected);
-    const QList<NoteStore::RecentItem> items = store->missingStarredItems();
+    EXPECT_EQ(store->stars().missingStarredURLs(), expected);
+    const QList<NoteStore::RecentItem> items = store->stars().missingStarredItems();
     ASSERT_EQ(items.size(), 3);
     for (qsizetype index = 0; index < items.size(); ++index) {
         EXPECT_EQ(items.at(index).url, expected.at(index));
@@ -321,8 +321,8 @@ TEST_F(NoteStoreStarsTest, StarredNotesWhoseFilesAreGoneAreMissing)
         EXPECT_EQ(items.at(index).modDate.date(), QDate(1, 1, 1));
     }
     // Workspace stars are never missing.
-    store->toggleStar(vault.url(QStringLiteral("other.md")), 0);
-    EXPECT_EQ(store->missingStarredURLs(), expected);
+    store->stars().toggleStar(vault.url(QStringLiteral("other.md")), 0);
+    EXPECT_EQ(store->stars().missingStarredURLs(), expected);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Notes/NavigatorTrackingStorage.h"
 #include "MirelNotesCore/Notes/Note.h"
 #include "MirelNotesCore/Notes/StarredNotes.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "NotesTestFiles.h"
@@ -27,7 +28,7 @@ namespace {
 
 using NotesTest::fileTree;
 
-const QUrl board = NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
+const QUrl board = TabAddress::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
 
 // A store whose vault is the first file tree, in group 1, which has no home page.
 class NoteStoreStartUpTest : public StoreTestFixture {

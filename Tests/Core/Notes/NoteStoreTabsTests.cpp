@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
@@ -25,7 +26,7 @@ const QString editedText = QStringLiteral("edited, not yet saved");
 // a test sets workspaces.
 class NoteStoreTabsTest : public StoreTestFixture {
 protected:
-    const QUrl board = NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
+    const QUrl board = TabAddress::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
 
     NoteStoreTabsTest()
         : StoreTestFixture(QStringLiteral("notestore.tabs"))
@@ -82,7 +83,7 @@ protected:
     void restoreStore(int group = 1)
     {
         makeStore(group);
-        store->restoreTabs();
+        store->tabs().restoreTabs();
     }
 
     // A fresh store, over fresh notes, whose group 1 shows the tabs with
@@ -95,10 +96,10 @@ protected:
         restoreStore();
         closeStartUpTab();
         for (const QUrl& tab : tabs(names))
-            store->openTab(tab);
-        store->switchToTab(tabs({selected}).first());
+            store->tabs().openTab(tab);
+        store->tabs().switchToTab(tabs({selected}).first());
         if (store->selectedURL() != tabs({selected}).first())
-            store->switchToTab(tabs({selected}).first());
+            store->tabs().switchToTab(tabs({selected}).first());
     }
 
     // A group restored without tabs gets the newest note opened by the
@@ -107,7 +108,7 @@ protected:
     {
         const QList<QUrl> opened = store->openTabs();
         for (const QUrl& tab : opened)
-            store->closeTab(tab); // never the home page
+            store->tabs().closeTab(tab); // never the home page
     }
 
     std::optional<QUrl> savedSelection(int group) const
@@ -168,7 +169,7 @@ TEST_F(NoteStoreTabsTest, RestoresEverySlotWithItsHomePageAndWritesNothing)
         {19, tabs({"board", "b"}), note("b")},
     };
     for (const Case& test : cases) {
-        store->switchToGroup(test.group);
+        store->tabs().switchToGroup(test.group);
         EXPECT_EQ(store->openTabs(), test.tabs) << test.group;
         EXPECT_EQ(store->selectedURL(), test.selected) << test.group;
     }
@@ -199,11 +200,11 @@ TEST_F(NoteStoreTabsTest, AnUntidyHomePagePathIsPutInFrontOnce)
         setHomePages({std::nullopt, page});
         defaults->remove(TabGroups::groupKey(1));
         restoreStore();
-        store->openTab(note("b"));
+        store->tabs().openTab(note("b"));
         for (int start = 0; start < 2; ++start)
             restoreStore();
         EXPECT_EQ(store->openTabs(), QList<QUrl>({url, note("b")})) << page.toStdString();
-        EXPECT_TRUE(store->isHomePage(url)) << page.toStdString();
+        EXPECT_TRUE(store->tabs().isHomePage(url)) << page.toStdString();
     }
 }
 
@@ -225,9 +226,9 @@ TEST_F(NoteStoreTabsTest, WithoutPreferencesNoHomePageIsAdded)
     saveGroup(0, tabs({"board"}), std::nullopt);
     store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, nullptr, documents);
     store->start();
-    store->restoreTabs();
+    store->tabs().restoreTabs();
     EXPECT_EQ(store->openTabs(), tabs({"board"}));
-    EXPECT_FALSE(store->isHomePage(QUrl(recentPage)));
+    EXPECT_FALSE(store->tabs().isHomePage(QUrl(recentPage)));
 }
 
 // A stored tab is only a path in a settings file: one outside the vault and
@@ -267,16 +268,16 @@ TEST_F(NoteStoreTabsTest, SavesPluginTabsWholeAndOtherURLsByPath)
 {
     restoreStore();
     closeStartUpTab();
-    store->openTab(board);
-    store->openTab(note("a"));
-    const QUrl capitals = NoteStore::pluginURL(QStringLiteral("Acme.Board"), QStringLiteral("To do & done"));
-    store->openTab(capitals);
+    store->tabs().openTab(board);
+    store->tabs().openTab(note("a"));
+    const QUrl capitals = TabAddress::pluginURL(QStringLiteral("Acme.Board"), QStringLiteral("To do & done"));
+    store->tabs().openTab(capitals);
     EXPECT_EQ(defaults->object(TabGroups::groupKey(1)),
               QVariant(QVariantList{board.toString(QUrl::FullyEncoded), vault.path("a.md"),
                                     QStringLiteral("mirelplugin:///Acme.Board?name=To%20do%20%26%20done")}));
     EXPECT_EQ(defaults->object(TabGroups::groupKey(1) + QStringLiteral(".selected")),
               QVariant(QStringLiteral("mirelplugin:///Acme.Board?name=To%20do%20%26%20done")));
-    store->closeAllTabs();
+    store->tabs().closeAllTabs();
     EXPECT_FALSE(defaults->object(TabGroups::groupKey(1) + QStringLiteral(".selected")).isValid());
     EXPECT_EQ(defaults->object(TabGroups::groupKey(1)), QVariant(QVariantList()));
 }
@@ -288,8 +289,8 @@ TEST_F(NoteStoreTabsTest, OpeningTheSelectedTabLoadsAndFlushesNothing)
     openTabs({"a", "b"}, "b");
     store->updateContent(editedText);
     QSignalSpy selections(store.get(), &NoteStore::selectedURLChanged);
-    store->openTab(note("b"));
-    store->switchToTab(note("b"));
+    store->tabs().openTab(note("b"));
+    store->tabs().switchToTab(note("b"));
     EXPECT_EQ(selections.size(), 0);
     EXPECT_EQ(store->editingContent(), editedText);
     EXPECT_EQ(disk(note("b")), QStringLiteral("b"));
@@ -300,18 +301,18 @@ TEST_F(NoteStoreTabsTest, LeavingANoteTabSnapshotsAndFlushesItLeavingAPluginTabD
 {
     openTabs({"a", "board", "b"}, "a");
     store->updateContent(editedText);
-    store->switchToTab(board);
+    store->tabs().switchToTab(board);
     EXPECT_EQ(disk(note("a")), editedText);
     EXPECT_EQ(snapshotsHolding(note("a"), QStringLiteral("tabSwitch"), editedText), 1);
     EXPECT_EQ(store->editingContent(), editedText); // a plug-in tab loads nothing
 
-    store->switchToTab(note("b"));
+    store->tabs().switchToTab(note("b"));
     EXPECT_EQ(store->editingContent(), QStringLiteral("b"));
     EXPECT_EQ(snapshotsHolding(note("a"), QStringLiteral("tabSwitch"), editedText), 1);
     EXPECT_EQ(savedSelection(1), note("b"));
 
     // A tab that is not open simply becomes the selection.
-    store->switchToTab(note("e"));
+    store->tabs().switchToTab(note("e"));
     EXPECT_EQ(store->selectedURL(), note("e"));
     EXPECT_EQ(store->openTabs(), tabs({"a", "board", "b"}));
 }
@@ -320,11 +321,11 @@ TEST_F(NoteStoreTabsTest, ATabSwitchSnapshotOfACrlfNoteHoldsTheFilesLineBreaks)
 {
     openTabs({"a", "b"}, "a");
     write(QStringLiteral("c.md"), QStringLiteral("one\r\ntwo\r\n"));
-    store->openTab(note("c"));
-    store->switchToTab(note("c"));
+    store->tabs().openTab(note("c"));
+    store->tabs().switchToTab(note("c"));
     ASSERT_EQ(store->editingContent(), QStringLiteral("one\ntwo\n"));
     store->updateContent(QStringLiteral("one\ntwo\nthree\n"));
-    store->switchToTab(note("b"));
+    store->tabs().switchToTab(note("b"));
     const QString onDisk = QStringLiteral("one\r\ntwo\r\nthree\r\n");
     EXPECT_EQ(disk(note("c")), onDisk);
     EXPECT_EQ(snapshotsHolding(note("c"), QStringLiteral("tabSwitch"), onDisk), 1);
@@ -337,7 +338,7 @@ TEST_F(NoteStoreTabsTest, WithRevisionHistoryOffNoSnapshotIsTaken)
                                                                            false);
     openTabs({"a", "b"}, "a");
     store->updateContent(editedText);
-    store->switchToTab(note("b"));
+    store->tabs().switchToTab(note("b"));
     EXPECT_EQ(disk(note("a")), editedText);
     EXPECT_EQ(snapshotsHolding(note("a"), QStringLiteral("tabSwitch"), editedText), 0);
 }
@@ -356,22 +357,24 @@ TEST_F(NoteStoreTabsTest, CloseOperations)
         std::optional<QString> expectedSelection;
         bool flushed; // the edit of the selected note reached its file at once
     };
-    const auto close = [this](const char* name) { return [this, name](NoteStore& s) { s.closeTab(tabs({name}).first()); }; };
+    const auto close = [this](const char* name) {
+        return [this, name](NoteStore& s) { s.tabs().closeTab(tabs({name}).first()); };
+    };
     const QList<Case> cases{
         {"selected third of five", {"a", "b", "c", "d", "e"}, "c", close("c"), {"a", "b", "d", "e"}, "a", true},
         {"another note tab flushes the selected note", {"a", "b", "c"}, "b", close("c"), {"a", "b"}, "b", true},
         {"a plug-in tab flushes nothing", {"a", "board"}, "a", close("board"), {"a"}, "a", false},
         {"a tab that is not open", {"a", "b"}, "a", close("e"), {"a", "b"}, "a", true},
-        {"all", {"a", "board", "b"}, "b", [](NoteStore& s) { s.closeAllTabs(); }, {}, std::nullopt, true},
-        {"others", {"a", "b", "c"}, "c", [this](NoteStore& s) { s.closeOtherTabs(note("a")); }, {"a"}, "a", true},
+        {"all", {"a", "board", "b"}, "b", [](NoteStore& s) { s.tabs().closeAllTabs(); }, {}, std::nullopt, true},
+        {"others", {"a", "b", "c"}, "c", [this](NoteStore& s) { s.tabs().closeOtherTabs(note("a")); }, {"a"}, "a", true},
         {"others, keeping one that is not open", {"a", "b"}, "a",
-         [this](NoteStore& s) { s.closeOtherTabs(note("e")); }, {}, "e", true},
+         [this](NoteStore& s) { s.tabs().closeOtherTabs(note("e")); }, {}, "e", true},
         {"right of the second, selection among them", {"a", "b", "c", "d"}, "d",
-         [this](NoteStore& s) { s.closeTabsToRight(note("b")); }, {"a", "b"}, "b", true},
+         [this](NoteStore& s) { s.tabs().closeTabsToRight(note("b")); }, {"a", "b"}, "b", true},
         {"right of the second, selection kept", {"a", "b", "c", "d"}, "a",
-         [this](NoteStore& s) { s.closeTabsToRight(note("b")); }, {"a", "b"}, "a", false},
+         [this](NoteStore& s) { s.tabs().closeTabsToRight(note("b")); }, {"a", "b"}, "a", false},
         {"right of a tab that is not open", {"a", "b"}, "b",
-         [this](NoteStore& s) { s.closeTabsToRight(note("e")); }, {"a", "b"}, "b", false},
+         [this](NoteStore& s) { s.tabs().closeTabsToRight(note("e")); }, {"a", "b"}, "b", false},
     };
     for (const Case& test : cases) {
         openTabs(test.open, test.selected);
@@ -397,7 +400,7 @@ TEST_F(NoteStoreTabsTest, ClosingTheLastTabClearsTheOpenNote)
     const std::shared_ptr<SharedDocument> document = documents.document(note("a"));
     ASSERT_TRUE(document);
     EXPECT_TRUE(document->isManaged());
-    EXPECT_FALSE(store->closeTab(note("a")));
+    EXPECT_FALSE(store->tabs().closeTab(note("a")));
     EXPECT_FALSE(store->selectedURL());
     EXPECT_TRUE(store->editingContent().isEmpty());
     EXPECT_FALSE(document->isManaged());
@@ -416,7 +419,7 @@ TEST_F(NoteStoreTabsTest, ClosingTheSelectedNoteIntoAPageReleasesItsDocument)
     const std::shared_ptr<SharedDocument> document = documents.document(note("a"));
     ASSERT_TRUE(document);
     ASSERT_TRUE(document->isManaged());
-    EXPECT_TRUE(store->closeTab(note("a")));
+    EXPECT_TRUE(store->tabs().closeTab(note("a")));
     EXPECT_EQ(store->selectedURL(), board);
     EXPECT_FALSE(document->isManaged()) << "the closed note's document is still the store's";
     EXPECT_TRUE(store->editingContent().isEmpty());
@@ -430,13 +433,13 @@ TEST_F(NoteStoreTabsTest, TheHomePageTabStaysOpen)
     setHomePages({std::nullopt, QStringLiteral("mirelplugin://board?name=Board")});
     openTabs({"a"}, "a");
     EXPECT_EQ(store->openTabs(), tabs({"board", "a"}));
-    EXPECT_TRUE(store->isHomePage(board));
-    EXPECT_TRUE(store->closeTab(board));
+    EXPECT_TRUE(store->tabs().isHomePage(board));
+    EXPECT_TRUE(store->tabs().closeTab(board));
     EXPECT_EQ(store->openTabs(), tabs({"board", "a"}));
     // It can be moved, and closing the others or all of them takes it too.
-    store->moveTab(board, QUrl());
+    store->tabs().moveTab(board, QUrl());
     EXPECT_EQ(store->openTabs(), tabs({"a", "board"}));
-    store->closeOtherTabs(note("a"));
+    store->tabs().closeOtherTabs(note("a"));
     EXPECT_EQ(store->openTabs(), tabs({"a"}));
 }
 
@@ -446,21 +449,21 @@ TEST_F(NoteStoreTabsTest, AFailingFlushStopsClosesAndSwitches)
     write(QStringLiteral("locked/n.md"), QStringLiteral("n"));
     const QUrl locked = vault.url(QStringLiteral("locked/n.md"));
     openTabs({"a", "b"}, "a");
-    store->openTab(locked);
+    store->tabs().openTab(locked);
     SaveTest::ReadOnlyFolder readOnly(vault.path(QStringLiteral("locked")));
     if (!readOnly.applied())
         GTEST_SKIP() << "this system cannot make a folder read-only";
     store->updateContent(editedText);
 
     const QList<std::pair<const char*, std::function<void()>>> operations{
-        {"close", [&] { store->closeTab(locked); }},
-        {"close other note", [&] { store->closeTab(note("a")); }},
-        {"close all", [&] { store->closeAllTabs(); }},
-        {"close others", [&] { store->closeOtherTabs(note("a")); }},
-        {"close to the right", [&] { store->closeTabsToRight(note("a")); }},
-        {"switch", [&] { store->switchToTab(note("b")); }},
-        {"next", [&] { store->switchToNextTab(); }},
-        {"group", [&] { store->switchToGroup(2); }},
+        {"close", [&] { store->tabs().closeTab(locked); }},
+        {"close other note", [&] { store->tabs().closeTab(note("a")); }},
+        {"close all", [&] { store->tabs().closeAllTabs(); }},
+        {"close others", [&] { store->tabs().closeOtherTabs(note("a")); }},
+        {"close to the right", [&] { store->tabs().closeTabsToRight(note("a")); }},
+        {"switch", [&] { store->tabs().switchToTab(note("b")); }},
+        {"next", [&] { store->tabs().switchToNextTab(); }},
+        {"group", [&] { store->tabs().switchToGroup(2); }},
     };
     for (const auto& [label, operation] : operations) {
         operation();
@@ -471,7 +474,7 @@ TEST_F(NoteStoreTabsTest, AFailingFlushStopsClosesAndSwitches)
         EXPECT_TRUE(store->fileErrorNotice().has_value()) << label;
     }
     readOnly.release();
-    store->switchToTab(note("b"));
+    store->tabs().switchToTab(note("b"));
     EXPECT_EQ(disk(locked), editedText);
     EXPECT_EQ(store->selectedURL(), note("b"));
 }
@@ -495,7 +498,7 @@ TEST_F(NoteStoreTabsTest, MovingTabs)
     };
     for (const Case& test : cases) {
         openTabs({"a", "b", "c"}, "a");
-        store->moveTab(tabs({test.source}).first(), tabs({test.target}).first());
+        store->tabs().moveTab(tabs({test.source}).first(), tabs({test.target}).first());
         EXPECT_EQ(store->openTabs(), tabs(test.expected)) << test.label;
         EXPECT_EQ(savedTabs(1), tabs(test.expected)) << test.label;
         store.reset();
@@ -505,8 +508,8 @@ TEST_F(NoteStoreTabsTest, MovingTabs)
 TEST_F(NoteStoreTabsTest, NextPreviousAndByIndex)
 {
     using Action = std::function<void(NoteStore&)>;
-    const Action next = [](NoteStore& s) { s.switchToNextTab(); };
-    const Action previous = [](NoteStore& s) { s.switchToPreviousTab(); };
+    const Action next = [](NoteStore& s) { s.tabs().switchToNextTab(); };
+    const Action previous = [](NoteStore& s) { s.tabs().switchToPreviousTab(); };
     struct Case {
         const char* label;
         QStringList open;
@@ -522,13 +525,13 @@ TEST_F(NoteStoreTabsTest, NextPreviousAndByIndex)
         {"next with one tab", {"a"}, "a", next, "a"},
         {"previous with one tab", {"a"}, "a", previous, "a"},
         {"next from a selection that is not open", {"a", "b"}, "e", next, "e"},
-        {"by index", {"a", "b", "c"}, "a", [](NoteStore& s) { s.switchToTabByIndex(2); }, "c"},
-        {"index at the count", {"a", "b", "c"}, "a", [](NoteStore& s) { s.switchToTabByIndex(3); }, "a"},
-        {"negative index", {"a", "b", "c"}, "b", [](NoteStore& s) { s.switchToTabByIndex(-1); }, "b"},
+        {"by index", {"a", "b", "c"}, "a", [](NoteStore& s) { s.tabs().switchToTabByIndex(2); }, "c"},
+        {"index at the count", {"a", "b", "c"}, "a", [](NoteStore& s) { s.tabs().switchToTabByIndex(3); }, "a"},
+        {"negative index", {"a", "b", "c"}, "b", [](NoteStore& s) { s.tabs().switchToTabByIndex(-1); }, "b"},
     };
     for (const Case& test : cases) {
         openTabs(test.open, test.open.first());
-        store->switchToTab(tabs({test.selected}).first());
+        store->tabs().switchToTab(tabs({test.selected}).first());
         test.action(*store);
         EXPECT_EQ(store->selectedURL(), tabs({test.expected}).first()) << test.label;
         store.reset();
@@ -545,7 +548,7 @@ TEST_F(NoteStoreTabsTest, SwitchingGroupsKeepsEachGroupsTabs)
     store->updateContent(editedText);
     QSignalSpy groups(store.get(), &NoteStore::activeGroupChanged);
 
-    store->switchToGroup(2);
+    store->tabs().switchToGroup(2);
     EXPECT_EQ(groups.size(), 1);
     EXPECT_EQ(store->activeGroup(), 2);
     EXPECT_EQ(disk(note("b")), editedText);
@@ -556,7 +559,7 @@ TEST_F(NoteStoreTabsTest, SwitchingGroupsKeepsEachGroupsTabs)
     EXPECT_EQ(savedTabs(1), tabs({"a", "b"}));
     EXPECT_EQ(savedTabs(2), tabs({"board", "c"}));
 
-    store->switchToGroup(1);
+    store->tabs().switchToGroup(1);
     EXPECT_EQ(store->openTabs(), tabs({"a", "b"}));
     EXPECT_EQ(store->selectedURL(), note("b"));
     EXPECT_EQ(store->editingContent(), editedText);
@@ -570,7 +573,7 @@ TEST_F(NoteStoreTabsTest, TheSameOrAnInvalidGroupDoesNothing)
     defaults->remove(TabGroups::groupKey(1));
     QSignalSpy tabsChanged(store.get(), &NoteStore::openTabsChanged);
     for (const int group : {1, -1, 20, 1000}) {
-        store->switchToGroup(group);
+        store->tabs().switchToGroup(group);
         EXPECT_EQ(store->activeGroup(), 1) << group;
     }
     EXPECT_EQ(tabsChanged.size(), 0);
@@ -584,7 +587,7 @@ TEST_F(NoteStoreTabsTest, AGroupShowingItsPluginHomePageLoadsAnEmptyText)
     openTabs({"a"}, "a");
     const std::shared_ptr<SharedDocument> document = documents.document(note("a"));
     ASSERT_TRUE(document);
-    store->switchToGroup(2);
+    store->tabs().switchToGroup(2);
     EXPECT_EQ(store->selectedURL(), board);
     EXPECT_TRUE(store->editingContent().isEmpty());
     EXPECT_FALSE(document->isManaged());
@@ -593,7 +596,7 @@ TEST_F(NoteStoreTabsTest, AGroupShowingItsPluginHomePageLoadsAnEmptyText)
 TEST_F(NoteStoreTabsTest, AnEmptyGroupClearsTheOpenNote)
 {
     openTabs({"a"}, "a");
-    store->switchToGroup(5);
+    store->tabs().switchToGroup(5);
     EXPECT_TRUE(store->openTabs().isEmpty());
     EXPECT_FALSE(store->selectedURL());
     EXPECT_TRUE(store->editingContent().isEmpty());
@@ -640,15 +643,15 @@ TEST_F(NoteStoreTabsTest, ReorderedGroupsKeepTheirTabsAndTheActiveWorkspace)
     EXPECT_EQ(savedTabs(2), tabs({"b", "e"}));
     EXPECT_EQ(savedSelection(2), note("e"));
 
-    store->switchToGroup(0);
+    store->tabs().switchToGroup(0);
     EXPECT_EQ(store->openTabs(), (QList<QUrl>{QUrl(recentPage), note("c"), note("d")}))
         << "the first position's default home page joins the workspace now there";
-    store->switchToGroup(2);
+    store->tabs().switchToGroup(2);
     EXPECT_EQ(store->openTabs(), tabs({"b", "e"}));
 
     restoreStore(int(prefs->activeTabGroup()));
     EXPECT_EQ(store->openTabs(), tabs({"b", "e"})) << "a fresh store restores them";
-    store->switchToGroup(1);
+    store->tabs().switchToGroup(1);
     EXPECT_EQ(store->openTabs(), firstTabs);
 }
 

@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Navigator/PreviewSources.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -249,8 +250,8 @@ TEST_F(NoteStoreTest, UndoHistorySurvivesATabSwitch)
     const auto store = make();
     const QUrl a = vault.url(QStringLiteral("a.md"));
     const QUrl b = vault.url(QStringLiteral("b.md"));
-    store->openTab(a);
-    store->openTab(b);
+    store->tabs().openTab(a);
+    store->tabs().openTab(b);
     store->select(a);
     ASSERT_NE(documents.document(a), nullptr);
     const std::shared_ptr<UndoHandle> history = store->undoManager(a);
@@ -577,8 +578,8 @@ TEST_F(NoteStoreTest, AConflictAtQuitNamesTheNoteWhileAPageIsSelected)
     const QUrl note = vault.url(QStringLiteral("Plan.md"));
     const auto store = make(0, false);
     SaveTest::writeAsOtherProgram(note.toLocalFile(), "base\n");
-    store->openTab(note);
-    store->openTab(NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board")));
+    store->tabs().openTab(note);
+    store->tabs().openTab(TabAddress::pluginURL(QStringLiteral("board"), QStringLiteral("Board")));
     ASSERT_TRUE(store->openTabs().contains(note));
     const std::shared_ptr<SharedDocument> document = documents.document(note);
     ASSERT_TRUE(document && document->isManaged());
@@ -732,14 +733,14 @@ TEST_F(NoteStoreTest, TrackingChangesAreAnnouncedAsPublishedSets)
     QSignalSpy changed(store.get(), &NoteStore::changedPreviewURLsChanged);
     QSignalSpy autoTracked(store.get(), &NoteStore::autoTrackedURLsChanged);
     const QUrl url = vault.url(QStringLiteral("n.md"));
-    store->autoTrackNewURL(url);
+    store->navigatorTracking().autoTrackNewURL(url);
     EXPECT_EQ(store->previewedURLs(), QSet<QUrl>{url});
     EXPECT_EQ(store->autoTrackedURLs(), QSet<QUrl>{url});
     EXPECT_EQ(store->changedPreviewURLs(), QSet<QUrl>{url});
-    store->recordPreviewedContent(url, QStringLiteral("shown"));
+    store->navigatorTracking().recordPreviewedContent(url, QStringLiteral("shown"));
     EXPECT_TRUE(store->autoTrackedURLs().isEmpty());
     EXPECT_TRUE(store->changedPreviewURLs().isEmpty());
-    EXPECT_EQ(store->previewedHashes().value(url), ContentHash::sha256(QStringLiteral("shown")));
+    EXPECT_EQ(store->navigatorTracking().previewedHashes().value(url), ContentHash::sha256(QStringLiteral("shown")));
     EXPECT_EQ(previewed.size(), 1);
     EXPECT_EQ(changed.last().at(0).value<QSet<QUrl>>(), QSet<QUrl>());
     EXPECT_EQ(autoTracked.size(), 2);
@@ -755,7 +756,7 @@ TEST_F(NoteStoreTest, DiffCountsMergeIntoTheCountsWithoutRemovals)
     const QUrl replaced = vault.url(QStringLiteral("replaced.md"));
     const QUrl added = vault.url(QStringLiteral("added.md"));
     for (const QUrl& url : {replaced, added})
-        store->notePreviewedURL(url);
+        store->navigatorTracking().notePreviewedURL(url);
     // Each note's newest revision lacks lines its file has: three and one.
     NotesTest::writeFile(replaced.toLocalFile(), "a\nb\nc\nd\n");
     NotesTest::writeFile(added.toLocalFile(), "x\ny\n");
@@ -765,13 +766,13 @@ TEST_F(NoteStoreTest, DiffCountsMergeIntoTheCountsWithoutRemovals)
     backend->setText(NoteHistoryStore::fileKey(added.toLocalFile(), {}), QStringLiteral("x\n"));
     store->setPreviewDiffCounts({{kept, 5}, {replaced, 2}});
     QSignalSpy active(store.get(), &NoteStore::isDiffScanActiveChanged);
-    store->scanDiffCounts();
+    store->changeScans().scanDiffCounts();
     EXPECT_TRUE(store->isDiffScanActive());
     ASSERT_TRUE(QTest::qWaitFor([&store] { return !store->isDiffScanActive(); }, 10'000));
     EXPECT_EQ(store->previewDiffCounts(), (QHash<QUrl, int>{{kept, 5}, {replaced, 3}, {added, 1}}));
-    store->untrackURL(replaced);
+    store->navigatorTracking().untrackURL(replaced);
     EXPECT_EQ(store->previewDiffCounts(), (QHash<QUrl, int>{{kept, 5}, {added, 1}}));
-    store->cancelDiffScan();
+    store->changeScans().cancelDiffScan();
     EXPECT_EQ(active.size(), 3);
 }
 
@@ -811,7 +812,7 @@ TEST_F(NoteStoreTest, TheScansCountAfterARestartIsThePanesCount)
     restarted->historyStore().setBackend(backend);
     ASSERT_EQ(restarted->previewedURLs(), (QSet<QUrl>{edited, same})) << "tracked across the restart";
     EXPECT_TRUE(restarted->previewDiffCounts().isEmpty()) << "counts are not kept: the scan finds them again";
-    restarted->scanDiffCounts();
+    restarted->changeScans().scanDiffCounts();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !restarted->isDiffScanActive(); }, 10'000));
     EXPECT_EQ(restarted->previewDiffCounts(), shown);
 }
@@ -821,10 +822,10 @@ TEST_F(NoteStoreTest, ChangeScanPublishesTheChangedMarks)
     vault.file(QStringLiteral("n.md"));
     const auto store = make();
     const QUrl file = vault.url(QStringLiteral("n.md"));
-    store->recordPreviewedContent(file, QStringLiteral("what was shown"));
-    store->markPreviewChanged(vault.url(QStringLiteral("other.md")));
+    store->navigatorTracking().recordPreviewedContent(file, QStringLiteral("what was shown"));
+    store->navigatorTracking().markPreviewChanged(vault.url(QStringLiteral("other.md")));
     bool completed = false;
-    store->scanPreviewChanges({}, [&completed] { completed = true; });
+    store->changeScans().scanPreviewChanges({}, [&completed] { completed = true; });
     ASSERT_TRUE(QTest::qWaitFor([&completed] { return completed; }, 10'000));
     EXPECT_EQ(store->changedPreviewURLs(), QSet<QUrl>{file});
 }

@@ -126,7 +126,7 @@ QWidget* BoardFileDetailPanel::makeHeader()
 
 void BoardFileDetailPanel::openBoardSource()
 {
-    m_services.noteStore.openTab(m_boardFile);
+    m_services.noteStore.tabs().openTab(m_boardFile);
 }
 
 void BoardFileDetailPanel::showCard(const BoardFile::Card& card, const BoardFile& board)

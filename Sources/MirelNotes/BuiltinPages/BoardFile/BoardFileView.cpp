@@ -461,7 +461,7 @@ void BoardFileView::extract(const QString& id)
     const std::optional<QUrl> note = m_document->extractToFile(id);
     if (!note)
         return;
-    m_services.noteStore.openTab(*note);
+    m_services.noteStore.tabs().openTab(*note);
 }
 
 void BoardFileView::showPanel()

@@ -21,7 +21,7 @@ QColor CardBoardContext::color(SemanticToken token, double opacity) const
 
 void CardBoardContext::openTab(const QUrl& url) const
 {
-    services.noteStore.openTab(url);
+    services.noteStore.tabs().openTab(url);
 }
 
 void CardBoardContext::tell(const QString& message) const

@@ -162,8 +162,8 @@ void RecentPageModel::selectPrevious()
 void RecentPageModel::open(const RecentItem& item)
 {
     if (listsAllWorkspaces() && item.groupIndex != m_store.activeGroup())
-        m_store.switchToGroup(item.groupIndex);
-    m_store.openTab(item.url);
+        m_store.tabs().switchToGroup(item.groupIndex);
+    m_store.tabs().openTab(item.url);
 }
 
 bool RecentPageModel::openSelection()

@@ -320,5 +320,5 @@ void TasksPluginView::toggle(const TaskItem& task)
 
 void TasksPluginView::openNote(const QUrl& url) const
 {
-    m_services.noteStore.openTab(url);
+    m_services.noteStore.tabs().openTab(url);
 }

@@ -7,6 +7,7 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/ShadeRig.h"
@@ -53,7 +54,8 @@ protected:
     // Opens the built-in card board's tab, as the sidebar's plug-ins tab does.
     KanbanPluginView* openBoardTab()
     {
-        services->noteStore().openTab(NoteStore::pluginURL(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board")));
+        services->noteStore().tabs().openTab(
+            TabAddress::pluginURL(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board")));
         MirelTest::settle();
         return controller->window().findChild<KanbanPluginView*>();
     }

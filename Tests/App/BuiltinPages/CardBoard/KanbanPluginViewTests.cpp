@@ -703,7 +703,7 @@ TEST_F(KanbanPluginViewTest, AnOutsideEditDuringTypingIsMergedOrRefused)
 TEST_F(KanbanPluginViewTest, TheCardAlsoInATabSharesItsSessionThroughAConflict)
 {
     writeNote(QStringLiteral("r.md"), kanbanTodoCard);
-    store->openTab(urlOf(QStringLiteral("r.md")));
+    store->tabs().openTab(urlOf(QStringLiteral("r.md")));
     auto view = page();
     KanbanDetailPanel* panel = openPanel(*view, QStringLiteral("todo"), QStringLiteral("Write report"));
     typeAtEnd(panel, QStringLiteral("Mine."));

@@ -160,7 +160,7 @@ TEST_F(RecentPageModelTest, ChangingTheWorkspaceResetsTheChoicesAndReloads)
     model->setSearchQuery(QStringLiteral("b"));
     QSignalSpy reloaded(model.get(), &RecentPageModel::itemsChanged);
 
-    store->switchToGroup(2);
+    store->tabs().switchToGroup(2);
     EXPECT_EQ(reloaded.size(), 1);
     EXPECT_FALSE(model->selectedItem().has_value());
     EXPECT_FALSE(model->previewContent().has_value());

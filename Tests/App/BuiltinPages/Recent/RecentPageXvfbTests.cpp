@@ -77,7 +77,7 @@ protected:
         options.slideDuration = 1ms;
         options.session = PlatformSession::Kind::none;
         makeShade(options);
-        services->noteStore().switchToTab(QUrl(WorkspaceOperations::recentNotesPage()));
+        services->noteStore().tabs().switchToTab(QUrl(WorkspaceOperations::recentNotesPage()));
         controller->expandShade(false);
         controller->window().activateWindow();
         MirelTest::settle();

@@ -149,7 +149,7 @@ TEST_F(RecentViewTest, TheFirstWorkspaceListsAllWithItsFilterBar)
     EXPECT_EQ(page.filterBar().dots()[2]->toolTip(), Qt::convertFromPlainText(QStringLiteral("<b>Work</b>")))
         << "a name is shown as typed, never as markup";
 
-    store->switchToGroup(2);
+    store->tabs().switchToGroup(2);
     EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("Recent Notes"));
     EXPECT_FALSE(page.filterBar().isVisible());
     EXPECT_EQ(page.rows().rows().size(), 4);
@@ -176,10 +176,10 @@ TEST_F(RecentViewTest, TheVaultsWorkspaceListsAllWhereverItIsMoved)
     EXPECT_EQ(page.rows().rows()[1].text, prefs->workspaceName(2)) << "the vault's note under its workspace";
     EXPECT_EQ(page.rows().rows()[2].text, QStringLiteral("alpha"));
 
-    store->switchToGroup(1); // the workspace of the other tree, now first but one
+    store->tabs().switchToGroup(1); // the workspace of the other tree, now first but one
     EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("Recent Notes"));
     EXPECT_FALSE(page.filterBar().isVisible());
-    store->switchToGroup(0);
+    store->tabs().switchToGroup(0);
     EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("Recent Notes"));
     EXPECT_FALSE(page.filterBar().isVisible());
 }

@@ -7,6 +7,7 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/ImageDifference.h"
@@ -60,7 +61,8 @@ protected:
     // or a restored tab does.
     TasksPluginView* openTasksTab()
     {
-        services->noteStore().openTab(NoteStore::pluginURL(QStringLiteral("builtin.tasks"), QStringLiteral("Tasks")));
+        services->noteStore().tabs().openTab(
+            TabAddress::pluginURL(QStringLiteral("builtin.tasks"), QStringLiteral("Tasks")));
         MirelTest::settle();
         return controller->window().findChild<TasksPluginView*>();
     }
