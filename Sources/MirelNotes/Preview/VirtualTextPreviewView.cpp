@@ -176,13 +176,82 @@ void VirtualTextPreviewView::loadViewport(int scrollY)
     if (lineCount == 0)
         return;
     const double viewportHeight = m_scrollArea->viewport()->height();
-    const double noteY = VirtualWindow::noteOffset(scrollY, estimatedDocHeight(), viewportHeight);
-    const VirtualWindow::Wanted wanted =
-        VirtualWindow::wanted(noteY, m_lineHeight.estimate, viewportHeight, lineCount);
-    const VirtualWindow::Lines window = VirtualWindow::bounded(wanted, m_lines);
+    double noteY = VirtualWindow::noteOffset(scrollY, estimatedDocHeight(), viewportHeight);
+    VirtualWindow::Lines window =
+        VirtualWindow::bounded(VirtualWindow::wanted(noteY, m_lineHeight.estimate, viewportHeight, lineCount), m_lines);
     if (VirtualWindow::holds(m_loaded, window) && coversViewport(scrollY))
         return;
+    // A scroll within reach of the loaded window keeps the lines it shows
+    // where they stood: placed by the estimate instead, the new window would
+    // move them by the estimate's error, against the scroll after a jump.
+    // Each load corrects the estimate, which moves a line deep in the note
+    // further than a window reaches; then the lines around the shown ones
+    // are loaded instead of the ones the estimate wants.
+    const std::optional<ShownLine> shown = shownLineAt(scrollY);
+    if (shown) {
+        const double shownY = double(shown->unit) * m_lineHeight.estimate + (scrollY - shown->top);
+        const VirtualWindow::Wanted around =
+            VirtualWindow::wanted(shownY, m_lineHeight.estimate, viewportHeight, lineCount);
+        const VirtualWindow::Lines viewportLines{around.firstVisible,
+                                                 std::min(around.firstVisible + around.margin, lineCount)};
+        if (!VirtualWindow::holds(window, viewportLines)) {
+            noteY = shownY;
+            window = VirtualWindow::bounded(around, m_lines);
+            if (VirtualWindow::holds(m_loaded, window) && coversViewport(scrollY))
+                return;
+        }
+    }
     loadWindow(VirtualWindow::widened(window, *m_structure, m_lines), scrollY, noteY);
+    if (shown)
+        keepLineWhereShown(*shown, scrollY);
+}
+
+std::optional<VirtualTextPreviewView::ShownLine> VirtualTextPreviewView::shownLineAt(int scrollY) const
+{
+    const double estimated = estimatedDocHeight();
+    if (!m_loaded || m_loaded->count() <= 0 || VirtualWindow::shownHeight(estimated) < estimated)
+        return std::nullopt;
+    if (scrollY < m_textView->y() || scrollY >= m_textView->y() + m_textView->height())
+        return std::nullopt;
+    const auto topOf = [this](qsizetype unit) -> std::optional<double> {
+        const std::optional<QRectF> line = localLine(m_lines.start(unit));
+        return line ? std::optional(m_textView->y() + line->top()) : std::nullopt;
+    };
+    qsizetype low = m_loaded->start;
+    qsizetype high = m_loaded->end - 1;
+    const std::optional<double> first = topOf(low);
+    if (!first || *first > scrollY)
+        return std::nullopt;
+    while (low < high) {
+        const qsizetype middle = low + (high - low + 1) / 2;
+        const std::optional<double> top = topOf(middle);
+        if (top && *top <= scrollY)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return ShownLine{low, *topOf(low)};
+}
+
+// The new window goes where its line keeps the place it was shown at, so a
+// scroll moves the text by what was scrolled. The window that starts at the
+// note's top stays at the document's top, and the view scrolls with it.
+void VirtualTextPreviewView::keepLineWhereShown(const ShownLine& shown, int scrollY)
+{
+    const std::optional<QRectF> line = localLine(m_lines.start(shown.unit));
+    if (!line)
+        return;
+    const double placed = m_textView->y();
+    const double kept = shown.top - line->top();
+    const double top = m_loaded->start == 0 ? 0.0 : kept;
+    placeTextView(top, m_textView->document()->size().height());
+    keepTextViewInDocument();
+    const int shift = clampedPixels(top - kept);
+    if (shift != 0)
+        m_scrollArea->verticalScrollBar()->setValue(scrollY + shift);
+    if (!coversViewport(scrollOffset()))
+        placeTextView(placed, m_textView->document()->size().height());
+    m_scrollDebounce.stop();
 }
 
 double VirtualTextPreviewView::estimatedLineMiddle(qsizetype offset) const

@@ -87,6 +87,16 @@ private:
     void placeAroundLine(qsizetype at);
     bool coversViewport(int scrollY) const;
     void anchorAtViewportTop(int scrollY, double noteY);
+    // A line of the loaded window and where it stands in the document view.
+    struct ShownLine {
+        qsizetype unit = 0;
+        double top = 0;
+    };
+    // The loaded window's last line whose top is at or above `scrollY`; none
+    // where the window does not reach the offset, or where offsets map
+    // proportionally onto a note taller than a widget.
+    std::optional<ShownLine> shownLineAt(int scrollY) const;
+    void keepLineWhereShown(const ShownLine& shown, int scrollY);
     void keepTextViewInDocument();
     void fitDocumentView();
     void followViewportWidth();

@@ -4,6 +4,8 @@
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "PreviewFixture.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -349,6 +351,41 @@ TEST_F(VirtualPreview, AWindowOfShorterLinesThanEstimatedFillsTheViewport)
     view->scrollArea()->viewport()->grab().save(MirelTest::screenshotPath(QStringLiteral("virtual-short-lines-window")));
     EXPECT_LT(view->loadedLines()->end, 3000) << "a window inside the note";
     EXPECT_TRUE(coversViewport(*view));
+}
+
+// Headings of three sizes between body lines, all taller than the first
+// estimate: a jump to a heading deep in the note, then notches of the wheel
+// either way. The heading moves with each notch, by the notch: each window the
+// scroll loads keeps the lines where the viewport showed them, also once the
+// loads have corrected the estimate by more than a window reaches.
+TEST_F(VirtualPreview, AWheelNotchAfterAJumpMovesTheTextByTheNotch)
+{
+    QString text = QStringLiteral("# Many headings\n\n");
+    for (int heading = 1; heading <= 10000; ++heading)
+        text += QString(2 + heading % 3, u'#') + QStringLiteral(" Heading %1\n\nBody line %1.\n\n").arg(heading);
+    show(propsFor(text), {600, 500});
+    settle();
+    view->setScrollReloadDelay(0);
+    const QString target = QStringLiteral("Heading 5000\n");
+    view->centreOnOffset(text.indexOf(target));
+    settle();
+    // Where the target heading stands in the viewport, from its laid-out block.
+    const auto headingTop = [&] {
+        const QTextBlock block = tv().document()->find(QStringLiteral("Heading 5000")).block();
+        EXPECT_TRUE(block.isValid()) << "the heading is in the loaded window";
+        const double inText = tv().document()->documentLayout()->blockBoundingRect(block).top();
+        return tv().y() + inText - bar().value();
+    };
+    const double step = bar().singleStep() * QApplication::wheelScrollLines();
+    for (const int direction : {1, -1, -1, 1}) {
+        SCOPED_TRACE(direction);
+        const double before = headingTop();
+        bar().setValue(bar().value() - int(direction * step));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isReloadPending(); }));
+        settle();
+        EXPECT_NEAR(headingTop(), before + direction * step, 1.0);
+        EXPECT_TRUE(coversViewport(*view));
+    }
 }
 
 TEST_F(VirtualPreview, ScreenshotOfEveryConstruct)
