@@ -15,6 +15,11 @@ inline const QString conflictKeptNotice =
     QStringLiteral("Changed on disk — its version is shown; Undo brings yours back");
 // A conflict waits for the user's answer in the shade; other views say so.
 inline const QString conflictPendingNotice = QStringLiteral("Merge conflict");
+// A save of the note that did not go through, with its reason.
+inline QString saveFailedNotice(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Could not save %1 — %2").arg(fileName, reason);
+}
 
 struct Input {
     QString diskText;       // as read (LF line breaks, no byte order mark)

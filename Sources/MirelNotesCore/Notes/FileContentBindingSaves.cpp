@@ -1,6 +1,7 @@
 // FileContentBinding: its saves, the flush, and a save that stood back for an
 // outside change.
 #include "FileContentBinding.h"
+#include "ExternalChangeCheck.h"
 
 #include "FileContentBindingSupport.h"
 
@@ -127,8 +128,8 @@ std::optional<QString> FileContentBinding::unsavedReason() const
     if (m_loadState == LoadState::unreadable)
         return QStringLiteral("Cannot save %1 — %2").arg(fileName(), m_loadFailure);
     if (!m_saveFailure.isEmpty())
-        return QStringLiteral("Could not save %1 — %2").arg(fileName(), m_saveFailure);
-    return QStringLiteral("Could not save %1 — another program keeps changing it").arg(fileName());
+        return ExternalChangeCheck::saveFailedNotice(fileName(), m_saveFailure);
+    return ExternalChangeCheck::saveFailedNotice(fileName(), QStringLiteral("another program keeps changing it"));
 }
 
 void FileContentBinding::saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)

@@ -499,7 +499,7 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
     }
     // Reported even for a note no longer open: its text was not written.
     AppLogger::log(QStringLiteral("Save failed: %1 — %2").arg(name, reason), savesCategory, LogEntry::Level::error);
-    const QString notice = QStringLiteral("Could not save %1 — %2").arg(name, reason);
+    const QString notice = ExternalChangeCheck::saveFailedNotice(name, reason);
     if (m_fileErrorNotice != notice) // a retry failing the same way is not told again
         setFileErrorNotice(notice);
     if (!current)

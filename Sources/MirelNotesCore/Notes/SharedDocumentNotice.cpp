@@ -47,7 +47,7 @@ QString SharedDocumentNotice::text() const
     case Kind::readFailure:
         return QStringLiteral("Cannot open %1 — %2").arg(fileName(), *m_document->readFailure());
     case Kind::saveFailure:
-        return QStringLiteral("Could not save %1 — %2").arg(fileName(), *m_document->saveFailure());
+        return ExternalChangeCheck::saveFailedNotice(fileName(), *m_document->saveFailure());
     case Kind::conflictPending:
         return ExternalChangeCheck::conflictPendingNotice;
     case Kind::conflictKept:
