@@ -329,7 +329,8 @@ std::optional<MarkdownDB::Patched> MarkdownDB::patchIndex(const QList<QUrl>& roo
         toRead.append({owner - walked.cbegin(), path});
     }
     patched.changed = dropBelow(patched.index, goneFolders);
-    for (const auto& [rootIndex, path] : std::as_const(toRead)) {
+    for (const auto& [readRoot, path] : std::as_const(toRead)) {
+        const qsizetype rootIndex = readRoot; // a lambda below captures it, which a binding may not be
         const WalkedRoot& owner = walked.at(rootIndex);
         MarkdownFileIndexer::RootIndex found =
             MarkdownFileIndexer::indexBelow(owner.path, path, m_parsePool, previous, stop);

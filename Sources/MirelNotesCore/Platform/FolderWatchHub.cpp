@@ -39,10 +39,8 @@ int FolderWatchHub::follow(const QString& folder, QObject* receiver, Handler han
 
 void FolderWatchHub::unfollow(int id)
 {
-    const auto gone = std::ranges::remove(m_followers, id, &Follower::id);
-    if (gone.empty())
+    if (std::erase_if(m_followers, [id](const Follower& follower) { return follower.id == id; }) == 0)
         return;
-    m_followers.erase(gone.begin(), gone.end());
     rebuild();
 }
 

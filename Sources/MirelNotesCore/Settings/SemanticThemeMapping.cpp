@@ -82,8 +82,8 @@ PaletteColor paletteColor(Theme theme, SemanticToken token)
 
 PaletteColor surfaceColor(const PaletteColor& background, bool darkTheme)
 {
-    const auto shift = darkTheme ? lifted : lowered;
-    return PaletteColor::rgba(shift(background.r), shift(background.g), shift(background.b),
+    const auto toward = darkTheme ? lifted : lowered;
+    return PaletteColor::rgba(toward(background.r), toward(background.g), toward(background.b),
                               background.a);
 }
 

@@ -599,7 +599,11 @@ TEST_F(MarkdownDBWritesTest, AChangeDuringARescanSurvivesItsResult)
          }},
     };
     int number = 0;
-    for (const auto& [name, change, holds] : cases) {
+    for (const auto& testCase : cases) {
+        // Named references, not a structured binding: the lambdas below capture them.
+        const char* const name = testCase.name;
+        const auto& change = testCase.change;
+        const auto& holds = testCase.holds;
         const QString folder = QStringLiteral("case%1").arg(++number);
         write(folder + QStringLiteral("/a.md"), original);
         write(folder + QStringLiteral("/deleted-during-rescan.md"), "d");

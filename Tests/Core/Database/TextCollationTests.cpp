@@ -29,7 +29,7 @@ TEST(TextCollationInLocale, LocalizedStandardOrder)
         {"item 9", "item 10", std::weak_ordering::less},
         {"9", "10", std::weak_ordering::less},
         {"apple", "Banana", std::weak_ordering::less},
-        {"\xef\xbc\xa1" "b", "Ac", std::weak_ordering::less}, // a fullwidth A is an A
+        {"\xef\xbc\xa1\x62", "Ac", std::weak_ordering::less}, // a fullwidth A is an A
         {"caf\xc3\xa9", "cafe\xcc\x81", std::weak_ordering::equivalent},
         {"same", "same", std::weak_ordering::equivalent},
     };
@@ -55,7 +55,7 @@ TEST(TextCollationInLocale, KeysOrderAsTheStandardComparison)
 {
     const TextCollation collation;
     const char* const texts[] = {"item 9", "item 10", "Item 10", "item 010", "apple", "Banana", "banana",
-                                 "\xef\xbc\xa1" "b", "Ac", "caf\xc3\xa9", "cafe\xcc\x81", "Caf\xc3\xa9", "007", "7",
+                                 "\xef\xbc\xa1\x62", "Ac", "caf\xc3\xa9", "cafe\xcc\x81", "Caf\xc3\xa9", "007", "7",
                                  "\xf0\x9f\x98\x80 smile", "\xee\x80\x80 private", "", " ", "- [x] done", "\xc3\x9f", "ss"};
     for (const char* left : texts) {
         for (const char* right : texts) {

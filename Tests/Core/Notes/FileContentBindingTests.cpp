@@ -201,7 +201,7 @@ struct OutsideWrite {
     const char* label;
     std::function<void(const QString& path, const QByteArray& bytes)> write;
 
-    friend void PrintTo(const OutsideWrite& write, std::ostream* out) { *out << write.label; }
+    friend void PrintTo(const OutsideWrite& outsideWrite, std::ostream* out) { *out << outsideWrite.label; }
 };
 
 class FileContentBindingOutsideTest : public FileContentBindingTest,

@@ -52,7 +52,7 @@ protected:
                                                                note(QStringLiteral("/g0/a.md"), 4),
                                                                note(QStringLiteral("/g0/b.md"), 3)}),
                                note(QStringLiteral("/g1/d.md"), 1)};
-    const QList<TreeSection> sections;
+    const QList<TreeSection> sections{};
 
     QStringList build(std::optional<int> scope, qint64 cap) const
     {

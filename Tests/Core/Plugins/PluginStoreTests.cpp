@@ -326,7 +326,7 @@ TEST_F(PluginStoreTest, AStoredValueOfAnotherKindReadsEmptyAndIsOverwritten)
         true,
         QVariantMap{{QStringLiteral("builtin.tasks"), true}},
         QVariantList{QStringLiteral("builtin.tasks"), qint64(1)},
-        QVariantList{QVariantList{QStringLiteral("builtin.tasks")}},
+        QVariantList{QVariant(QVariantList{QStringLiteral("builtin.tasks")})}, // a list inside the list
     };
     for (const QVariant& value : stored) {
         ASSERT_TRUE(defaults->set(PluginStore::disabledPluginIDsKey, value));
