@@ -21,6 +21,9 @@ HEADER = """# Files that must not share a unity batch: a pair on a line defines 
 # compiles on its own. Written by cmake/find-unity-clashes.py; names are file
 # names, so a move keeps the entry.
 """
+# The batch size the build uses: MIREL_UNITY_BATCH_SIZE's default in CMakeLists.txt.
+BUILD_BATCH_SIZE = int(re.search(r"set\(MIREL_UNITY_BATCH_SIZE (\d+) CACHE",
+                                 open(os.path.join(ROOT, "CMakeLists.txt")).read()).group(1))
 DIAGNOSTIC = re.compile(r"^(/[^:]+\.(?:cpp|h)):\d+:\d+: (error|note): (.*)")
 REDEFINITION = re.compile(r"redefinition of .(.*).$")
 WRAPPER = """#!/bin/sh
@@ -111,7 +114,7 @@ def main():
         build = os.path.join(ROOT, "build", "unity-check")
         # One batch a target finds most pairs at once, but its errors cascade far
         # from their cause, so only the batches as built decide what compiles alone.
-        batch_size = 0 if not pairs or "--all" in sys.argv else 10
+        batch_size = 0 if not pairs or "--all" in sys.argv else BUILD_BATCH_SIZE
         while True:
             write_clashes(pairs, alone)
             compile_pass(build, batch_size, CLASHES, wrapper)
@@ -143,7 +146,7 @@ def main():
             print(f"batch size {batch_size or 'all'}: {found} new clashes", file=sys.stderr)
             if found == 0 and batch_size:
                 break
-            batch_size = 10
+            batch_size = BUILD_BATCH_SIZE
     write_clashes(pairs, alone)
 
 

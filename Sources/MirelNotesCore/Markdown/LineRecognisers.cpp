@@ -218,12 +218,12 @@ std::vector<Span> tableCellsIn(TextRange line, const std::vector<ColumnAlign>& a
     return cells;
 }
 
-char16_t unitAt(const TextClusters& text, qsizetype pos)
+char16_t unitOf(const TextClusters& text, qsizetype pos)
 {
     return text.text()[pos].unicode();
 }
 
-char16_t unitAt(const AsciiUnits& text, qsizetype pos)
+char16_t unitOf(const AsciiUnits& text, qsizetype pos)
 {
     return text.unit(pos);
 }
@@ -334,7 +334,7 @@ bool isHRIn(TextRange line, const Units& text)
         pos = text.next(pos);
     if (pos == line.end)
         return false;
-    const char16_t mark = unitAt(text, pos);
+    const char16_t mark = unitOf(text, pos);
     if (mark != u'-' && mark != u'*' && mark != u'_')
         return false;
     int count = 0;
@@ -378,7 +378,7 @@ bool isHTMLBlockStartIn(TextRange line, const Units& text)
     // A name of other characters is lower-cased as a whole below.
     if (name == line.end)
         return false;
-    const char16_t first = unitAt(text, name);
+    const char16_t first = unitOf(text, name);
     if (first < 0x80 && blockTagLengthsFrom(first) == 0)
         return false;
     qsizetype nameEnd = name;
