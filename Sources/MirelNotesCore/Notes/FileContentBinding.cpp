@@ -3,6 +3,7 @@
 #include "DocumentRegistry.h"
 #include "ExternalChangeCheck.h"
 #include "FileContentBindingSupport.h"
+#include "FileSettling.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 
@@ -329,7 +330,7 @@ void FileContentBinding::readInBackground()
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
     QPointer<FileContentBinding> self(this);
     QThreadPool::globalInstance()->start([self, ticket, path, known, base = m_base] {
-        NoteFileReadResult read = readSettled(path, known, base);
+        NoteFileReadResult read = FileSettling::readSettled(path, &NoteFileCodec::read, known, base, settleDelay).read;
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
