@@ -406,7 +406,7 @@ void FileContentBinding::applyDiskText(const NoteFileText& disk)
         AppLogger::log(QStringLiteral("Sticky note merged: ") + fileName(), conflictCategory, LogEntry::Level::info);
         takeOutsideText(decision.mergedText);
         m_retryNeeded = true;
-        setNotice(mergedNotice);
+        m_document->announceMerge(); // this binding's notice comes back with it
         break;
     case Action::conflicted:
         conflicted(disk.text);
@@ -423,6 +423,7 @@ void FileContentBinding::applyDiskText(const NoteFileText& disk)
 
 // The outside text replaces the local one in one step of the document, so the
 // local text is one Undo away; nothing local waits to be written any more.
+// Every view of the document tells of it, this binding's own among them.
 void FileContentBinding::conflicted(const QString& diskText)
 {
     AppLogger::log(QStringLiteral("Sticky note conflict: %1 changed on disk; its version replaced the local edit")
@@ -432,9 +433,7 @@ void FileContentBinding::conflicted(const QString& diskText)
     m_retryNeeded = false;
     const QString local = m_document->text();
     takeOutsideText(diskText);
-    setNotice(conflictKeptNotice);
-    keepUnsavedText(keptReason, local);
-    m_replacedText = local;
+    m_document->announceConflictKept(keepCopy(keptReason, local), local);
     if (m_isFlushing)
         m_flushConflict = QStringLiteral("%1 was changed by another program; its version replaced yours").arg(fileName());
 }

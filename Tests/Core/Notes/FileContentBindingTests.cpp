@@ -1,7 +1,9 @@
 #include "MirelNotesCore/Notes/FileContentBinding.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/ExternalChangeCheck.h"
 #include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Notes/SharedDocumentNotice.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
 #include "Support/TempVault.h"
@@ -304,6 +306,29 @@ TEST_F(FileContentBindingTest, AConflictReplacesTheLocalTextInOneStepAndWritesNo
     EXPECT_EQ(logCount(QStringLiteral("Sticky note conflict: ")) - warningsBefore, 1);
     EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
     EXPECT_EQ(disk(), theirsFirst.toUtf8());
+}
+
+// The sticky note holds the file alone: what it makes of another program's
+// writes is told to every view of the document (the preview window's notice
+// line among them), as the note store tells its own, the latest replacing
+// the earlier.
+TEST_F(FileContentBindingTest, ItsMergesAndConflictsAreToldThroughTheDocument)
+{
+    auto binding = open(base.toUtf8(), 1h);
+    SharedDocumentNotice told;
+    told.follow(binding->sharedDocument());
+    edit(*binding, oursFirst);
+    SaveTest::writeAsOtherProgram(path, theirsFirst.toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.kind() == SharedDocumentNotice::Kind::conflictKept; }));
+    EXPECT_TRUE(told.text().contains(QStringLiteral("Your text is kept in Sticky (conflict "))) << told.text().toStdString();
+    EXPECT_EQ(binding->text(), theirsFirst);
+
+    const QString typedOn = theirsFirst + QStringLiteral("more\n");
+    edit(*binding, typedOn);
+    SaveTest::writeAsOtherProgram(path, "uno\ntwo\nTHREE\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.kind() == SharedDocumentNotice::Kind::merged; }));
+    EXPECT_EQ(binding->text(), QStringLiteral("uno\ntwo\nTHREE\nmore\n"));
+    EXPECT_EQ(binding->notice(), ExternalChangeCheck::mergedNotice);
 }
 
 // Both sides are on disk at once: the other program's in the file, the local
