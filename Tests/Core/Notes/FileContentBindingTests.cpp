@@ -505,6 +505,34 @@ TEST_F(FileContentBindingTest, TwoBindingsOnOneFileShowAndSaveOneText)
     EXPECT_EQ(disk(), "marker\n");
 }
 
+// Two sticky notes on two names of one file (a link in the vault to another
+// note): each has its own document and its own watch, yet the keys typed in
+// both reach the file, merged; the link stays a link.
+TEST_F(FileContentBindingTest, TwoStickyNotesOnALinkAndItsTargetLoseNoKeys)
+{
+    auto target = open(base.toUtf8(), 1h);
+    const QString linkPath = vault.path(QStringLiteral("Link.md"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Sticky.md"), linkPath));
+    auto debounce = std::make_unique<QTimer>();
+    debounce->setInterval(1h);
+    FileContentBinding link(fileUrl(linkPath), documents, FileContentBinding::Options{std::move(debounce), nullptr, {}});
+    ASSERT_NE(link.sharedDocument(), target->sharedDocument());
+    ASSERT_EQ(link.text(), base);
+
+    edit(*target, oursFirst);
+    ASSERT_EQ(target->flushPendingSave(), std::nullopt);
+    edit(link, theirsLast);
+    EXPECT_EQ(link.flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), bothMerged.toUtf8());
+    EXPECT_EQ(link.text(), bothMerged);
+    EXPECT_TRUE(QFileInfo(linkPath).isSymLink());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target->text() == bothMerged; })) << target->text().toStdString();
+
+    edit(*target, bothMerged + QStringLiteral("four\n"));
+    EXPECT_EQ(target->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), (bothMerged + QStringLiteral("four\n")).toUtf8());
+}
+
 // The second binding reads the first one's save while the text has moved on:
 // it must know that save for the application's own, not merge or conflict.
 TEST_F(FileContentBindingTest, OneBindingsSaveIsNoOutsideChangeForTheOther)
