@@ -110,6 +110,7 @@ TEST(NoteStoreStress, ConcurrentOutsideWriterLosesNoWordOnEitherSide)
     for (int i = 0; i < noteCount; ++i) {
         TypedNote& note = notes[i];
         note.session->reloadCurrentFileIfChanged();
+        EXPECT_TRUE(QTest::qWaitFor([&note] { return !note.session->isCheckingFile(); }, 10'000)) << i;
         EXPECT_EQ(note.session->flushSave(), FlushResult::clean) << i;
         const QString onDisk = NoteFileCodec::read(paths[i]).note.value_or(NoteFileText{}).text;
         for (const QString& line : note.typed)

@@ -56,9 +56,12 @@ QList<std::shared_ptr<SharedDocument>> DocumentRegistry::rekeyBeneath(const QUrl
             m_cache.insert(document->url(), document);
     }
     // Announced once the lock is released, so that a holder may look documents
-    // up from its signal handler.
-    for (const std::shared_ptr<SharedDocument>& document : std::as_const(moved))
+    // up from its signal handler. A view waiting at the new address for a
+    // holder (the note preview window) learns of it as of a new one.
+    for (const std::shared_ptr<SharedDocument>& document : std::as_const(moved)) {
         emit document->urlChanged(document->url());
+        emit documentRegistered(document);
+    }
     return moved;
 }
 

@@ -54,8 +54,8 @@ public:
     void flushBeneath(const QUrl& item);
 
 signals:
-    // A document entered the registry (registerDocument), from the thread
-    // that registered it.
+    // A document entered the registry (registerDocument) or was moved to a
+    // new address (rekeyBeneath), from the thread that did it.
     void documentRegistered(const std::shared_ptr<SharedDocument>& document);
 
 private:

@@ -3,6 +3,7 @@
 #include "DocumentRegistry.h"
 #include "ExternalChangeCheck.h"
 #include "FileContentBindingSupport.h"
+#include "FileSettling.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 
@@ -329,7 +330,7 @@ void FileContentBinding::readInBackground()
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
     QPointer<FileContentBinding> self(this);
     QThreadPool::globalInstance()->start([self, ticket, path, known, base = m_base] {
-        NoteFileReadResult read = readSettled(path, known, base);
+        NoteFileReadResult read = FileSettling::readSettled(path, &NoteFileCodec::read, known, base, settleDelay).read;
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
@@ -405,7 +406,7 @@ void FileContentBinding::applyDiskText(const NoteFileText& disk)
         AppLogger::log(QStringLiteral("Sticky note merged: ") + fileName(), conflictCategory, LogEntry::Level::info);
         takeOutsideText(decision.mergedText);
         m_retryNeeded = true;
-        setNotice(mergedNotice);
+        m_document->announceMerge(); // this binding's notice comes back with it
         break;
     case Action::conflicted:
         conflicted(disk.text);
@@ -422,6 +423,7 @@ void FileContentBinding::applyDiskText(const NoteFileText& disk)
 
 // The outside text replaces the local one in one step of the document, so the
 // local text is one Undo away; nothing local waits to be written any more.
+// Every view of the document tells of it, this binding's own among them.
 void FileContentBinding::conflicted(const QString& diskText)
 {
     AppLogger::log(QStringLiteral("Sticky note conflict: %1 changed on disk; its version replaced the local edit")
@@ -431,9 +433,7 @@ void FileContentBinding::conflicted(const QString& diskText)
     m_retryNeeded = false;
     const QString local = m_document->text();
     takeOutsideText(diskText);
-    setNotice(conflictKeptNotice);
-    keepUnsavedText(keptReason, local);
-    m_replacedText = local;
+    m_document->announceConflictKept(keepCopy(keptReason, local), local);
     if (m_isFlushing)
         m_flushConflict = QStringLiteral("%1 was changed by another program; its version replaced yours").arg(fileName());
 }

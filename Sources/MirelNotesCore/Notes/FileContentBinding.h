@@ -201,6 +201,7 @@ private:
     std::optional<QString> outsideRoots() const;
     void keepUnsavedText(const QString& reason);
     void keepUnsavedText(const QString& reason, const QString& text);
+    QString keepCopy(const QString& reason, const QString& text);
 
     // Published state.
     void pushIntoDocument(const QString& text);
@@ -228,8 +229,10 @@ private:
     quint64 m_generation = 0;
     QList<SaveInFlight> m_savesInFlight;
     std::optional<QString> m_lastWrittenText;
-    // The text last kept in a conflict copy: the same words are not copied twice.
+    // The text last kept in a conflict copy, and where: the same words are not
+    // copied twice.
     std::optional<QString> m_keptText;
+    QString m_keptPath;
     // The local text an outside one replaced in a conflict, while its notice shows.
     std::optional<QString> m_replacedText;
     bool m_retryNeeded = false;

@@ -221,6 +221,15 @@ void FileContentBinding::keepUnsavedText(const QString& reason, const QString& t
 {
     if (m_keptText == text)
         return;
+    emit unsavedTextKept(keepCopy(reason, text), reason);
+}
+
+// Where the text is kept; empty when even the copy could not be written. The
+// same words are copied once.
+QString FileContentBinding::keepCopy(const QString& reason, const QString& text)
+{
+    if (m_keptText == text)
+        return m_keptPath;
     const QString path = m_url.toLocalFile();
     QStringList candidates{path};
     if (!m_allowedRoots.isEmpty())
@@ -239,12 +248,13 @@ void FileContentBinding::keepUnsavedText(const QString& reason, const QString& t
     if (kept.isEmpty()) {
         AppLogger::log(QStringLiteral("Sticky note text not kept: %1 — %2").arg(path, reason), conflictCategory,
                        LogEntry::Level::error);
-    } else {
-        m_keptText = text;
-        AppLogger::log(QStringLiteral("Sticky note text kept in %1: %2").arg(kept, reason), conflictCategory,
-                       LogEntry::Level::warning);
+        return kept;
     }
-    emit unsavedTextKept(kept, reason);
+    m_keptText = text;
+    m_keptPath = kept;
+    AppLogger::log(QStringLiteral("Sticky note text kept in %1: %2").arg(kept, reason), conflictCategory,
+                   LogEntry::Level::warning);
+    return kept;
 }
 
 // The text stays waiting and is tried again at the next edit or flush.

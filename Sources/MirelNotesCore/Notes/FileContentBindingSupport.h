@@ -1,14 +1,12 @@
 #pragma once
 
-#include "NoteFileCodec.h"
-
 #include <QString>
-#include <QStringList>
+#include <QtGlobal>
 
 #include <chrono>
 
 // What a sticky note's file binding shares between its files: log categories,
-// fixed texts and the read it runs off the GUI thread.
+// fixed texts and the numbers of its save jobs.
 namespace FileContentBindingSupport {
 
 inline const QString fileIOCategory = QStringLiteral("fileIO");
@@ -24,10 +22,5 @@ inline constexpr std::chrono::milliseconds settleDelay{100};
 
 // A number no other binding's save job carries. Any thread.
 quint64 nextGeneration();
-
-// Reads the file; a text that is not one of `known` is read again until the
-// file has settled (FileSettling, against `base`: the text last read or
-// written). Blocks: for worker threads.
-NoteFileReadResult readSettled(const QString& path, const QStringList& known, const QString& base);
 
 } // namespace FileContentBindingSupport

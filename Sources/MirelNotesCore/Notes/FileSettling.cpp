@@ -2,7 +2,7 @@
 
 #include "NoteSaveJob.h"
 
-#include <QDateTime>
+#include <QThread>
 
 namespace FileSettling {
 
@@ -19,6 +19,24 @@ std::optional<std::chrono::milliseconds> timeToSettle(const QString& path, const
     if (age < 0 || age >= settle)
         return std::nullopt;
     return std::chrono::milliseconds(settle - age + 1);
+}
+
+SettledRead readSettled(const QString& path, const std::function<NoteFileReadResult(const QString&)>& read,
+                        const QStringList& known, const QString& base, std::chrono::milliseconds settleDelay)
+{
+    SettledRead settled{{}, NoteSaveJob::fileModDate(path)};
+    settled.read = read(path);
+    for (int wait = 0; wait < waitLimit; ++wait) {
+        if (settled.read.note && known.contains(settled.read.note->text))
+            break;
+        const std::optional<std::chrono::milliseconds> settle = timeToSettle(path, settled.read, base, settleDelay);
+        if (!settle)
+            break;
+        QThread::msleep(quint64(settle->count()));
+        settled.modDate = NoteSaveJob::fileModDate(path);
+        settled.read = read(path);
+    }
+    return settled;
 }
 
 } // namespace FileSettling

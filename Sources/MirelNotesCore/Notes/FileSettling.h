@@ -2,9 +2,12 @@
 
 #include "NoteFileCodec.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // When a note file just read may be decided on, for every holder that reads a
@@ -24,5 +27,19 @@ inline constexpr int waitLimit = 20;
 // only when the caller's limit of waits runs out.
 std::optional<std::chrono::milliseconds> timeToSettle(const QString& path, const NoteFileReadResult& read,
                                                       const QString& base, std::chrono::milliseconds settleDelay);
+
+// A read of a note file once it has settled, with the file's date taken just
+// before that read (none when it could not be read).
+struct SettledRead {
+    NoteFileReadResult read;
+    std::optional<QDateTime> modDate;
+};
+
+// Reads the file with `read`; a text that is not one of `known` is read again
+// until the file has settled against `base` (the text last read or written),
+// at most waitLimit times. Blocks: for worker threads, and for a flush that
+// must decide before it returns.
+SettledRead readSettled(const QString& path, const std::function<NoteFileReadResult(const QString&)>& read,
+                        const QStringList& known, const QString& base, std::chrono::milliseconds settleDelay);
 
 } // namespace FileSettling

@@ -10,10 +10,12 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QScopeGuard>
-#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <utility>
@@ -40,26 +42,45 @@ QString nameOf(const QString& path)
     return QFileInfo(path).fileName();
 }
 
+QStringList rootsOf(const NoteEditingSession::Environment& environment)
+{
+    if (!environment.saveRecipients)
+        return {};
+    const SaveRecipients recipients = environment.saveRecipients();
+    return NoteFileRoots::of(recipients.workspaceRoot, recipients.fileTrees);
+}
+
 // A link put in the place of a note of the vault or a file tree that leads
 // out of all of them: the note is neither read nor written through it, by
 // this holder as by every other (NoteFileRoots). A note opened from outside
 // every root is no such link.
-std::optional<QString> linkLeadingOut(const NoteEditingSession::Environment& environment, const QString& path)
+std::optional<QString> linkLeadingOut(const QStringList& roots, const QString& path)
 {
-    if (!environment.saveRecipients)
-        return std::nullopt;
-    const SaveRecipients recipients = environment.saveRecipients();
-    const QStringList roots = NoteFileRoots::of(recipients.workspaceRoot, recipients.fileTrees);
     if (!NoteFileRoots::isPlacedIn(path, roots))
         return std::nullopt;
     return NoteFileRoots::leadsOut(path, roots);
 }
 
-NoteFileReadResult readNote(const NoteEditingSession::Environment& environment, const QString& path)
+// Any thread.
+NoteFileReadResult readNote(const QStringList& roots, const QString& path)
 {
-    if (const std::optional<QString> refused = linkLeadingOut(environment, path))
+    if (const std::optional<QString> refused = linkLeadingOut(roots, path))
         return NoteFileReadResult{std::nullopt, NoteFileFailure::unreadable, *refused};
     return NoteFileCodec::read(path);
+}
+
+// The check of the file after a change, off the GUI thread: nothing when the
+// file is gone or its date did not move, else its text once settled.
+std::optional<FileSettling::SettledRead> readIfChanged(const QString& path, const QStringList& roots,
+                                                       const std::optional<QDateTime>& knownDate,
+                                                       bool evenWithSameDate, const QStringList& known,
+                                                       const QString& base, std::chrono::milliseconds settleDelay)
+{
+    const std::optional<QDateTime> date = NoteSaveJob::fileModDate(path);
+    if (!date || (!evenWithSameDate && date == knownDate))
+        return std::nullopt;
+    const auto read = [&roots](const QString& file) { return readNote(roots, file); };
+    return FileSettling::readSettled(path, read, known, base, settleDelay);
 }
 
 } // namespace
@@ -70,15 +91,13 @@ NoteEditingSession::NoteEditingSession(Environment environment, DocumentRegistry
     , m_environment(std::move(environment))
     , m_documents(documents)
 {
-    for (QTimer* timer : {&m_saveTask, &m_saveDeadline, &m_retryTask, &m_settleTask})
+    for (QTimer* timer : {&m_saveTask, &m_saveDeadline, &m_retryTask})
         timer->setSingleShot(true);
     m_saveTask.setInterval(saveDelay);
     m_saveDeadline.setInterval(saveDelay);
-    m_settleTask.setInterval(defaultSettleDelay);
     connect(&m_saveTask, &QTimer::timeout, this, &NoteEditingSession::saveDue);
     connect(&m_saveDeadline, &QTimer::timeout, this, &NoteEditingSession::saveDue);
     connect(&m_retryTask, &QTimer::timeout, this, &NoteEditingSession::retryDue);
-    connect(&m_settleTask, &QTimer::timeout, this, &NoteEditingSession::settleDue);
     connect(&m_saveQueue, &NoteSaveQueue::finished, this, &NoteEditingSession::saveFinished);
     connect(&m_currentFileSource, &DirectoryWatcher::changed, this, &NoteEditingSession::reloadCurrentFileIfChanged);
 }
@@ -108,7 +127,7 @@ std::optional<std::chrono::milliseconds> NoteEditingSession::retryDelay() const
 
 void NoteEditingSession::setSettleDelay(std::chrono::milliseconds delay)
 {
-    m_settleTask.setInterval(delay);
+    m_settleDelay = delay;
 }
 
 void NoteEditingSession::setEditingContent(QString content)
@@ -160,7 +179,7 @@ void NoteEditingSession::load(const QUrl& url)
     if (const std::shared_ptr<SharedDocument> live = m_documents.document(url))
         live->requestFlush();
     const NoteFileReadResult read =
-        path.isEmpty() ? NoteFileReadResult{NoteFileText{}, std::nullopt, {}} : readNote(m_environment, path);
+        path.isEmpty() ? NoteFileReadResult{NoteFileText{}, std::nullopt, {}} : readNote(rootsOf(m_environment), path);
     const bool usable = read.note || read.failure == NoteFileFailure::missing;
     const NoteFileText note = read.note.value_or(NoteFileText{});
     const bool keepsShownText = !usable && reloadsOpenNote;
@@ -391,7 +410,7 @@ bool NoteEditingSession::postSave(NoteSaveRequest::Kind kind)
     request.knownTexts = QStringList{m_diskContent} + ownTexts();
     request.generation = m_generation;
     request.kind = kind;
-    if (const std::optional<QString> refused = linkLeadingOut(m_environment, request.path)) {
+    if (const std::optional<QString> refused = linkLeadingOut(rootsOf(m_environment), request.path)) {
         // Kept beside the link at once, as a sticky note keeps it: the words
         // outlive a quit that cannot write them either.
         writeConflictCopy(request.text);
@@ -477,6 +496,10 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
         emit saveRecovered(QStringLiteral("Saved %1 — the earlier failure is resolved").arg(name));
     }
     startWatchingCurrentFile();
+    // A check under way may have read the file before this write: its text
+    // would pass for an outside change undoing the save.
+    if (m_checkRunning)
+        startCheck();
 }
 
 void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
@@ -489,10 +512,11 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
                        savesCategory, LogEntry::Level::info);
         if (current) {
             m_retryNeeded = true;
-            if (checkFile(true))
-                saveHeldBack();
+            m_saveAfterCheck = true;
+            if (m_isFlushing)
+                checkNow();
             else
-                m_saveAfterSettle = true;
+                requestCheck(true);
             return;
         }
         reason = QStringLiteral("another program changed it meanwhile");
@@ -511,7 +535,7 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
     scheduleRetry();
 }
 
-// Merged or kept, the local text still has to reach the file.
+// The local text still has to reach the file.
 void NoteEditingSession::saveHeldBack()
 {
     if (!m_mergeConflict && m_editingContent != m_diskContent && !m_saveTask.isActive())
@@ -546,83 +570,123 @@ void NoteEditingSession::stopWatching()
 
 void NoteEditingSession::reloadCurrentFileIfChanged()
 {
-    checkFile(false);
+    requestCheck(false);
 }
 
-// Dates carry whole milliseconds and may go backwards (a copy that keeps its
-// date), so any other date counts as a change; the content decides the rest.
-// A save that stood back for an outside change asks even when the date did not
-// move within a millisecond.
-bool NoteEditingSession::checkFile(bool evenWithSameDate)
+// One check runs at a time, so that a stale read never lands after a newer
+// one; changes seen meanwhile are gathered into one more check after it. A
+// save that stood back asks even when the date did not move within a
+// millisecond.
+void NoteEditingSession::requestCheck(bool evenWithSameDate)
 {
-    const std::optional<QString> path = saveTargetPath();
-    if (!m_environment.selectedURL() || !path)
-        return true;
-    std::optional<QDateTime> current = NoteSaveJob::fileModDate(*path);
-    if (!current || (!evenWithSameDate && current == m_diskModDate))
-        return true;
-    NoteFileReadResult read = readNote(m_environment, *path);
-    // A text the store knows (its own save coming back) is taken at once; any
-    // other is read again until no write has touched the file for the settle
-    // delay, measured after the read, so that a write cutting into it counts.
-    while (!(read.note && isKnownText(read.note->text))) {
-        const std::optional<std::chrono::milliseconds> wait = timeToSettle(*path, read);
-        if (!wait)
-            break;
-        if (!m_isFlushing) {
-            m_settleEvenWithSameDate = m_settleEvenWithSameDate || evenWithSameDate;
-            m_settleTask.start(*wait);
-            return false;
-        }
-        QThread::msleep(quint64(wait->count())); // a flush must decide now
-        ++m_settleWaits;
-        current = NoteSaveJob::fileModDate(*path);
-        read = readNote(m_environment, *path);
+    m_checkEvenWithSameDate = m_checkEvenWithSameDate || evenWithSameDate;
+    if (m_checkRunning) {
+        m_checkAgain = true;
+        return;
     }
-    m_settleWaits = 0;
-    m_settleTask.stop();
-    if (!read.note)
-        return true; // unreadable for now: nothing changes until the next event
-    m_diskModDate = current;
-    applyCheck(*read.note, nameOf(*path));
-    return true;
+    startCheck();
 }
 
-// Waits as every holder of a note file waits (FileSettling), up to the limit
-// of waits, after which a file that keeps being written is checked anyway.
-std::optional<std::chrono::milliseconds> NoteEditingSession::timeToSettle(const QString& path,
-                                                                         const NoteFileReadResult& read) const
+// The read runs on the pool with copies of what it needs; its result comes
+// back on the GUI thread through the application object, so that a session
+// gone meanwhile is simply not found. Dates carry whole milliseconds and may
+// go backwards (a copy that keeps its date), so any other date counts as a
+// change; the content decides the rest.
+void NoteEditingSession::startCheck()
 {
-    if (m_settleWaits >= FileSettling::waitLimit)
-        return std::nullopt;
-    return FileSettling::timeToSettle(path, read, m_diskContent, m_settleTask.intervalAsDuration());
+    m_checkAgain = false;
+    const std::optional<QString> path = saveTargetPath();
+    if (!m_environment.selectedURL() || !path) {
+        m_checkRunning = false;
+        checkDone();
+        return;
+    }
+    m_checkRunning = true;
+    const quint64 ticket = ++m_checkTicket;
+    const bool evenWithSameDate = std::exchange(m_checkEvenWithSameDate, false);
+    QPointer<NoteEditingSession> self(this);
+    QThreadPool::globalInstance()->start([self, ticket, path = *path, roots = rootsOf(m_environment),
+                                          knownDate = m_diskModDate, evenWithSameDate, known = knownTexts(),
+                                          base = m_diskContent, settleDelay = m_settleDelay] {
+        std::optional<FileSettling::SettledRead> settled =
+            readIfChanged(path, roots, knownDate, evenWithSameDate, known, base, settleDelay);
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [self, ticket, path, settled = std::move(settled)] {
+                if (self)
+                    self->checkFinished(ticket, path, settled);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void NoteEditingSession::checkFinished(quint64 ticket, const QString& path,
+                                       const std::optional<FileSettling::SettledRead>& settled)
+{
+    if (ticket != m_checkTicket)
+        return; // a load, a flush or the session's own save made it stale
+    m_checkRunning = false;
+    if (settled && path == saveTargetPath())
+        applyRead(*settled, path);
+    if (m_checkAgain)
+        startCheck();
+    else
+        checkDone();
+}
+
+// A flush must decide before it returns: the check runs here, and any check
+// under way read the file before it.
+void NoteEditingSession::checkNow()
+{
+    ++m_checkTicket;
+    m_checkRunning = false;
+    m_checkAgain = false;
+    m_checkEvenWithSameDate = false;
+    const std::optional<QString> path = saveTargetPath();
+    if (m_environment.selectedURL() && path) {
+        const QStringList roots = rootsOf(m_environment);
+        const auto read = [&roots](const QString& file) { return readNote(roots, file); };
+        applyRead(FileSettling::readSettled(*path, read, knownTexts(), m_diskContent, m_settleDelay), *path);
+    }
+    checkDone();
+}
+
+// Merged or kept, a save that stood back still has to reach the file.
+void NoteEditingSession::checkDone()
+{
+    if (std::exchange(m_saveAfterCheck, false))
+        saveHeldBack();
+}
+
+// Unreadable for now: nothing changes until the next change of the file.
+void NoteEditingSession::applyRead(const FileSettling::SettledRead& settled, const QString& path)
+{
+    if (!settled.read.note)
+        return;
+    m_diskModDate = settled.modDate;
+    applyCheck(*settled.read.note, nameOf(path));
 }
 
 void NoteEditingSession::resetNoteState()
 {
-    m_settleTask.stop();
-    m_settleWaits = 0;
-    m_settleEvenWithSameDate = false;
-    m_saveAfterSettle = false;
+    ++m_checkTicket;
+    m_checkRunning = false;
+    m_checkAgain = false;
+    m_checkEvenWithSameDate = false;
+    m_saveAfterCheck = false;
     m_saveFailed = false;
     m_conflictCopiedText.reset();
     m_lastEditFromHolder = false;
 }
 
-bool NoteEditingSession::isKnownText(const QString& text) const
+// A text the store knows (its own save coming back) is taken at once; any
+// other is read again until the file has settled.
+QStringList NoteEditingSession::knownTexts() const
 {
-    return text == m_editingContent || text == m_diskContent || ownTexts().contains(text);
-}
-
-void NoteEditingSession::settleDue()
-{
-    ++m_settleWaits;
-    const bool evenWithSameDate = std::exchange(m_settleEvenWithSameDate, false);
-    if (!checkFile(evenWithSameDate))
-        return;
-    m_settleWaits = 0;
-    if (std::exchange(m_saveAfterSettle, false))
-        saveHeldBack();
+    return QStringList{m_editingContent, m_diskContent} + ownTexts();
 }
 
 void NoteEditingSession::applyCheck(const NoteFileText& disk, const QString& name)

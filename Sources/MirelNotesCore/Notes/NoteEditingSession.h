@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileSettling.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
 #include "SharedDocument.h"
@@ -44,7 +45,10 @@ enum class FlushResult {
 // its success is told once (`saveRecovered`). A file that exists but cannot be
 // read as UTF-8 opens read-only and is never written. An outside change is
 // decided only once the file has settled (no write for a short delay), so a
-// write caught half way is never merged or offered.
+// write caught half way is never merged or offered. The file is read for that
+// on the thread pool, one check at a time, and decided here against the text
+// of that moment; only a flush reads it on this thread, since it must decide
+// before it returns.
 //
 // Published properties emit their `…Changed` signal on every assignment, also of
 // an equal value.
@@ -135,8 +139,11 @@ public:
     // a written save hands its text to the histories only after the file is in
     // place, so a wait for their queues starts after this.
     void finishSavesInFlight();
-    // The check of the open file, run on its watch events and by vault rescans.
+    // The check of the open file, run on its watch events and by vault rescans:
+    // the file is read on the pool and the outcome applied on this thread.
     void reloadCurrentFileIfChanged();
+    // For tests: a check asked for is under way (or waits for one to end).
+    bool isCheckingFile() const { return m_checkRunning; }
     void resolveConflict(bool keepOurs);
     // With a conflict pending: writes the local side beside the note as
     // "<name> (conflict <date>).md" (a free name) and returns its path, or the
@@ -196,11 +203,13 @@ private:
     void saveWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
     void saveNotWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
 
-    // False when the check waits for the file to settle (and runs again then).
-    bool checkFile(bool evenWithSameDate);
-    std::optional<std::chrono::milliseconds> timeToSettle(const QString& path, const NoteFileReadResult& read) const;
-    void settleDue();
-    bool isKnownText(const QString& text) const;
+    void requestCheck(bool evenWithSameDate);
+    void startCheck();
+    void checkFinished(quint64 ticket, const QString& path, const std::optional<FileSettling::SettledRead>& settled);
+    void checkNow();
+    void checkDone();
+    void applyRead(const FileSettling::SettledRead& settled, const QString& path);
+    QStringList knownTexts() const;
     void resetNoteState();
     void saveHeldBack();
     void applyCheck(const NoteFileText& disk, const QString& name);
@@ -226,10 +235,15 @@ private:
     std::chrono::milliseconds m_nextRetryDelay = defaultFirstRetryDelay;
     std::chrono::milliseconds m_firstRetryDelay = defaultFirstRetryDelay;
     std::chrono::milliseconds m_longestRetryDelay = defaultLongestRetryDelay;
-    QTimer m_settleTask;
-    int m_settleWaits = 0;
-    bool m_settleEvenWithSameDate = false;
-    bool m_saveAfterSettle = false;
+    std::chrono::milliseconds m_settleDelay = defaultSettleDelay;
+    // The check after a change of the file: the newest one started (an older
+    // one's result is dropped), whether it runs, whether another change came
+    // meanwhile, and whether a save that stood back waits for its outcome.
+    quint64 m_checkTicket = 0;
+    bool m_checkRunning = false;
+    bool m_checkAgain = false;
+    bool m_checkEvenWithSameDate = false;
+    bool m_saveAfterCheck = false;
     bool m_isFlushing = false;
     DirectoryWatcher m_currentFileSource{fileWatchDelay};
     QString m_watchedPath;

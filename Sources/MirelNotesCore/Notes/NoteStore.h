@@ -336,6 +336,8 @@ private:
     void reloadCurrentFileIfChanged();
     // The failure line of a quit that meets an unresolved conflict.
     QString conflictAtQuit(const QString& path);
+    // The failure line of a quit whose save failed.
+    QString failureAtQuit(const QString& path) const;
     NoteEditingSession::Environment editingEnvironment();
     void forwardEditingSignals();
 

@@ -4,6 +4,8 @@
 
 #include "NoteStore.h"
 
+#include "ExternalChangeCheck.h"
+
 #include "NoteFileCodec.h"
 #include "TabAddress.h"
 
@@ -149,6 +151,17 @@ QString NoteStore::conflictAtQuit(const QString& path)
     return line + QStringLiteral("; your version is kept beside it in ") + copyName;
 }
 
+// The reason is the one the document carries until a save goes through: the
+// notice may have been taken away already by the view that showed it.
+QString NoteStore::failureAtQuit(const QString& path) const
+{
+    const std::shared_ptr<SharedDocument> document = m_editing.activeDocument();
+    const std::optional<QString> reason = document ? document->saveFailure() : std::nullopt;
+    if (reason)
+        return QStringLiteral("%1: %2").arg(path, ExternalChangeCheck::saveFailedNotice(QFileInfo(path).fileName(), *reason));
+    return QStringLiteral("%1: %2").arg(path, fileErrorNotice().value_or(QStringLiteral("not saved")));
+}
+
 QStringList NoteStore::flushPendingWrites()
 {
     QStringList failures;
@@ -159,8 +172,7 @@ QStringList NoteStore::flushPendingWrites()
     case FlushResult::clean:
         break;
     case FlushResult::failed:
-        failures.append(QStringLiteral("%1: %2").arg(path.value_or(QString()),
-                                                     fileErrorNotice().value_or(QStringLiteral("not saved"))));
+        failures.append(failureAtQuit(path.value_or(QString())));
         break;
     case FlushResult::conflictPending:
         failures.append(conflictAtQuit(path.value_or(QString())));

@@ -30,7 +30,12 @@ public:
         store.m_selectedURL = url;
         store.syncFromDisk(url);
     }
-    static void checkOpenFile(NoteStore& store) { store.reloadCurrentFileIfChanged(); }
+    // The check reads the file off the GUI thread: its outcome is awaited.
+    static void checkOpenFile(NoteStore& store)
+    {
+        store.reloadCurrentFileIfChanged();
+        EXPECT_TRUE(QTest::qWaitFor([&store] { return !store.m_editing.isCheckingFile(); }, 10'000));
+    }
 };
 
 // A note store on a temporary vault with the editor's histories installed,

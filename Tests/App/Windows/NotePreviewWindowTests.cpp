@@ -471,6 +471,25 @@ TEST_F(NotePreviewWindowOnScreen, TheWindowGoesWithItsNoteStore)
     EXPECT_EQ(windows.openCount(), 0);
 }
 
+// A note renamed onto the address a window shows: the window follows the
+// moved note's live text as it follows a holder that opens the note there.
+TEST_F(NotePreviewWindowOnScreen, TheWindowPicksUpANoteMovedToItsAddress)
+{
+    const QUrl shownUrl = write(QStringLiteral("# Before\n"), QStringLiteral("new.md"));
+    NotePreviewWindowView& view = open(shownUrl).view();
+    const QUrl oldUrl = QUrl::fromLocalFile(folder.filePath(QStringLiteral("old.md")));
+    const auto held = std::make_shared<SharedDocument>(oldUrl, QStringLiteral("# Typed in a sticky note\n"));
+    documents.registerDocument(held);
+    EXPECT_EQ(view.shownText(), QStringLiteral("# Before\n"));
+
+    documents.rekeyBeneath(oldUrl, shownUrl);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.shownText() == held->text(); }, 5000))
+        << view.shownText().toStdString();
+    held->setText(QStringLiteral("# Typed on\n"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.shownText() == QStringLiteral("# Typed on\n"); }, 5000))
+        << view.shownText().toStdString();
+}
+
 TEST_F(NotePreviewWindowOnScreen, AURLThatIsNoLocalFileIsRefusedAndLogged)
 {
     const qsizetype before = LogStore::shared().entries().size();

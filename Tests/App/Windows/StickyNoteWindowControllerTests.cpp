@@ -583,6 +583,46 @@ TEST_F(StickyWindowTest, ThePreviewWindowFollowsTheNoteAsTheStickyNoteEditsIt)
     ASSERT_TRUE(QDir(url.toLocalFile()).removeRecursively());
 }
 
+// A sticky note holding the note alone saves, watches and merges it itself:
+// what it makes of another program's writes is told in the preview window as
+// in the sticky note, the latest outcome replacing the earlier one.
+TEST_F(StickyWindowTest, ThePreviewWindowTellsWhatAStickyNoteAloneMadeOfOutsideWrites)
+{
+    const QUrl url = note(QStringLiteral("c.md"), "one\ntwo\nthree\n");
+    makeStore();
+    FileContentBinding::Options options;
+    options.debounce = std::make_unique<QTimer>();
+    options.debounce->setInterval(std::chrono::hours(1)); // written by the flush below only
+    StickyNoteWindowController& sticky = make(url, false, 0, std::move(options));
+    ASSERT_FALSE(sticky.fileContent().sharedDocument()->isManaged());
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
+    NotePreviewWindows previews;
+    NotePreviewWindowController* preview = previews.show(
+        url, 0, {*store, documents, *prefs, store->historyStore(), appState, *standardDefaults, imageLoader});
+    ASSERT_NE(preview, nullptr);
+    const QLabel& told = preview->view().noticeLine();
+
+    textView()->setFocus();
+    textView()->setSelection(TextSelection::caret(0));
+    QTest::keyClicks(textView(), QStringLiteral("X"));
+    SaveTest::writeAsOtherProgram(url.toLocalFile(), "uno\ntwo\nthree\n");
+    ASSERT_TRUE(waitUntilIdle([&] { return told.text().startsWith(ExternalChangeCheck::conflictKeptNotice); }))
+        << told.text().toStdString();
+    EXPECT_TRUE(told.text().contains(QStringLiteral("c (conflict "))) << told.text().toStdString();
+    EXPECT_TRUE(content().statusLine().text().startsWith(ExternalChangeCheck::conflictKeptNotice));
+    EXPECT_TRUE(waitUntilIdle([&] { return preview->view().shownText() == QStringLiteral("uno\ntwo\nthree\n"); }));
+
+    textView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView(), QStringLiteral("four"));
+    SaveTest::writeAsOtherProgram(url.toLocalFile(), "UNO\ntwo\nthree\n");
+    ASSERT_TRUE(waitUntilIdle([&] { return told.text() == ExternalChangeCheck::mergedNotice; }))
+        << told.text().toStdString();
+    EXPECT_FALSE(told.isHidden());
+    EXPECT_EQ(content().statusLine().text(), ExternalChangeCheck::mergedNotice);
+    EXPECT_EQ(sticky.fileContent().flushPendingSave(), std::nullopt);
+    EXPECT_EQ(NotesTest::readFile(url.toLocalFile()), "UNO\ntwo\nthree\nfour");
+}
+
 // What the open note shows of its settings: the height of each paragraph's
 // first line, the ink of the body text and the heading's own colour.
 struct ShownLook {

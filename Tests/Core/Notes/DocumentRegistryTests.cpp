@@ -103,17 +103,27 @@ TEST_F(DocumentRegistryTest, RekeyMovesALiveDocumentToTheNewUrl)
 }
 
 // Holders learn the new address from the document itself; one that looks the
-// registry up from the signal finds the document there already.
+// registry up from the signal finds the document there already. A view that
+// waits at the new address for a holder learns of it as of a registration.
 TEST_F(DocumentRegistryTest, RekeyAnnouncesTheNewUrl)
 {
     const auto document = registered(note(QStringLiteral("old.md")));
+    const auto untouched = registered(note(QStringLiteral("other.md")));
     std::vector<std::shared_ptr<SharedDocument>> found;
     QObject::connect(document.get(), &SharedDocument::urlChanged, [this, &found](const QUrl& url) {
         found.push_back(registry.document(url));
     });
+    std::vector<std::pair<QUrl, std::shared_ptr<SharedDocument>>> arrivals;
+    QObject::connect(&registry, &DocumentRegistry::documentRegistered,
+                     [&arrivals](const std::shared_ptr<SharedDocument>& arrived) {
+                         arrivals.emplace_back(arrived->url(), arrived);
+                     });
     registry.rekeyBeneath(note(QStringLiteral("old.md")), note(QStringLiteral("new.md")));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.front(), document);
+    ASSERT_EQ(arrivals.size(), 1u) << "only the moved document arrives";
+    EXPECT_EQ(arrivals.front().first, note(QStringLiteral("new.md")));
+    EXPECT_EQ(arrivals.front().second, document);
 }
 
 // A holder of a deleted note (a sticky note) keeps its buffer; a new note made

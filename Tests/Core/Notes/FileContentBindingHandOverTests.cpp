@@ -140,6 +140,39 @@ TEST_F(FileContentBindingHandOverTest, ADeletedNoteIsNotWrittenAgainByAWaitingSa
     EXPECT_FALSE(QFileInfo::exists(stickyPath));
 }
 
+// Another program deletes the note shown in a shade tab and a sticky note, or
+// renames it away: the keys typed afterwards in the sticky note reach a file
+// at the note's address, and the renamed file keeps what it held.
+TEST_F(FileContentBindingHandOverTest, KeysTypedAfterAnOutsideDeleteOrRenameReachAFile)
+{
+    store->tabs().openTab(stickyUrl);
+    ASSERT_TRUE(binding->sharedDocument()->isManaged());
+    const QString renamedPath = vault.path(QStringLiteral("notes/Elsewhere.md"));
+    struct Case {
+        const char* label;
+        std::function<bool(const QString&)> act;
+    };
+    const Case cases[] = {
+        {"deleted", [](const QString& path) { return QFile::remove(path); }},
+        {"renamed away", [&renamedPath](const QString& path) { return QFile::rename(path, renamedPath); }},
+    };
+    for (const Case& outside : cases) {
+        const QByteArray before = readFile(stickyPath);
+        ASSERT_TRUE(outside.act(stickyPath)) << outside.label;
+        const QString typed = QStringLiteral("typed after the note was %1\n").arg(QLatin1String(outside.label));
+        edit(*binding, typed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(stickyPath) == typed.toUtf8(); }))
+            << outside.label << ": " << readFile(stickyPath).toStdString();
+        EXPECT_EQ(store->editingContent(), typed) << outside.label;
+        EXPECT_EQ(binding->saveFailure(), QString()) << outside.label;
+        EXPECT_EQ(store->flushSave(), FlushResult::clean) << outside.label;
+        if (QFileInfo::exists(renamedPath)) {
+            EXPECT_EQ(readFile(renamedPath), before) << outside.label;
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(renamedPath));
+}
+
 // The note store reads an unreadable file first; a sticky note opened on it
 // afterwards learns that from the document and never writes it.
 TEST(FileContentBindingReadFailureTest, ASecondHolderOfAnUnreadableFileOpensReadOnly)

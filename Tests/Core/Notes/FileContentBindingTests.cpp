@@ -1,7 +1,9 @@
 #include "MirelNotesCore/Notes/FileContentBinding.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/ExternalChangeCheck.h"
 #include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Notes/SharedDocumentNotice.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
 #include "Support/TempVault.h"
@@ -306,6 +308,29 @@ TEST_F(FileContentBindingTest, AConflictReplacesTheLocalTextInOneStepAndWritesNo
     EXPECT_EQ(disk(), theirsFirst.toUtf8());
 }
 
+// The sticky note holds the file alone: what it makes of another program's
+// writes is told to every view of the document (the preview window's notice
+// line among them), as the note store tells its own, the latest replacing
+// the earlier.
+TEST_F(FileContentBindingTest, ItsMergesAndConflictsAreToldThroughTheDocument)
+{
+    auto binding = open(base.toUtf8(), 1h);
+    SharedDocumentNotice told;
+    told.follow(binding->sharedDocument());
+    edit(*binding, oursFirst);
+    SaveTest::writeAsOtherProgram(path, theirsFirst.toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.kind() == SharedDocumentNotice::Kind::conflictKept; }));
+    EXPECT_TRUE(told.text().contains(QStringLiteral("Your text is kept in Sticky (conflict "))) << told.text().toStdString();
+    EXPECT_EQ(binding->text(), theirsFirst);
+
+    const QString typedOn = theirsFirst + QStringLiteral("more\n");
+    edit(*binding, typedOn);
+    SaveTest::writeAsOtherProgram(path, "uno\ntwo\nTHREE\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.kind() == SharedDocumentNotice::Kind::merged; }));
+    EXPECT_EQ(binding->text(), QStringLiteral("uno\ntwo\nTHREE\nmore\n"));
+    EXPECT_EQ(binding->notice(), ExternalChangeCheck::mergedNotice);
+}
+
 // Both sides are on disk at once: the other program's in the file, the local
 // one in a conflict copy beside it, told once; the notice stays until Undo
 // brings the local text back.
@@ -478,6 +503,34 @@ TEST_F(FileContentBindingTest, TwoBindingsOnOneFileShowAndSaveOneText)
     EXPECT_EQ(first->notice(), QString());
     EXPECT_EQ(second->notice(), QString());
     EXPECT_EQ(disk(), "marker\n");
+}
+
+// Two sticky notes on two names of one file (a link in the vault to another
+// note): each has its own document and its own watch, yet the keys typed in
+// both reach the file, merged; the link stays a link.
+TEST_F(FileContentBindingTest, TwoStickyNotesOnALinkAndItsTargetLoseNoKeys)
+{
+    auto target = open(base.toUtf8(), 1h);
+    const QString linkPath = vault.path(QStringLiteral("Link.md"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Sticky.md"), linkPath));
+    auto debounce = std::make_unique<QTimer>();
+    debounce->setInterval(1h);
+    FileContentBinding link(fileUrl(linkPath), documents, FileContentBinding::Options{std::move(debounce), nullptr, {}});
+    ASSERT_NE(link.sharedDocument(), target->sharedDocument());
+    ASSERT_EQ(link.text(), base);
+
+    edit(*target, oursFirst);
+    ASSERT_EQ(target->flushPendingSave(), std::nullopt);
+    edit(link, theirsLast);
+    EXPECT_EQ(link.flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), bothMerged.toUtf8());
+    EXPECT_EQ(link.text(), bothMerged);
+    EXPECT_TRUE(QFileInfo(linkPath).isSymLink());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return target->text() == bothMerged; })) << target->text().toStdString();
+
+    edit(*target, bothMerged + QStringLiteral("four\n"));
+    EXPECT_EQ(target->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), (bothMerged + QStringLiteral("four\n")).toUtf8());
 }
 
 // The second binding reads the first one's save while the text has moved on:

@@ -89,7 +89,13 @@ protected:
     void changeOnDisk(const QByteArray& bytes)
     {
         SaveTest::writeAsOtherProgram(path, bytes);
+        checkFile();
+    }
+    // The check reads the file off this thread: its outcome is awaited.
+    void checkFile()
+    {
         session->reloadCurrentFileIfChanged();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !session->isCheckingFile(); }, 10'000));
     }
     std::vector<QString> recorded()
     {
@@ -604,7 +610,7 @@ TEST_F(NoteEditingSessionTest, ANoteDeletedWhileOpenIsWrittenAgain)
 {
     open("base");
     QFile::remove(path);
-    session->reloadCurrentFileIfChanged();
+    checkFile();
     EXPECT_EQ(session->editingContent(), QStringLiteral("base"));
     session->updateContent(QStringLiteral("still here"));
     settle();
@@ -656,6 +662,26 @@ TEST_F(NoteEditingSessionTest, AnOutsideWriteInsideTheDelayIsMergedNotOverwritte
     SaveTest::writeAsOtherProgram(path, "theirs\ntwo\nTHREE\n");
     ASSERT_TRUE(QTest::qWaitFor([this] { return session->mergeConflict().has_value(); }));
     EXPECT_EQ(disk(), "theirs\ntwo\nTHREE\n");
+}
+
+// The check after a change reads the file off this thread: the call returns
+// before the text is known, and keys typed until its outcome lands are merged
+// with the other program's text rather than replaced by it.
+TEST_F(NoteEditingSessionTest, TheCheckReadsOffThisThreadAndKeepsKeysTypedMeanwhile)
+{
+    use(1h);
+    open(base.toUtf8());
+    SaveTest::writeAsOtherProgram(path, theirsLast.toUtf8());
+    session->reloadCurrentFileIfChanged();
+    EXPECT_EQ(session->diskContent(), base) << "the file was read on this thread";
+    EXPECT_TRUE(session->isCheckingFile());
+    EXPECT_TRUE(session->updateContent(oursFirst));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !session->isCheckingFile(); }, 10'000));
+    EXPECT_EQ(session->diskContent(), theirsLast);
+    EXPECT_EQ(session->editingContent(), bothMerged);
+    EXPECT_FALSE(session->mergeConflict());
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    EXPECT_EQ(disk(), bothMerged.toUtf8());
 }
 
 TEST_F(NoteEditingSessionTest, SwitchingNotesDuringASaveKeepsEachFilesOwnText)
@@ -743,9 +769,8 @@ TEST_F(NoteEditingSessionTest, TheStoresOwnSaveSeenBeforeItsOutcomeIsNoChange)
         QThread::msleep(1);
     ASSERT_EQ(session->diskContent(), QString());
     session->updateContent(QStringLiteral("word 0\nword 1\n"));
-    session->reloadCurrentFileIfChanged();
+    checkFile(); // the next save may land meanwhile
     EXPECT_FALSE(session->mergeConflict());
-    EXPECT_EQ(session->diskContent(), QStringLiteral("word 0\n"));
     EXPECT_EQ(session->editingContent(), QStringLiteral("word 0\nword 1\n"));
     EXPECT_EQ(logCount(QStringLiteral("External change: ")), 0);
     settle();
@@ -889,8 +914,7 @@ TEST_F(NoteEditingSessionTest, AFileStillBeingWrittenIsDecidedOnlyOnceSettled)
     QSignalSpy conflicts(session.get(), &NoteEditingSession::mergeConflictChanged);
     NotesTest::writeFile(path, QByteArray());
     session->reloadCurrentFileIfChanged();
-    EXPECT_FALSE(session->mergeConflict());
-    EXPECT_EQ(session->editingContent(), oursFirst);
+    EXPECT_TRUE(session->isCheckingFile());
     NotesTest::writeFile(path, theirsLast.toUtf8());
     ASSERT_TRUE(QTest::qWaitFor([this] { return session->editingContent() == bothMerged; }, 10'000));
     EXPECT_EQ(conflicts.count(), 0);
@@ -905,8 +929,6 @@ TEST_F(NoteEditingSessionTest, AnEmptiedFileIsNeverTakenSilently)
     session->setSettleDelay(10ms);
     open(base.toUtf8());
     changeOnDisk(QByteArray());
-    EXPECT_FALSE(session->mergeConflict());
-    EXPECT_EQ(session->editingContent(), base);
     ASSERT_TRUE(QTest::qWaitFor([this] { return session->mergeConflict().has_value(); }, 10'000));
     EXPECT_EQ(session->mergeConflict()->theirs, QString());
     EXPECT_EQ(session->editingContent(), base);

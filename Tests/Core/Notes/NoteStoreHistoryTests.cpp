@@ -401,18 +401,52 @@ TEST_F(NoteStoreHistoryTest, QuitWritesThePendingTrackingFiles)
               QStringList({NavigatorTrackingStorage::urlString(seen)}));
 }
 
+// Also when the view showing the notice takes it away at once, as the editor
+// pane does (it moves it into a toast): the line keeps the reason.
 TEST_F(NoteStoreHistoryTest, AFailedSaveAtQuitNamesThePathAndTheReason)
 {
     makeStore(1);
-    SaveTest::ReadOnlyFolder readOnly(vault.root());
-    if (!readOnly.applied())
-        GTEST_SKIP() << "this system cannot make a folder read-only";
+    for (const bool viewTakesTheNotice : {false, true}) {
+        QMetaObject::Connection view;
+        if (viewTakesTheNotice) {
+            view = QObject::connect(store.get(), &NoteStore::fileErrorNoticeChanged, store.get(),
+                                    [this](const std::optional<QString>& notice) {
+                                        if (notice)
+                                            store->setFileErrorNotice(std::nullopt);
+                                    });
+        }
+        SaveTest::ReadOnlyFolder readOnly(vault.root());
+        if (!readOnly.applied())
+            GTEST_SKIP() << "this system cannot make a folder read-only";
+        store->updateContent(typed + QString::number(viewTakesTheNotice));
+        const QStringList failures = store->flushPendingWrites();
+        readOnly.release();
+        QObject::disconnect(view);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.first().startsWith(note() + QStringLiteral(": Could not save a.md — ")))
+            << failures.first().toStdString();
+        EXPECT_EQ(disk(), QStringLiteral("old"));
+    }
+}
+
+// Another program put a folder in the note's place: the typed text cannot be
+// written, and the quit says why.
+TEST_F(NoteStoreHistoryTest, ANoteReplacedByAFolderIsToldWithItsReasonAtQuit)
+{
+    makeStore(1);
+    QObject::connect(store.get(), &NoteStore::fileErrorNoticeChanged, store.get(),
+                     [this](const std::optional<QString>& notice) {
+                         if (notice)
+                             store->setFileErrorNotice(std::nullopt);
+                     });
+    ASSERT_TRUE(QFile::remove(note()));
+    ASSERT_TRUE(QDir().mkpath(note()));
     store->updateContent(typed);
     const QStringList failures = store->flushPendingWrites();
-    readOnly.release();
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures.first().startsWith(note() + QStringLiteral(": Could not save a.md — "))) << failures.first().toStdString();
-    EXPECT_EQ(disk(), QStringLiteral("old"));
+    EXPECT_TRUE(failures.first().startsWith(note() + QStringLiteral(": Could not save a.md — ")))
+        << failures.first().toStdString();
+    EXPECT_TRUE(QFileInfo(note()).isDir());
 }
 
 } // namespace

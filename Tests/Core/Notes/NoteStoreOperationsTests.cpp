@@ -1171,10 +1171,11 @@ TEST_F(OpenNoteThroughOperationsTest, NothingHappensWhileThePendingTextCannotBeW
     const QUrl note = openNote();
     SaveTest::writeAsOtherProgram(note.toLocalFile(), "base\n");
     store->rescan();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->editingContent() == QStringLiteral("base\n"); }));
     store->updateContent(QStringLiteral("ours\n"));
     SaveTest::writeAsOtherProgram(note.toLocalFile(), "theirs\n");
     store->rescan();
-    ASSERT_TRUE(store->mergeConflict().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->mergeConflict().has_value(); }));
     const QList<QUrl> tabs = store->openTabs();
 
     for (const MovingOperation& operation : movingOperations) {

@@ -44,7 +44,9 @@ protected:
     QStringList sectionNames(int index) const { return fileNames(store->treeSections().at(index).nodes); }
 };
 
-TEST_F(NoteStoreRescanTest, AFullRefreshReloadsTheOpenNoteThenRebuildsAndLogsOnce)
+// The open note's file is read off this thread: its new text lands once the
+// tree and the sections are rebuilt.
+TEST_F(NoteStoreRescanTest, AFullRefreshReloadsTheOpenNoteAndRebuildsAndLogsOnce)
 {
     store->tabs().openTab(vault.url(QStringLiteral("a.md")));
     SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("a.md")), "changed elsewhere");
@@ -59,8 +61,8 @@ TEST_F(NoteStoreRescanTest, AFullRefreshReloadsTheOpenNoteThenRebuildsAndLogsOnc
     QObject::connect(store.get(), &NoteStore::treeSectionsChanged, [&steps] { steps.append(QStringLiteral("sections")); });
     store->rescan();
 
-    EXPECT_EQ(steps, QStringList({"note", "tree", "sections"}));
-    EXPECT_EQ(store->editingContent(), QStringLiteral("changed elsewhere"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->editingContent() == QStringLiteral("changed elsewhere"); }));
+    EXPECT_EQ(steps, QStringList({"tree", "sections", "note"}));
     EXPECT_EQ(fileNames(store->tree()), QStringList({"pics", "a.md", "b.md"}));
     EXPECT_EQ(store->imageIndex().value(QStringLiteral("new.png")), vault.url(QStringLiteral("pics/new.png")));
     // The vault's section is renewed by the same walk; the section outside the

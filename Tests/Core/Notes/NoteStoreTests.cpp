@@ -40,7 +40,12 @@ public:
         store.m_selectedURL = url;
         store.syncFromDisk(url);
     }
-    static void checkOpenFile(NoteStore& store) { store.reloadCurrentFileIfChanged(); }
+    // The check reads the file off the GUI thread: its outcome is awaited.
+    static void checkOpenFile(NoteStore& store)
+    {
+        store.reloadCurrentFileIfChanged();
+        EXPECT_TRUE(QTest::qWaitFor([&store] { return !store.m_editing.isCheckingFile(); }, 10'000));
+    }
     static std::chrono::milliseconds saveDelay(const NoteStore& store) { return store.m_editing.saveDelay(); }
     static bool hasUnsavedChanges(const NoteStore& store) { return store.m_editing.hasUnsavedChanges(); }
     static SaveRecipients saveRecipients(NoteStore& store) { return store.editingEnvironment().saveRecipients(); }
