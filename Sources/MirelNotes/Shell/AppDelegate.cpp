@@ -142,12 +142,15 @@ void AppDelegate::applicationDidFinishLaunching()
     m_notePreview = std::make_unique<NotePreviewWindowOpener>(
         *m_standardDefaults, m_imageLoader, [this]() -> DocumentRegistry& { return services().openDocuments(); });
     NotePreviewOpener::setRegistered(m_notePreview.get());
+    // Before the shade shows its pull tab: a hot key pressed as soon as the
+    // tab shows is the server's to deliver to us. It waits in our connection
+    // until the event loop runs, when the shade is built.
+    m_globalInput.start();
     setupShadeController();
     m_navigator.setFactory(
         NavigatorLauncher::defaultFactory(m_desktop.revealer, *m_standardDefaults, m_imageLoader,
                                           {[this] { return m_globalInput.lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();
-    m_globalInput.start();
     observeCommands(NotificationCenter::defaultCenter());
     reportSessionLimits();
 }
