@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 
+#include <memory>
+
 namespace {
 
 // How long the end of the program waits for queued saves and snapshots.
@@ -36,7 +38,7 @@ int main(int argc, char** argv)
     // The web engine of plug-in pages takes both only before the application object exists.
     PluginWebProfile::prepareProcess();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> application = PluginWebProfile::makeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MirelNotes"));
     QApplication::setApplicationVersion(QStringLiteral(MIREL_APP_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);

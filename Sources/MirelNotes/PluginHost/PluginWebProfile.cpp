@@ -3,11 +3,25 @@
 #include "PluginPageSchemeHandler.h"
 #include "PluginRequestInterceptor.h"
 
+#include <QApplication>
 #include <QQuickWindow>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
+
+namespace {
+
+QtMessageHandler forwardedMessages = nullptr;
+
+void withoutOpenGLFailure(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(u"QXcbIntegration: Cannot create platform OpenGL context"))
+        return;
+    forwardedMessages(type, context, message);
+}
+
+} // namespace
 
 QByteArray PluginWebProfile::engineSwitches()
 {
@@ -41,6 +55,14 @@ void PluginWebProfile::prepareProcess()
     registerScheme();
 }
 
+std::unique_ptr<QApplication> PluginWebProfile::makeApplication(int& argc, char** argv)
+{
+    forwardedMessages = qInstallMessageHandler(withoutOpenGLFailure);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(forwardedMessages);
+    return application;
+}
+
 void PluginWebProfile::drawPagesInSoftware()
 {
     // A page is shown through a scene graph that otherwise draws with OpenGL:
@@ -51,8 +73,17 @@ void PluginWebProfile::drawPagesInSoftware()
     // renderer, which repaints only what changed, the same page costs under
     // 1 %. Only plug-in pages use the scene graph; a backend the user chose
     // stays.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        return;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // With pages drawn in software nothing in the program draws with OpenGL,
+    // yet the web engine, once loaded, has the application object make an
+    // OpenGL context at its start: loading the driver cost more than a
+    // bare window's whole start. Without an OpenGL integration on X11 that
+    // context fails at once, and the engine, drawing in software, never asks
+    // for it. An integration the user chose stays.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 void PluginWebProfile::registerScheme()

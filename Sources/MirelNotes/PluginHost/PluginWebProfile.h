@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 class MarkdownDB;
 class PluginPageSchemeHandler;
 class PluginRequestInterceptor;
+class QApplication;
 class QWebEngineProfile;
 
 // The web profile of the plug-in pages: off the record (nothing is kept on
@@ -23,13 +26,18 @@ public:
     // a plug-in page (the application and the tests that make one): the
     // page scheme, and the engine's switches that keep pages off the network
     // where the interceptor cannot (engineSwitches), and pages drawn by the
-    // scene graph's software renderer.
+    // scene graph's software renderer, without the OpenGL context the engine
+    // would otherwise have the application object make at its start.
     static void prepareProcess();
     // The engine's own guard, added to QTWEBENGINE_CHROMIUM_FLAGS (which the
     // engine reads instead of the command line's switches, and whose
     // double-quoted words may hold spaces).
     static QByteArray engineSwitches();
     static bool isSchemeRegistered();
+    // The application object, made after prepareProcess. The OpenGL context
+    // the engine has it make fails there, with a warning of Qt's that tells
+    // the user nothing: it is left out of the log, every other line stays.
+    static std::unique_ptr<QApplication> makeApplication(int& argc, char** argv);
 
     PluginWebProfile();
     ~PluginWebProfile();

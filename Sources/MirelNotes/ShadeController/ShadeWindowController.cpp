@@ -52,6 +52,11 @@ ShadeWindowController::ShadeWindowController(AppServices& services, PluginPageCo
     buildShadeWindow();
     m_appState.setIsDarkTheme(isDark(m_prefs.theme()));
     followThemeDarkness();
+    // The pull tab is the program's first window: it shows before the shade's
+    // content, the slowest part of the start, is built. Nothing reaches it
+    // meanwhile: its clicks and the hot keys wait for the event loop.
+    buildPullTab();
+    showPullTab();
     subscribeToPreferences();
     NoteStore& noteStore = m_services.noteStore();
     m_window->setContent(m_factories.content({noteStore, m_appState, m_images, m_prefs, noteStore.historyStore(),
@@ -61,8 +66,6 @@ ShadeWindowController::ShadeWindowController(AppServices& services, PluginPageCo
     m_drags = std::make_unique<ShadeDragHandlers>(*this);
     m_windowMode = std::make_unique<WindowModeSwitcher>(*this);
     registerObservers();
-    buildPullTab();
-    showPullTab();
     m_stickyNotes = std::make_unique<StickyNotes>(*this, m_services);
     m_stickyNotes->restoreStickyNotes();
 }

@@ -12,6 +12,7 @@
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 
 #include "MirelNotes/Editor/TextUndoHandle.h"
+#include "MirelNotes/Ui/AppIconPainter.h"
 #include "MirelNotes/Ui/AppServices.h"
 
 #include "MirelNotes/Platform/QuitSignals.h"
@@ -132,7 +133,9 @@ ShadeHooks AppDelegate::shadeHooks()
 void AppDelegate::applicationDidFinishLaunching()
 {
     AppLogger::startup(QStringLiteral("applicationDidFinishLaunching"));
-    m_commands.applyAppIcon();
+    // The icon shows the settings as they are before the shade exists, but
+    // drawing it is slow: it is drawn once the pull tab shows.
+    const AppIconPainter::Inputs launchIcon = m_commands.appIconInputs();
     setupMainMenu();
     m_revisionHistory = std::make_unique<RevisionHistoryWindowController>(TextViewServices{m_prefs, m_imageLoader});
     // Before the shade's views ask whether they can offer "Preview".
@@ -142,12 +145,16 @@ void AppDelegate::applicationDidFinishLaunching()
     m_notePreview = std::make_unique<NotePreviewWindowOpener>(
         *m_standardDefaults, m_imageLoader, [this]() -> DocumentRegistry& { return services().openDocuments(); });
     NotePreviewOpener::setRegistered(m_notePreview.get());
+    // Before the shade shows its pull tab: a hot key pressed as soon as the
+    // tab shows is the server's to deliver to us. It waits in our connection
+    // until the event loop runs, when the shade is built.
+    m_globalInput.start();
     setupShadeController();
+    m_commands.applyAppIcon(launchIcon);
     m_navigator.setFactory(
         NavigatorLauncher::defaultFactory(m_desktop.revealer, *m_standardDefaults, m_imageLoader,
                                           {[this] { return m_globalInput.lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();
-    m_globalInput.start();
     observeCommands(NotificationCenter::defaultCenter());
     reportSessionLimits();
 }

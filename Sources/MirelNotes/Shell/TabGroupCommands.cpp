@@ -1,6 +1,5 @@
 #include "TabGroupCommands.h"
 
-#include "MirelNotes/Ui/AppIconPainter.h"
 #include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
@@ -29,7 +28,7 @@ NoteStore& TabGroupCommands::store() const
     return m_session().noteStore();
 }
 
-QImage TabGroupCommands::makeAppIcon() const
+AppIconPainter::Inputs TabGroupCommands::appIconInputs() const
 {
     AppIconPainter::Inputs inputs;
     inputs.activeGroup = m_prefs.activeTabGroup();
@@ -41,12 +40,17 @@ QImage TabGroupCommands::makeAppIcon() const
         inputs.shadeNormal = AppPreferences::tabGroupColors().front().normal;
         inputs.shadeHover = AppPreferences::tabGroupColors().front().hover;
     }
-    return AppIconPainter::makeAppIcon(inputs);
+    return inputs;
 }
 
 void TabGroupCommands::applyAppIcon()
 {
-    m_iconSink(makeAppIcon());
+    applyAppIcon(appIconInputs());
+}
+
+void TabGroupCommands::applyAppIcon(const AppIconPainter::Inputs& inputs)
+{
+    m_iconSink(AppIconPainter::makeAppIcon(inputs));
 }
 
 bool TabGroupCommands::switchToGroup(int group)

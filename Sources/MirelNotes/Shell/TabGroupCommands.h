@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelNotes/Ui/AppIconPainter.h"
+
 #include <QImage>
 #include <QVariantMap>
 
@@ -28,10 +30,12 @@ public:
 
     // Where a new application icon goes; QApplication::setWindowIcon unless replaced.
     void setIconSink(IconSink sink) { m_iconSink = std::move(sink); }
-    // The icon for the active group: drawn in the first group's colours until
-    // the shade exists, then in the active group's.
-    QImage makeAppIcon() const;
+    // What the icon is drawn from now: the active group's badge, and the
+    // first group's colours until the shade exists, then the active group's.
+    AppIconPainter::Inputs appIconInputs() const;
     void applyAppIcon();
+    // Draws the icon from inputs taken earlier.
+    void applyAppIcon(const AppIconPainter::Inputs& inputs);
 
     // Moves the note store to `group`. Only when the store is on `group`
     // afterwards (it refuses an index outside 0 to 19 and a switch over a save

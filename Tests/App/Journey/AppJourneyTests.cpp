@@ -701,6 +701,8 @@ TEST_F(AppJourney, ACardBodyTypedOnABoardIsInItsFile)
     const std::optional<QRect> frame = shadeFrame();
     ASSERT_TRUE(frame);
     const QPoint origin = frame->topLeft();
+    // The shade opens as soon as the start ends: its sidebar fills in then.
+    ASSERT_TRUE(holdsStill(*frame)) << "the opened shade holds still";
     const auto changed = [&](const QRect& band, const QImage& before) {
         const bool shown = waitUntil([&] { return client->grabScreen().copy(band) != before; }, settleTimeoutMs);
         return shown && holdsStill(*frame);

@@ -15,6 +15,7 @@
 #include "Support/TestEnvironment.h"
 
 #include <QMetaEnum>
+#include <QOpenGLContext>
 #include <QQuickWidget>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
@@ -110,6 +111,10 @@ TEST_F(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVaultAndFreezesWhi
     auto* surface = page->findChild<QQuickWidget*>();
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->quickWindow()->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    // Nor did the start make an OpenGL context for the engine, whose driver
+    // took longer to load than a bare window takes to show.
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    EXPECT_FALSE(shared && shared->isValid()) << "an OpenGL context was made at the start";
 
     // Out of sight with the shade, the page is frozen until the shade shows
     // again (read through its properties: this program leaves the engine to

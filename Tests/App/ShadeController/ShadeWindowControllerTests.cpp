@@ -22,6 +22,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QFile>
@@ -134,13 +135,23 @@ TEST_F(ShadeControllerTest, ItsPluginPagesAreMadeWithThePageContextItIsHanded)
         << "the Recent Notes page is the one the handed maker made";
 }
 
-TEST_F(ShadeControllerTest, TheInitialiserBuildsInItsOrderAndEndsWithTheTabShowing)
+// The top-level window with that title, when one is shown.
+bool showsWindowTitled(const QString& title)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](const QWidget* window) { return window->windowTitle() == title && window->isVisible(); });
+}
+
+TEST_F(ShadeControllerTest, TheInitialiserShowsThePullTabBeforeItBuildsTheContent)
 {
     QStringList steps;
     QObject::connect(&appState, &AppState::isDarkThemeChanged, &appState, [&] { steps << QStringLiteral("dark theme"); });
     prefs->setTheme(Theme::light); // the state starts dark: the initialiser changes it
     views.onContent = [&](const ShadeContentArguments& arguments) {
         steps << QStringLiteral("content");
+        EXPECT_TRUE(showsWindowTitled(QStringLiteral("Mirel Notes Pull Tab")))
+            << "the pull tab, the first window, shows before the slow content is built";
         EXPECT_EQ(&arguments.noteStore, &services->noteStore());
         EXPECT_EQ(&arguments.historyStore, &arguments.noteStore.historyStore());
         EXPECT_EQ(&arguments.appState, &appState);
@@ -152,7 +163,7 @@ TEST_F(ShadeControllerTest, TheInitialiserBuildsInItsOrderAndEndsWithTheTabShowi
     };
     views.onPullTab = [&](const PullTabArguments&) { steps << QStringLiteral("pull tab"); };
     ShadeWindowController& shade = make();
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("dark theme"), QStringLiteral("content"), QStringLiteral("pull tab")}));
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("dark theme"), QStringLiteral("pull tab"), QStringLiteral("content")}));
     EXPECT_EQ(quits, 1) << "the content's quit reaches the delegate's hook";
     EXPECT_FALSE(appState.isDarkTheme());
     EXPECT_FALSE(shade.isOpen());

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -905,6 +907,53 @@ TEST_F(AppDelegateOnX11, ANaturalScrollOverOurWindowActsAsItDoesOverTheMenuBar)
     sendWheel(pullTab, 120, false, &pointer);
     EXPECT_EQ(shade.calls, (QStringList{"expand animated"})) << "a plain scroll up pulls nothing";
     EXPECT_EQ(pullTab.wheels, 3);
+}
+
+// How many keys the server holds down, as any client reads them: a round
+// trip that answers only once the server has taken in what came before it.
+int keysHeld(const X11TestClient& client)
+{
+    xcb_connection_t* connection = client.connection();
+    xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    int held = 0;
+    for (int i = 0; reply && i < 32; ++i)
+        held += std::popcount(quint8(reply->keys[i]));
+    std::free(reply);
+    return held;
+}
+
+class AppDelegateLaunchOnX11 : public XvfbTest {};
+
+// The toggle chord pressed as the pull tab shows, while the rest of the shade
+// is still being built, opens the shade once it is built.
+TEST_F(AppDelegateLaunchOnX11, AHotKeyPressedWhileTheShadeIsBuiltActsOnceItIsBuilt)
+{
+    if (!serverReady())
+        return;
+    const QString chord = QStringLiteral("ctrl+alt+super+Down");
+    X11TestClient observer(server.displayName());
+    AppDelegate delegate{MirelTest::settings()};
+    delegate.setSession(PlatformSession::Kind::x11, server.displayName());
+    FakeShade* built = nullptr;
+    int heldWhileBuilding = 0;
+    delegate.setShadeFactory([&](AppDelegate& launching, const ShadeHooks&) -> std::unique_ptr<ShadeControl> {
+        // No event loop runs here: the press can only wait.
+        if (server.xdotool({QStringLiteral("keydown"), chord})) {
+            const QDeadlineTimer deadline(5000);
+            while (heldWhileBuilding < 4 && !deadline.hasExpired())
+                heldWhileBuilding = keysHeld(observer);
+        }
+        auto shade = std::make_unique<FakeShade>(launching.appState());
+        built = shade.get();
+        return shade;
+    });
+    delegate.applicationDidFinishLaunching();
+    const bool released = server.xdotool({QStringLiteral("keyup"), chord});
+    ASSERT_EQ(heldWhileBuilding, 4) << "the server took the press while the shade was built";
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !built->calls.isEmpty(); }));
+    EXPECT_EQ(built->calls, (QStringList{QStringLiteral("expand animated")}));
+    EXPECT_TRUE(released);
 }
 
 TEST_F(AppDelegateTest, StartUpInstallsThePreviewWindowsUntilTheDelegateEnds)

@@ -118,6 +118,9 @@ TEST_F(ProgramTest, ItsFirstLogLineIsTheStartUpLine)
     }
     EXPECT_TRUE(firstLine.startsWith("dev.kmarlo.mirelnotes.startup: [startup +")) << errors.toStdString();
     EXPECT_TRUE(firstLine.endsWith("ms] applicationDidFinishLaunching")) << errors.toStdString();
+    // Nothing draws with OpenGL, and the context the web engine asks for at
+    // the start fails without a word to the user.
+    EXPECT_FALSE(errors.contains("OpenGL")) << errors.toStdString();
 }
 
 TEST_F(ProgramTest, StaysUpWithThePullTabAsItsOneMappedWindow)

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -88,14 +89,21 @@ TEST_F(TabGroupCommandsTest, TheIconCarriesTheActiveGroupsBadge)
     EXPECT_NE(plain.pixelColor(qRound(0.78 * 512), qRound((1 - 0.22) * 512)), centre) << "no badge on group 0";
 }
 
-// The drawn icon's shade takes the first colour pair until the shade exists,
-// then the active group's; its badge always shows the active group.
+// The drawn icon's shade takes the first colour pair at launch, though the
+// icon is drawn only once the shade shows its pull tab; after a switch it
+// takes the active group's. Its badge always shows the active group.
 TEST(TabGroupCommandsIcon, TheFirstColoursAtLaunchThenTheActiveGroups)
 {
+    QApplication::setWindowIcon(QIcon());
     AppDelegate launching(MirelTest::settings(), QStringLiteral("TabGroupCommandsIconTests"));
-    launching.setShadeFactory(noShade);
+    std::optional<bool> iconWhileTheShadeIsBuilt;
+    launching.setShadeFactory([&](AppDelegate& delegate, const ShadeHooks&) -> std::unique_ptr<ShadeControl> {
+        iconWhileTheShadeIsBuilt = !QApplication::windowIcon().isNull();
+        return std::make_unique<FakeShade>(delegate.appState());
+    });
     launching.prefs().setActiveTabGroup(3);
     launching.applicationDidFinishLaunching();
+    EXPECT_EQ(iconWhileTheShadeIsBuilt, false) << "the slow icon waits until the pull tab shows";
     const QImage atLaunch = QApplication::windowIcon().pixmap(512).toImage().convertToFormat(QImage::Format_RGB32);
     const AccentColorPair first = AppPreferences::tabGroupColors().front();
     const PaletteColor third = launching.prefs().accentColor(3);
@@ -111,13 +119,10 @@ TEST(TabGroupCommandsIcon, TheFirstColoursAtLaunchThenTheActiveGroups)
     EXPECT_NEAR(badgeColour.greenF(), third.g, 0.02);
     EXPECT_NEAR(badgeColour.blueF(), third.b, 0.02);
 
-    FakeShade fake(launching.appState());
-    launching.setShadeController(&fake);
     ASSERT_TRUE(launching.commands().switchToGroup(3));
     const QImage afterSwitch = QApplication::windowIcon().pixmap(512).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(afterSwitch.pixel(inShade), drawn(third, launching.prefs().accentColor(3, true)));
     EXPECT_NE(afterSwitch.pixel(inShade), atLaunch.pixel(inShade));
-    launching.setShadeController(nullptr);
 }
 
 TEST_F(TabGroupCommandsTest, ASaveThatFailsKeepsStoreSettingAndIconOnTheGroup)
