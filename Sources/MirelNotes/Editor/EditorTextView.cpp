@@ -269,6 +269,11 @@ void EditorTextView::wrapForEditedBlock()
 // left to that search. A change that only wraps the caret's text (a line
 // written above it and a final line break after it) took nothing away: the
 // caret keeps its place in the text, which the inserted one holds whole.
+// Nor did two edits on either side of the caret that the smallest change
+// joins into one (a line written at the top and one at the end, as another
+// program's steady writes bring them): the text just before the caret still
+// stands in the new text, and the caret stays after it rather than going to
+// the change's end, inside the other program's last line.
 namespace {
 
 // Where the removed lines stand whole among the inserted ones, if they do.
@@ -322,6 +327,8 @@ qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QSt
     if (caret <= removedEnd) {
         if (const std::optional<qsizetype> kept = keptWhole(*change))
             return change->from + *kept + (caret - change->from);
+        if (const std::optional<qsizetype> anchored = anchoredCursor(caret, old, now))
+            return *anchored;
         return ClusterSnap::floor(now, std::min(now.size(), change->from + change->inserted.size()));
     }
     return std::min(now.size(), caret + change->inserted.size() - change->removed.size());

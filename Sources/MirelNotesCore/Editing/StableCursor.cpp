@@ -46,23 +46,31 @@ qsizetype sameLineAndColumn(qsizetype caret, const QString& oldText, const QStri
 
 } // namespace
 
+std::optional<qsizetype> anchoredCursor(qsizetype caret, const QString& oldText, const QString& newText)
+{
+    if (caret < minimumAnchoredCaret || oldText.isEmpty() || newText.isEmpty())
+        return std::nullopt;
+    // The anchor is measured in UTF-16 units and then widened to whole
+    // characters: counting characters here would shift it left of the
+    // caret by one for every emoji before it.
+    const qsizetype end = ClusterSnap::ceil(oldText, std::min(caret, oldText.size()));
+    const qsizetype d = std::min(caret, anchorLength);
+    const qsizetype start = ClusterSnap::floor(oldText, caret - d);
+    const QStringView anchor = QStringView(oldText).mid(start, end - start);
+    if (anchor.isEmpty())
+        return std::nullopt;
+    const std::optional<qsizetype> found = findAnchor(anchor, newText, caret, d);
+    if (!found)
+        return std::nullopt;
+    return ClusterSnap::floor(newText, std::min(newText.size(), *found));
+}
+
 qsizetype stableCursor(qsizetype caret, const QString& oldText, const QString& newText)
 {
     if (newText.isEmpty())
         return 0;
     caret = std::max<qsizetype>(0, caret);
-    if (caret >= minimumAnchoredCaret && !oldText.isEmpty()) {
-        // The anchor is measured in UTF-16 units and then widened to whole
-        // characters: counting characters here would shift it left of the
-        // caret by one for every emoji before it.
-        const qsizetype end = ClusterSnap::ceil(oldText, std::min(caret, oldText.size()));
-        const qsizetype d = std::min(caret, anchorLength);
-        const qsizetype start = ClusterSnap::floor(oldText, caret - d);
-        const QStringView anchor = QStringView(oldText).mid(start, end - start);
-        if (!anchor.isEmpty()) {
-            if (const auto found = findAnchor(anchor, newText, caret, d))
-                return ClusterSnap::floor(newText, std::min(newText.size(), *found));
-        }
-    }
+    if (const std::optional<qsizetype> anchored = anchoredCursor(caret, oldText, newText))
+        return *anchored;
     return ClusterSnap::floor(newText, sameLineAndColumn(caret, oldText, newText));
 }

@@ -105,11 +105,14 @@ TEST_F(EditorBindingTest, AnOutsideChangeAboveTheCaretKeepsTheCaretOnItsTextAndT
 // changed text keeps its place on the text it was on, also inside a run of
 // one character (a held key), where the sixty characters before the caret
 // are found earlier in the run, and when the change also ends the note with a
-// line break, or when the line written above begins as the caret's word does;
-// a caret in text the change took away goes after what replaced it.
+// line break, or when the line written above begins as the caret's word does,
+// or when one outside text writes a line at the top and one at the end (the
+// smallest change then spans the caret); a caret in text the change took away
+// goes after what replaced it.
 TEST_F(EditorBindingTest, AnOutsideChangeKeepsACaretOutsideItOnItsOwnText)
 {
     const QString run(70, u'x');
+    const QString words = QStringLiteral("the words typed here are the user's, long enough to hold the caret");
     struct Case {
         const char* name;
         QString before;
@@ -131,6 +134,10 @@ TEST_F(EditorBindingTest, AnOutsideChangeKeepsACaretOutsideItOnItsOwnText)
          QStringLiteral("# K\n\nteal\ntea"), 13},
         {"a line below that starts with the caret's word", QStringLiteral("# K\n\ntea"), 8,
          QStringLiteral("# K\n\ntea\ntea cup"), 8},
+        {"a line at the top and one at the end", QStringLiteral("# K\nP16 writer line\n\n") + words
+         + QStringLiteral("\nP17 writer line\n"), 21 + words.size(),
+         QStringLiteral("# K\nP18 writer line\nP16 writer line\n\n") + words
+         + QStringLiteral("\nP17 writer line\nP19 writer line\n"), 37 + words.size()},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
