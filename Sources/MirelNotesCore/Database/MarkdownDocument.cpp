@@ -57,9 +57,20 @@ private:
     int m_index = 0;
 };
 
-} // namespace
+// Where the next "- [" at or after `from` begins, or -1. Found by its
+// bracket: a search for one character runs over a note several times faster
+// than a search for three.
+qsizetype nextTaskMarker(QStringView text, qsizetype from)
+{
+    for (qsizetype bracket = text.indexOf(u'[', from + 2); bracket >= 0; bracket = text.indexOf(u'[', bracket + 1)) {
+        if (text[bracket - 2] == u'-' && text[bracket - 1] == u' ')
+            return bracket - 2;
+    }
+    return -1;
+}
 
-std::pair<FrontMatter, QString> MarkdownDocument::splitFrontMatter(const QString& text)
+// The front matter and a view of the body inside the text.
+std::pair<FrontMatter, QStringView> splitInPlace(const QString& text)
 {
     std::optional<FrontMatterParser::Block> block = FrontMatterParser::extractBlock(text);
     if (!block)
@@ -67,11 +78,20 @@ std::pair<FrontMatter, QString> MarkdownDocument::splitFrontMatter(const QString
     return {std::move(block->frontMatter), FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(block->end))};
 }
 
-QList<MarkdownDocument::CheckboxLine> MarkdownDocument::extractCheckboxLines(const QString& body)
+} // namespace
+
+std::pair<FrontMatter, QString> MarkdownDocument::splitFrontMatter(const QString& text)
+{
+    auto [frontMatter, body] = splitInPlace(text);
+    // The whole text shared, not copied, when there is no block.
+    return {std::move(frontMatter), body.size() == text.size() ? text : body.toString()};
+}
+
+QList<MarkdownDocument::CheckboxLine> MarkdownDocument::extractCheckboxLines(QStringView body)
 {
     QList<CheckboxLine> result;
     LineFinder lines(body);
-    for (qsizetype at = body.indexOf(QLatin1String("- [")); at >= 0; at = body.indexOf(QLatin1String("- ["), lines.end())) {
+    for (qsizetype at = nextTaskMarker(body, 0); at >= 0; at = nextTaskMarker(body, lines.end())) {
         lines.moveTo(at);
         const TrimmedLine line(lines.text().toString());
         if (line.startsWith(u"- [ ] "))
@@ -82,7 +102,7 @@ QList<MarkdownDocument::CheckboxLine> MarkdownDocument::extractCheckboxLines(con
     return result;
 }
 
-QString MarkdownDocument::extractTitle(const QString& body, const QUrl& url)
+QString MarkdownDocument::extractTitle(QStringView body, const QUrl& url)
 {
     LineFinder lines(body);
     for (qsizetype at = body.indexOf(u'#'); at >= 0; at = body.indexOf(u'#', lines.end())) {
@@ -114,13 +134,13 @@ MarkdownDocument::Composed MarkdownDocument::composeText(const FrontMatter& fron
 
 MarkdownDocument MarkdownDocument::fromText(const QUrl& url, const QString& text, const QDateTime& modifiedAt)
 {
-    auto [frontMatter, body] = splitFrontMatter(text);
+    auto [frontMatter, body] = splitInPlace(text);
     MarkdownDocument document;
     document.id = url;
     document.frontMatter = std::move(frontMatter);
     document.checkboxLines = TaskLines(extractCheckboxLines(body));
     document.title = extractTitle(body, url);
-    document.body = std::move(body);
+    document.body = NoteBody(body);
     document.modifiedAt = modifiedAt;
     return document;
 }

@@ -35,9 +35,9 @@ struct MarkdownDocument {
     // The front matter and the text after the block, without the line breaks
     // around it; no block gives an empty dictionary and the text unchanged.
     static std::pair<FrontMatter, QString> splitFrontMatter(const QString& text);
-    static QList<CheckboxLine> extractCheckboxLines(const QString& body);
+    static QList<CheckboxLine> extractCheckboxLines(QStringView body);
     // The first level-one heading ("# "), else the file name without its extension.
-    static QString extractTitle(const QString& body, const QUrl& url);
+    static QString extractTitle(QStringView body, const QUrl& url);
     // The text of a note file holding the front matter and the body: the body
     // alone when there is no front matter, else the block ("---", the keys in
     // order, "---"), one empty line and the body as it stands. None, with the

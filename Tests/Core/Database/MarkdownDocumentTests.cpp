@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckboxCase{"otherBullets", "* [ ] a\n+ [ ] b\n1. [ ] c\n- [y] d", {}},
         CheckboxCase{"markerThenMark", "- [ ] \u0301x", {}},
         CheckboxCase{"markersInsideLines", "x - [ ] not\n\n- [ ] b - [x] c\n- [", {{2, QStringLiteral("b - [x] c"), false}}},
+        CheckboxCase{"bracketsElsewhere", "[a](b) - [ ] c\n[ ] d\n-[ ] e\n[\n- [ ] f", {{4, QStringLiteral("f"), false}}},
         CheckboxCase{"countsBlankLines", "\n\n- [ ] a\n\n\n  - [x] b\n", {{2, QStringLiteral("a"), false}, {5, QStringLiteral("b"), true}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
