@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Markdown/FrontMatterEditor.h"
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QFileInfo>
 
@@ -69,13 +70,40 @@ qsizetype nextTaskMarker(QStringView text, qsizetype from)
     return -1;
 }
 
+// A view of the body after a block that ends at `end`.
+QStringView bodyAfter(const QString& text, qsizetype end)
+{
+    return FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(end));
+}
+
 // The front matter and a view of the body inside the text.
 std::pair<FrontMatter, QStringView> splitInPlace(const QString& text)
 {
     std::optional<FrontMatterParser::Block> block = FrontMatterParser::extractBlock(text);
     if (!block)
         return {FrontMatter(), text};
-    return {std::move(block->frontMatter), FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(block->end))};
+    return {std::move(block->frontMatter), bodyAfter(text, block->end)};
+}
+
+// Once a run, not once a note: a vault may hold thousands of them.
+void logFrontMatterLeftOut(qsizetype cap, const QUrl& url)
+{
+    AppLogger::logOnce(QStringLiteral("Front matter longer than %1 characters is left out of the Markdown index; "
+                                      "such notes are indexed without it")
+                           .arg(cap),
+                       QStringLiteral("markdowndb"), LogEntry::Level::warning,
+                       QStringLiteral("First met in %1").arg(url.toLocalFile()));
+}
+
+// As splitInPlace, leaving out (and saying so) a block longer than the cap:
+// only the fences are looked for in it, nothing is parsed.
+std::pair<FrontMatter, QStringView> splitCapped(const QString& text, qsizetype cap, const QUrl& url)
+{
+    const std::optional<qsizetype> end = FrontMatterParser::blockEnd(text);
+    if (!end || *end <= cap)
+        return splitInPlace(text);
+    logFrontMatterLeftOut(cap, url);
+    return {FrontMatter(), bodyAfter(text, *end)};
 }
 
 } // namespace
@@ -132,9 +160,10 @@ MarkdownDocument::Composed MarkdownDocument::composeText(const FrontMatter& fron
     return {*block.text + QLatin1String("\n\n") + body, QString()};
 }
 
-MarkdownDocument MarkdownDocument::fromText(const QUrl& url, const QString& text, const QDateTime& modifiedAt)
+MarkdownDocument MarkdownDocument::fromText(const QUrl& url, const QString& text, const QDateTime& modifiedAt,
+                                            qsizetype frontMatterCap)
 {
-    auto [frontMatter, body] = splitInPlace(text);
+    auto [frontMatter, body] = splitCapped(text, frontMatterCap, url);
     MarkdownDocument document;
     document.id = url;
     document.frontMatter = std::move(frontMatter);
