@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Markdown/FrontMatterEditor.h"
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QFileInfo>
 
@@ -57,21 +58,68 @@ private:
     int m_index = 0;
 };
 
-} // namespace
+// Where the next "- [" at or after `from` begins, or -1. Found by its
+// bracket: a search for one character runs over a note several times faster
+// than a search for three.
+qsizetype nextTaskMarker(QStringView text, qsizetype from)
+{
+    for (qsizetype bracket = text.indexOf(u'[', from + 2); bracket >= 0; bracket = text.indexOf(u'[', bracket + 1)) {
+        if (text[bracket - 2] == u'-' && text[bracket - 1] == u' ')
+            return bracket - 2;
+    }
+    return -1;
+}
 
-std::pair<FrontMatter, QString> MarkdownDocument::splitFrontMatter(const QString& text)
+// A view of the body after a block that ends at `end`.
+QStringView bodyAfter(const QString& text, qsizetype end)
+{
+    return FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(end));
+}
+
+// The front matter and a view of the body inside the text.
+std::pair<FrontMatter, QStringView> splitInPlace(const QString& text)
 {
     std::optional<FrontMatterParser::Block> block = FrontMatterParser::extractBlock(text);
     if (!block)
         return {FrontMatter(), text};
-    return {std::move(block->frontMatter), FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(block->end))};
+    return {std::move(block->frontMatter), bodyAfter(text, block->end)};
 }
 
-QList<MarkdownDocument::CheckboxLine> MarkdownDocument::extractCheckboxLines(const QString& body)
+// Once a run, not once a note: a vault may hold thousands of them.
+void logFrontMatterLeftOut(qsizetype cap, const QUrl& url)
+{
+    AppLogger::logOnce(QStringLiteral("Front matter longer than %1 characters is left out of the Markdown index; "
+                                      "such notes are indexed without it")
+                           .arg(cap),
+                       QStringLiteral("markdowndb"), LogEntry::Level::warning,
+                       QStringLiteral("First met in %1").arg(url.toLocalFile()));
+}
+
+// As splitInPlace, leaving out (and saying so) a block longer than the cap:
+// only the fences are looked for in it, nothing is parsed.
+std::pair<FrontMatter, QStringView> splitCapped(const QString& text, qsizetype cap, const QUrl& url)
+{
+    const std::optional<qsizetype> end = FrontMatterParser::blockEnd(text);
+    if (!end || *end <= cap)
+        return splitInPlace(text);
+    logFrontMatterLeftOut(cap, url);
+    return {FrontMatter(), bodyAfter(text, *end)};
+}
+
+} // namespace
+
+std::pair<FrontMatter, QString> MarkdownDocument::splitFrontMatter(const QString& text)
+{
+    auto [frontMatter, body] = splitInPlace(text);
+    // The whole text shared, not copied, when there is no block.
+    return {std::move(frontMatter), body.size() == text.size() ? text : body.toString()};
+}
+
+QList<MarkdownDocument::CheckboxLine> MarkdownDocument::extractCheckboxLines(QStringView body)
 {
     QList<CheckboxLine> result;
     LineFinder lines(body);
-    for (qsizetype at = body.indexOf(QLatin1String("- [")); at >= 0; at = body.indexOf(QLatin1String("- ["), lines.end())) {
+    for (qsizetype at = nextTaskMarker(body, 0); at >= 0; at = nextTaskMarker(body, lines.end())) {
         lines.moveTo(at);
         const TrimmedLine line(lines.text().toString());
         if (line.startsWith(u"- [ ] "))
@@ -82,7 +130,7 @@ QList<MarkdownDocument::CheckboxLine> MarkdownDocument::extractCheckboxLines(con
     return result;
 }
 
-QString MarkdownDocument::extractTitle(const QString& body, const QUrl& url)
+QString MarkdownDocument::extractTitle(QStringView body, const QUrl& url)
 {
     LineFinder lines(body);
     for (qsizetype at = body.indexOf(u'#'); at >= 0; at = body.indexOf(u'#', lines.end())) {
@@ -112,15 +160,16 @@ MarkdownDocument::Composed MarkdownDocument::composeText(const FrontMatter& fron
     return {*block.text + QLatin1String("\n\n") + body, QString()};
 }
 
-MarkdownDocument MarkdownDocument::fromText(const QUrl& url, const QString& text, const QDateTime& modifiedAt)
+MarkdownDocument MarkdownDocument::fromText(const QUrl& url, const QString& text, const QDateTime& modifiedAt,
+                                            qsizetype frontMatterCap)
 {
-    auto [frontMatter, body] = splitFrontMatter(text);
+    auto [frontMatter, body] = splitCapped(text, frontMatterCap, url);
     MarkdownDocument document;
     document.id = url;
     document.frontMatter = std::move(frontMatter);
     document.checkboxLines = TaskLines(extractCheckboxLines(body));
     document.title = extractTitle(body, url);
-    document.body = std::move(body);
+    document.body = NoteBody(body);
     document.modifiedAt = modifiedAt;
     return document;
 }

@@ -19,6 +19,7 @@
 
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,16 +103,19 @@ void warnTooLarge(const QString& path, qint64 size)
                        QStringLiteral("markdowndb"), LogEntry::Level::warning);
 }
 
-// The record of the file at path, whose size is known (a file too large is
-// left out) and whose date is known when given.
-std::optional<MarkdownDocument> parseRead(const QUrl& url, const QString& path, qint64 size,
-                                          const PathGuard::RealBases& roots, std::optional<QDateTime> modifiedAt)
+// The record of the file open at `descriptor` (closed here; -1: the open
+// failed, with errno set), whose size is known (a file too large is left out)
+// and whose date is known when given.
+std::optional<MarkdownDocument> parseOpened(const QUrl& url, const QString& path, int descriptor, qint64 size,
+                                            std::optional<QDateTime> modifiedAt)
 {
     if (size > MarkdownFileIndexer::maxFileSize) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         warnTooLarge(path, size);
         return std::nullopt;
     }
-    const NoteFileReadResult read = NoteFileCodec::readInside(roots, path);
+    const NoteFileReadResult read = NoteFileCodec::readOpened(descriptor);
     if (!read.note) {
         // Logged once: every rescan meets the file again.
         if (read.failure != NoteFileFailure::missing)
@@ -126,25 +130,51 @@ std::optional<MarkdownDocument> parseRead(const QUrl& url, const QString& path, 
     return MarkdownDocument::fromText(url, read.note->text, date);
 }
 
-// The stamp is taken before the read, so a change during the read shows as a
-// new stamp at the next walk; it also gives the file's size and date, which
-// save looking at the file again.
+FileStamp stampOf(const struct stat& status)
+{
+    return FileStamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                     nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
+
+// The stamp of an open file; none for no descriptor.
+std::optional<FileStamp> openedStamp(int descriptor)
+{
+    struct stat status {};
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0)
+        return std::nullopt;
+    return stampOf(status);
+}
+
+// The record the previous walk read from the file, while the file keeps the
+// stamp it had then.
+std::optional<Parsed> reused(const QUrl& url, const QString& path, const MarkdownFileIndexer::RootIndex& previous)
+{
+    const auto readAt = previous.readFiles.constFind(url);
+    if (readAt == previous.readFiles.cend())
+        return std::nullopt;
+    const auto known = previous.documents.constFind(url);
+    const std::optional<FileStamp> stamp = MarkdownFileIndexer::fileStamp(path);
+    if (known == previous.documents.cend() || stamp != *readAt)
+        return std::nullopt;
+    return Parsed{*known, stamp, false};
+}
+
+// The stamp is taken on the opened file before the read, so a change during
+// the read shows as a new stamp at the next walk; it also gives the file's
+// size and date, which save looking at the file again.
 Parsed readOrReuse(const PathGuard::RealBases& roots, const FoundFile& file,
                    const MarkdownFileIndexer::RootIndex& previous, qint64 settledBefore)
 {
     const QUrl url = fileUrl(file.path);
-    const std::optional<FileStamp> stamp = MarkdownFileIndexer::fileStamp(file.path);
+    if (std::optional<Parsed> known = reused(url, file.path, previous))
+        return std::move(*known);
+    const int descriptor = PathGuard::openInside(roots, file.path);
+    const std::optional<FileStamp> stamp = openedStamp(descriptor);
     if (!stamp) // the read says why (or nothing, when the file is gone)
-        return {parseRead(url, file.path, 0, roots, file.modifiedAt), std::nullopt, true};
-    const auto readAt = previous.readFiles.constFind(url);
-    if (readAt != previous.readFiles.cend() && *readAt == *stamp) {
-        const auto known = previous.documents.constFind(url);
-        if (known != previous.documents.cend())
-            return {*known, stamp, false};
-    }
+        return {parseOpened(url, file.path, descriptor, 0, file.modifiedAt), std::nullopt, true};
     const std::optional<QDateTime> modifiedAt =
         file.modifiedAt ? file.modifiedAt : QDateTime::fromMSecsSinceEpoch(stamp->modifiedNs / 1'000'000);
-    Parsed parsed{parseRead(url, file.path, stamp->size, roots, modifiedAt), stamp, true};
+    Parsed parsed{parseOpened(url, file.path, descriptor, stamp->size, modifiedAt), stamp, true};
     if (std::max(stamp->modifiedNs, stamp->changedNs) >= settledBefore)
         parsed.stamp.reset();
     return parsed;
@@ -178,7 +208,7 @@ std::optional<MarkdownDocument> MarkdownFileIndexer::parseFile(const QUrl& url, 
     const QFileInfo info(path);
     if (!modifiedAt)
         modifiedAt = info.lastModified();
-    return parseRead(url, path, info.isFile() ? info.size() : 0, PathGuard::realBases(roots), modifiedAt);
+    return parseOpened(url, path, PathGuard::openInside(roots, path), info.isFile() ? info.size() : 0, modifiedAt);
 }
 
 std::optional<MarkdownFileIndexer::FileStamp> MarkdownFileIndexer::fileStamp(const QString& path)
@@ -186,8 +216,7 @@ std::optional<MarkdownFileIndexer::FileStamp> MarkdownFileIndexer::fileStamp(con
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return FileStamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
-                     nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+    return stampOf(status);
 }
 
 namespace {

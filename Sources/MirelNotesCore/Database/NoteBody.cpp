@@ -146,7 +146,7 @@ NoteBody::PackingScope::~PackingScope()
         scopedPacker() = nullptr;
 }
 
-NoteBody::NoteBody(const QString& text)
+NoteBody::NoteBody(QStringView text)
 {
     if (text.isEmpty())
         return;

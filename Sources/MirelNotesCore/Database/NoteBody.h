@@ -31,7 +31,12 @@ public:
     };
 
     NoteBody() = default;
-    NoteBody(const QString& text); // NOLINT(google-explicit-constructor): a body is written as text
+    NoteBody(const QString& text) // NOLINT(google-explicit-constructor): a body is written as text
+        : NoteBody(QStringView(text))
+    {
+    }
+    // For a body that is part of a longer text, packed without a copy of its own.
+    explicit NoteBody(QStringView text);
 
     QString text() const;
     operator QString() const { return text(); } // NOLINT(google-explicit-constructor): read as text

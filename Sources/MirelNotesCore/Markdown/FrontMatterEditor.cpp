@@ -56,7 +56,7 @@ qsizetype leadingLineBreaks(QStringView text)
 QString bodyOf(const QString& text)
 {
     const std::optional<qsizetype> end = FrontMatterParser::blockEnd(text);
-    return end ? FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(*end)) : text;
+    return end ? FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(*end)).toString() : text;
 }
 
 FrontMatterEditor::Edit refused(const QString& reason,
@@ -119,7 +119,7 @@ QStringList spliced(const QStringList& content, const QString& key, const std::o
 
 namespace FrontMatterEditor {
 
-QString withoutOuterLineBreaks(QStringView text)
+QStringView withoutOuterLineBreaks(QStringView text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -127,7 +127,7 @@ QString withoutOuterLineBreaks(QStringView text)
         ++start;
     while (end > start && isLineBreak(text[end - 1]))
         --end;
-    return text.sliced(start, end - start).toString();
+    return text.sliced(start, end - start);
 }
 
 Edit setKey(const QString& text, const QString& key, const std::optional<FrontMatterValue>& value)
@@ -179,7 +179,7 @@ Edit replaceBody(const QString& text, const QString& body)
     const bool bringsOwn = !body.isEmpty() && isLineBreak(body.back());
     const QString after = bringsOwn ? QString() : rest.sliced(trailing).toString();
     const QString edited = text.left(*end) + before + body + after;
-    return checked(edited, *frontMatter, withoutOuterLineBreaks(body));
+    return checked(edited, *frontMatter, withoutOuterLineBreaks(body).toString());
 }
 
 } // namespace FrontMatterEditor

@@ -36,7 +36,8 @@ Edit setKey(const QString& text, const QString& key, const std::optional<FrontMa
 Edit replaceBody(const QString& text, const QString& body);
 
 // The text without the line breaks at its start and end: a body as the reader
-// compares it, whatever blank lines the writer put around it.
-QString withoutOuterLineBreaks(QStringView text);
+// compares it, whatever blank lines the writer put around it. A view into
+// `text`: the index reads every note's body through it without a copy.
+QStringView withoutOuterLineBreaks(QStringView text);
 
 } // namespace FrontMatterEditor

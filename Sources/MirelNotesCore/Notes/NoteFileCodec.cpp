@@ -181,7 +181,12 @@ NoteFileReadResult readInside(const QStringList& bases, const QString& path)
 
 NoteFileReadResult readInside(const PathGuard::RealBases& bases, const QString& path)
 {
-    const NoteFileBytes read = readDescriptor(PathGuard::openInside(bases, path));
+    return readOpened(PathGuard::openInside(bases, path));
+}
+
+NoteFileReadResult readOpened(int descriptor)
+{
+    const NoteFileBytes read = readDescriptor(descriptor);
     return read.bytes ? decode(*read.bytes) : read.failure;
 }
 

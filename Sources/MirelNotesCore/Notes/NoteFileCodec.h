@@ -83,6 +83,10 @@ NoteFileBytes readBytes(const QString& path);
 NoteFileReadResult readInside(const QStringList& bases, const QString& path);
 // As readInside, below folders already resolved, for a caller reading many files.
 NoteFileReadResult readInside(const PathGuard::RealBases& bases, const QString& path);
+// As read(), from a descriptor open for reading (PathGuard::openInside's),
+// which is closed after; -1 stands for an open that failed, with errno set.
+// For a caller that looks at the open file before it is read.
+NoteFileReadResult readOpened(int descriptor);
 
 // Why a read gave no text, in words for the user: the system's own for
 // `unreadable`. Empty for a result that holds a note.

@@ -74,7 +74,8 @@ void appendOnGuiThread(const LogEntry& entry)
 
 namespace AppLogger {
 
-void logOnce(const QString& message, const QString& category, LogEntry::Level level)
+void logOnce(const QString& message, const QString& category, LogEntry::Level level,
+             const std::optional<QString>& detail)
 {
     // Never destroyed, as the category cache: a worker may log after main returns.
     static QMutex* const mutex = new QMutex;
@@ -86,7 +87,7 @@ void logOnce(const QString& message, const QString& category, LogEntry::Level le
             return;
         logged->insert(key);
     }
-    log(message, category, level);
+    log(message, category, level, detail);
 }
 
 void log(const QString& message, const QString& category, LogEntry::Level level,

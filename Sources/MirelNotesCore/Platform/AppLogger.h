@@ -16,8 +16,10 @@ void log(const QString& message, const QString& category, LogEntry::Level level,
          const std::optional<QString>& detail = std::nullopt, std::optional<double> duration = std::nullopt);
 
 // As log(), once per process for the same message and category: for what a
-// walk or a rescan meets again every time (an unreadable folder or file).
-void logOnce(const QString& message, const QString& category, LogEntry::Level level);
+// walk or a rescan meets again every time (an unreadable folder or file). The
+// detail goes with the one entry written and does not tell entries apart.
+void logOnce(const QString& message, const QString& category, LogEntry::Level level,
+             const std::optional<QString>& detail = std::nullopt);
 
 // Writes "[startup +<ms>ms] <message>" to the system log (standard error, or the
 // journal when the process runs under it), once, and appends it to the list

@@ -6,11 +6,14 @@
 #include <QStringList>
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -55,6 +58,30 @@ bool lexicallyInside(const QString& base, const QString& path, bool allowBase)
         return allowBase;
     const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
     return path.startsWith(prefix);
+}
+
+constexpr int openFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+
+// Opens a path that lies below one of the folders as written and holds no
+// "..", refusing any link along it: the file it reaches is then the one it
+// names, inside, and the kernel need not be asked where the descriptor leads
+// (a look-up that a walk opening every note paid once a note). None when
+// the path does not qualify or holds a link (the caller then opens it with
+// links followed and checks where it led), or when the kernel lacks the call.
+std::optional<int> openWithoutLinks(const PathGuard::RealBases& bases, const QString& path, const QByteArray& encoded)
+{
+    const bool below = std::any_of(bases.paths.begin(), bases.paths.end(), [&path](const QString& base) {
+        return lexicallyInside(base, path, false);
+    });
+    if (!below || path.contains(u"/.."))
+        return std::nullopt;
+    open_how how{};
+    how.flags = openFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long descriptor = ::syscall(SYS_openat2, AT_FDCWD, encoded.constData(), &how, sizeof how);
+    if (descriptor < 0 && (errno == ELOOP || errno == ENOSYS || errno == EPERM || errno == EINVAL || errno == E2BIG))
+        return std::nullopt;
+    return int(descriptor);
 }
 
 } // namespace
@@ -120,7 +147,10 @@ int openInside(const RealBases& bases, const QString& path)
         errno = ENOENT;
         return -1;
     }
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray encoded = QFile::encodeName(path);
+    if (const std::optional<int> opened = openWithoutLinks(bases, path, encoded))
+        return *opened;
+    const int descriptor = ::open(encoded.constData(), openFlags);
     if (descriptor < 0)
         return -1;
     const QString reached = descriptorPath(descriptor);

@@ -1,7 +1,11 @@
 #include "MirelNotesCore/Database/MarkdownDocument.h"
+#include "MirelNotesCore/Platform/LogStore.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -66,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckboxCase{"otherBullets", "* [ ] a\n+ [ ] b\n1. [ ] c\n- [y] d", {}},
         CheckboxCase{"markerThenMark", "- [ ] \u0301x", {}},
         CheckboxCase{"markersInsideLines", "x - [ ] not\n\n- [ ] b - [x] c\n- [", {{2, QStringLiteral("b - [x] c"), false}}},
+        CheckboxCase{"bracketsElsewhere", "[a](b) - [ ] c\n[ ] d\n-[ ] e\n[\n- [ ] f", {{4, QStringLiteral("f"), false}}},
         CheckboxCase{"countsBlankLines", "\n\n- [ ] a\n\n\n  - [x] b\n", {{2, QStringLiteral("a"), false}, {5, QStringLiteral("b"), true}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -111,6 +116,61 @@ TEST(MarkdownDocumentTest, RecordCountsBodyLinesAfterTheBlock)
     EXPECT_EQ(other, document);
     other.modifiedAt = date.addMSecs(1);
     EXPECT_NE(other, document);
+}
+
+// A note whose block is `keys` lines of "kN: v" ("---\n", 6 units a line,
+// "---\n": 8 + 6 * keys units), then a blank line, a heading and a task.
+QString noteWithKeys(int keys, bool closed = true)
+{
+    QString text = QStringLiteral("---\n");
+    for (int i = 0; i < keys; ++i)
+        text += QStringLiteral("k%1: v\n").arg(i % 10);
+    return text + (closed ? QStringLiteral("---\n") : QString()) + QStringLiteral("\n# Plan\n- [ ] buy milk\n");
+}
+
+qsizetype loggedLeftOut(qsizetype cap)
+{
+    QCoreApplication::processEvents();
+    const QString message = QStringLiteral("Front matter longer than %1 characters").arg(cap);
+    const QList<LogEntry> entries = LogStore::shared().entries();
+    return std::count_if(entries.cbegin(), entries.cend(),
+                         [&message](const LogEntry& entry) { return entry.message.startsWith(message); });
+}
+
+// A block longer than the cap is left out of the record, said once in the
+// log however many notes meet it; the body, its task lines and its title are
+// the same either way, and a block within the cap is kept whole.
+TEST(MarkdownDocumentTest, LeavesOutFrontMatterLongerThanTheCap)
+{
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype cap;
+        bool kept;
+    } rows[] = {
+        {"atTheCap", noteWithKeys(4), 32, true},
+        {"overTheCap", noteWithKeys(5), 37, false},
+        {"overAgain", noteWithKeys(9), 37, false},
+        {"noBlockLongerThanTheCap", QStringLiteral("plain text\n").repeated(20) + QStringLiteral("# Plan\n- [ ] buy milk"), 37, true},
+        {"unclosedBlockLongerThanTheCap", noteWithKeys(9, false), 37, true},
+        {"defaultCap", noteWithKeys(1000), MarkdownDocument::maxFrontMatterLength, true},
+    };
+    const QUrl url = QUrl::fromLocalFile(QStringLiteral("/v/a.md"));
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(5);
+    for (const auto& row : rows) {
+        const auto [frontMatter, body] = MarkdownDocument::splitFrontMatter(row.text);
+        const MarkdownDocument record = MarkdownDocument::fromText(url, row.text, date, row.cap);
+        EXPECT_EQ(record.frontMatter, row.kept ? frontMatter : FrontMatter()) << row.name;
+        EXPECT_EQ(record.body, body) << row.name;
+        EXPECT_EQ(record.title, QStringLiteral("Plan")) << row.name;
+        EXPECT_EQ(record.checkboxLines.toList(), MarkdownDocument::extractCheckboxLines(body)) << row.name;
+        EXPECT_FALSE(record.checkboxLines.toList().isEmpty()) << row.name;
+    }
+    EXPECT_EQ(noteWithKeys(4).indexOf(QLatin1String("\n\n")) + 1, 32); // the block's length, fences included
+    EXPECT_EQ(MarkdownDocument::fromText(url, noteWithKeys(5), date).frontMatter.size(), 5);
+    EXPECT_EQ(loggedLeftOut(37), 1);
+    EXPECT_EQ(loggedLeftOut(32), 0);
+    EXPECT_EQ(loggedLeftOut(MarkdownDocument::maxFrontMatterLength), 0);
 }
 
 FrontMatter keys(std::initializer_list<std::pair<const char*, FrontMatterValue>> entries)

@@ -169,6 +169,8 @@ TEST_F(PathGuardTree, OpensInsideFoldersResolvedOnce)
     ASSERT_TRUE(write(root + QStringLiteral("/outside/secret.md")));
     const QString linked = root + QStringLiteral("/linked-vault");
     ASSERT_TRUE(QFile::link(base, linked));
+    ASSERT_TRUE(QFile::link(base + QStringLiteral("/sub/note.md"), base + QStringLiteral("/sub/alias.md")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/outside/secret.md"), base + QStringLiteral("/sub/out.md")));
     const struct {
         QStringList bases;
         QString path;
@@ -178,6 +180,9 @@ TEST_F(PathGuardTree, OpensInsideFoldersResolvedOnce)
         {{base}, base + QStringLiteral("/inner/note.md"), true},
         {{linked}, linked + QStringLiteral("/sub/note.md"), true},
         {{base}, base + QStringLiteral("/escape/secret.md"), false},
+        {{base}, base + QStringLiteral("/sub/alias.md"), true},
+        {{base}, base + QStringLiteral("/sub/out.md"), false},
+        {{base}, base + QStringLiteral("/sub/../../outside/secret.md"), false},
         {{root + QStringLiteral("/missing"), base}, base + QStringLiteral("/sub/note.md"), true},
         {{root + QStringLiteral("/missing")}, base + QStringLiteral("/sub/note.md"), false},
         {{QStringLiteral("vault")}, base + QStringLiteral("/sub/note.md"), false},
