@@ -8,22 +8,22 @@
 
 namespace {
 
-using Kind = DiffEntry::Kind;
+using EntryKind = DiffEntry::Kind;
 
 // A row as text: "=a 1 1" context, "+b 2" added, "-c 3" removed, "~4" separator,
 // "!5001 _ text" where the comparison stopped (old side cut, new side not).
 std::string describe(const DiffEntry& e)
 {
     switch (e.kind) {
-    case Kind::separator:
+    case EntryKind::separator:
         return "~" + std::to_string(e.hiddenLines);
-    case Kind::context:
+    case EntryKind::context:
         return "=" + e.text.toStdString() + " " + std::to_string(*e.oldLine) + " " + std::to_string(*e.newLine);
-    case Kind::added:
+    case EntryKind::added:
         return "+" + e.text.toStdString() + " " + std::to_string(*e.newLine);
-    case Kind::removed:
+    case EntryKind::removed:
         return "-" + e.text.toStdString() + " " + std::to_string(*e.oldLine);
-    case Kind::notCompared:
+    case EntryKind::notCompared:
         return "!" + (e.oldLine ? std::to_string(*e.oldLine) : std::string("_")) + " "
             + (e.newLine ? std::to_string(*e.newLine) : std::string("_")) + " " + e.text.toStdString();
     }
@@ -96,7 +96,7 @@ TEST(UnifiedDiff, ASingleMiddleChangeHasNoSeparatorAtAll)
     const std::vector<DiffEntry> rows = computeUnifiedDiff(numbered(100), numbered(100, 50), 3);
     EXPECT_EQ(rows.size(), 8u);
     for (const DiffEntry& e : rows)
-        EXPECT_NE(e.kind, Kind::separator);
+        EXPECT_NE(e.kind, EntryKind::separator);
 }
 
 // Each side keeps its first 5000 lines, and a diff so cut ends with a row that
@@ -123,7 +123,7 @@ TEST(UnifiedDiff, OnlyTheFirst5000LinesTakePartAndTheCutIsSaid)
     EXPECT_EQ(describe(computeUnifiedDiff(numbered(3), numbered(6000), 3).back()), "!_ 5001 " + cutAt6000);
     // At the cap exactly, nothing is cut.
     for (const DiffEntry& row : computeUnifiedDiff(numbered(5000), numbered(5000, 4000), 3))
-        EXPECT_NE(row.kind, Kind::notCompared);
+        EXPECT_NE(row.kind, EntryKind::notCompared);
 }
 
 TEST(UnifiedDiff, RowIdsAreNeverShared)
@@ -214,11 +214,11 @@ TEST(UnifiedDiffProperty, MatchesTheReferenceAndRebuildsBothTexts)
         QStringList oldSide, newSide;
         qint64 contextRows = 0;
         for (const DiffEntry& e : full) {
-            if (e.kind != Kind::added)
+            if (e.kind != EntryKind::added)
                 oldSide.append(e.text);
-            if (e.kind != Kind::removed)
+            if (e.kind != EntryKind::removed)
                 newSide.append(e.text);
-            contextRows += e.kind == Kind::context;
+            contextRows += e.kind == EntryKind::context;
         }
         ASSERT_EQ(oldSide, a);
         ASSERT_EQ(newSide, b);
@@ -226,7 +226,7 @@ TEST(UnifiedDiffProperty, MatchesTheReferenceAndRebuildsBothTexts)
     }
 }
 
-DiffEntry entry(Kind kind, std::optional<qint64> oldLine, std::optional<qint64> newLine, const char* text = "")
+DiffEntry entry(EntryKind kind, std::optional<qint64> oldLine, std::optional<qint64> newLine, const char* text = "")
 {
     DiffEntry e;
     e.kind = kind;
@@ -248,20 +248,20 @@ TEST(GutterMarks, FoldRunsIntoOneMarkPerLine)
     EXPECT_TRUE(gutterMarks(computeUnifiedDiff("a", "a", 3)).empty());
 
     // Pairing follows the order of the added rows, wherever the removed rows stand.
-    const std::vector<DiffEntry> interleaved{entry(Kind::added, {}, 4), entry(Kind::removed, 2, {}),
-                                             entry(Kind::added, {}, 5)};
+    const std::vector<DiffEntry> interleaved{entry(EntryKind::added, {}, 4), entry(EntryKind::removed, 2, {}),
+                                             entry(EntryKind::added, {}, 5)};
     EXPECT_EQ(gutterMarks(interleaved), (GutterMarks{{4, M::changed()}, {5, M::added()}}));
 
     // Deletions at one anchor append; a deletion never replaces a changed mark;
     // left-over removed texts give no mark.
-    const std::vector<DiffEntry> appended{entry(Kind::context, 3, 3), entry(Kind::removed, 4, {}, "p"),
-                                          entry(Kind::separator, {}, {}), entry(Kind::removed, 9, {}, "q")};
+    const std::vector<DiffEntry> appended{entry(EntryKind::context, 3, 3), entry(EntryKind::removed, 4, {}, "p"),
+                                          entry(EntryKind::separator, {}, {}), entry(EntryKind::removed, 9, {}, "q")};
     EXPECT_EQ(gutterMarks(appended), (GutterMarks{{3, M::deleted({QStringLiteral("p"), QStringLiteral("q")})}}));
-    const std::vector<DiffEntry> onChanged{entry(Kind::removed, 1, {}, "a"), entry(Kind::added, {}, 1, "A"),
-                                           entry(Kind::context, 2, 1), entry(Kind::removed, 7, {}, "z")};
+    const std::vector<DiffEntry> onChanged{entry(EntryKind::removed, 1, {}, "a"), entry(EntryKind::added, {}, 1, "A"),
+                                           entry(EntryKind::context, 2, 1), entry(EntryKind::removed, 7, {}, "z")};
     EXPECT_EQ(gutterMarks(onChanged), (GutterMarks{{1, M::changed()}}));
-    const std::vector<DiffEntry> leftOver{entry(Kind::removed, 1, {}, "a"), entry(Kind::removed, 2, {}, "b"),
-                                          entry(Kind::added, {}, 1, "A")};
+    const std::vector<DiffEntry> leftOver{entry(EntryKind::removed, 1, {}, "a"), entry(EntryKind::removed, 2, {}, "b"),
+                                          entry(EntryKind::added, {}, 1, "A")};
     EXPECT_EQ(gutterMarks(leftOver), (GutterMarks{{1, M::changed()}}));
     EXPECT_EQ(changeCount(gutterMarks(appended)), 2);
     EXPECT_EQ(changeCount(GutterMarks{{1, M::changed()}, {2, M::added()}, {0, M::deleted({"a", "b", "c"})}}), 5);
