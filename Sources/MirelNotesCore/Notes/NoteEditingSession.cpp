@@ -823,11 +823,20 @@ void NoteEditingSession::refreshTheirs(const NoteFileText& disk)
     publishConflict(std::optional(conflict));
 }
 
+// The side left out goes to a conflict copy first: it may hold lines typed
+// in another view of the note, which the user choosing here has not seen, or
+// lines another program wrote. While that copy cannot be written the
+// conflict stays, so the choice never costs a line.
 void NoteEditingSession::resolveConflict(bool keepOurs)
 {
     if (!m_mergeConflict)
         return;
     const QString theirs = m_mergeConflict->theirs;
+    const std::optional<ConflictCopy> copy = writeConflictCopy(keepOurs ? theirs : m_mergeConflict->ours);
+    if (copy && copy->error) {
+        setExternalReloadNotice(ExternalChangeCheck::saveFailedNotice(nameOf(copy->path), *copy->error));
+        return;
+    }
     publishConflict(std::nullopt);
     AppLogger::log(QStringLiteral("Conflict resolved keepOurs=") + flag(keepOurs),
                    conflictCategory, LogEntry::Level::info);

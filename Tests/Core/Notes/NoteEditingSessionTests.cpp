@@ -10,6 +10,7 @@
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -465,10 +466,14 @@ TEST_F(NoteEditingSessionTest, AConflictIsHandledByTheUsersMode)
         EXPECT_EQ(logCount(QStringLiteral("Merge conflict: Plan.md mode=") + line), 1) << line;
 }
 
-TEST_F(NoteEditingSessionTest, ResolvingTakesEitherSide)
+// The side left out is kept in a conflict copy beside the note: it may hold
+// keys typed in another view, or another program's lines.
+TEST_F(NoteEditingSessionTest, ResolvingTakesEitherSideAndKeepsTheOtherInACopy)
 {
     use(1h);
     for (const bool keepOurs : {true, false}) {
+        for (const QString& copy : QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *")}, QDir::Files))
+            QFile::remove(vault.path(copy));
         open(base.toUtf8());
         session->updateContent(oursFirst);
         changeOnDisk(theirsFirst.toUtf8());
@@ -481,6 +486,9 @@ TEST_F(NoteEditingSessionTest, ResolvingTakesEitherSide)
         EXPECT_EQ(session->hasUnsavedChanges(), keepOurs);
         EXPECT_EQ(session->flushSave(), FlushResult::clean);
         EXPECT_EQ(disk(), winner.toUtf8());
+        const QStringList copies = QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *")}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1) << "keepOurs=" << keepOurs;
+        EXPECT_EQ(readFile(vault.path(copies.first())), (keepOurs ? theirsFirst : oursFirst).toUtf8());
     }
     EXPECT_EQ(logCount(QStringLiteral("Conflict resolved keepOurs=true")), 1);
     EXPECT_EQ(logCount(QStringLiteral("Conflict resolved keepOurs=false")), 1);
