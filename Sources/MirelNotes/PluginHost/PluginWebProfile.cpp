@@ -10,9 +10,45 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 
+#include <optional>
+
 namespace {
 
 QtMessageHandler forwardedMessages = nullptr;
+
+constexpr const char* chromiumFlagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+constexpr const char* openGLIntegrationVariable = "QT_XCB_GL_INTEGRATION";
+
+// Set for this process's own start only: the programs it starts (a link's
+// browser, the vault's terminal) inherit its environment, and a browser built
+// on the same engine would resolve no host name, another Qt program draw
+// without OpenGL.
+class ProcessOnlyVariable {
+public:
+    explicit ProcessOnlyVariable(const char* name)
+        : m_name(name)
+        , m_userValue(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+    }
+
+    const std::optional<QByteArray>& userValue() const { return m_userValue; }
+    void set(const QByteArray& value) const { qputenv(m_name, value); }
+    void restore() const
+    {
+        if (m_userValue)
+            qputenv(m_name, *m_userValue);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<QByteArray> m_userValue;
+};
+
+// Read when prepareProcess runs, before anything of this program set them.
+std::optional<ProcessOnlyVariable> chromiumFlags;
+std::optional<ProcessOnlyVariable> openGLIntegration;
 
 void withoutOpenGLFailure(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -46,13 +82,19 @@ QByteArray PluginWebProfile::engineSwitches()
 
 void PluginWebProfile::prepareProcess()
 {
-    // Last, so that they win over the same switches set by the user.
-    const QByteArray switches = engineSwitches();
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.endsWith(switches))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + ' ') + switches);
+    if (!chromiumFlags)
+        chromiumFlags.emplace(chromiumFlagsVariable);
+    if (!openGLIntegration)
+        openGLIntegration.emplace(openGLIntegrationVariable);
     drawPagesInSoftware();
     registerScheme();
+}
+
+QByteArray PluginWebProfile::engineFlags(const QByteArray& userFlags)
+{
+    // Last, so that they win over the same switches set by the user.
+    const QByteArray switches = engineSwitches();
+    return userFlags.isEmpty() ? switches : userFlags + ' ' + switches;
 }
 
 std::unique_ptr<QApplication> PluginWebProfile::makeApplication(int& argc, char** argv)
@@ -60,7 +102,15 @@ std::unique_ptr<QApplication> PluginWebProfile::makeApplication(int& argc, char*
     forwardedMessages = qInstallMessageHandler(withoutOpenGLFailure);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(forwardedMessages);
+    applicationMade();
     return application;
+}
+
+void PluginWebProfile::applicationMade()
+{
+    // The application object chose its OpenGL integration while it was made.
+    if (openGLIntegration)
+        openGLIntegration->restore();
 }
 
 void PluginWebProfile::drawPagesInSoftware()
@@ -82,8 +132,8 @@ void PluginWebProfile::drawPagesInSoftware()
     // bare window's whole start. Without an OpenGL integration on X11 that
     // context fails at once, and the engine, drawing in software, never asks
     // for it. An integration the user chose stays.
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (!openGLIntegration->userValue() || openGLIntegration->userValue()->isEmpty())
+        openGLIntegration->set("none");
 }
 
 void PluginWebProfile::registerScheme()
@@ -109,8 +159,19 @@ PluginWebProfile::~PluginWebProfile()
     delete m_profile;
 }
 
+QWebEngineProfile* PluginWebProfile::makeEngineProfile()
+{
+    // The engine starts with its first profile and reads its switches then,
+    // from the environment only: they are there only for that moment.
+    Q_ASSERT(chromiumFlags);
+    chromiumFlags->set(engineFlags(chromiumFlags->userValue().value_or(QByteArray())));
+    auto* profile = new QWebEngineProfile();
+    chromiumFlags->restore();
+    return profile;
+}
+
 PluginWebProfile::PluginWebProfile()
-    : m_profile(new QWebEngineProfile())
+    : m_profile(makeEngineProfile())
     , m_pages(new PluginPageSchemeHandler(m_profile))
     , m_interceptor(new PluginRequestInterceptor(m_profile))
 {

@@ -33,11 +33,17 @@ public:
     // engine reads instead of the command line's switches, and whose
     // double-quoted words may hold spaces).
     static QByteArray engineSwitches();
+    // The flags the engine starts with: the user's, then the guard.
+    static QByteArray engineFlags(const QByteArray& userFlags);
     static bool isSchemeRegistered();
     // The application object, made after prepareProcess. The OpenGL context
     // the engine has it make fails there, with a warning of Qt's that tells
     // the user nothing: it is left out of the log, every other line stays.
     static std::unique_ptr<QApplication> makeApplication(int& argc, char** argv);
+    // Gives back the environment the user started the program with, once the
+    // application object no longer needs what prepareProcess set in it (a
+    // process that makes its own application object calls it itself).
+    static void applicationMade();
 
     PluginWebProfile();
     ~PluginWebProfile();
@@ -50,6 +56,7 @@ public:
 
 private:
     static void drawPagesInSoftware();
+    static QWebEngineProfile* makeEngineProfile();
     static void registerScheme();
 
     QWebEngineProfile* m_profile;

@@ -69,6 +69,11 @@ class PluginWebViewOnX11 : public ::testing::Test, protected ShadeRig<TempVault>
 TEST_F(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVaultAndFreezesWhileHidden)
 {
     ASSERT_TRUE(webViewOnX11Prepared);
+    // As the application's main does once its application object exists: the
+    // programs this one starts (a link's browser, a terminal) get the
+    // environment the user gave it.
+    PluginWebProfile::applicationMade();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
     makePrefs(QStringLiteral("plugin.webview.x11."));
     ShadeWindowController& shade = makeShade(quietOptions());
     MarkdownDB& db = services->markdownDB();
@@ -115,6 +120,9 @@ TEST_F(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVaultAndFreezesWhi
     // took longer to load than a bare window takes to show.
     const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
     EXPECT_FALSE(shared && shared->isValid()) << "an OpenGL context was made at the start";
+    // The engine took its guard at its start (the network tests hold it to
+    // that); a browser on the same engine started from here does not inherit it.
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--disable-gpu");
 
     // Out of sight with the shade, the page is frozen until the shade shows
     // again (read through its properties: this program leaves the engine to
