@@ -65,7 +65,7 @@ std::optional<int> NavigatorViewState::lineCount(const std::optional<QString>& t
 
 QList<RecentItem> NavigatorViewState::filteredItems() const
 {
-    return NavigatorListFilter::filterItems(m_allItems, m_filter->inputs());
+    return m_filteredItems.items(m_allItems, m_filter->inputs(), m_store.starredURLs());
 }
 
 std::optional<int> NavigatorViewState::focusedPreviewLineCount() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Navigator/NavigatorFilteredList.h"
 #include "MirelNotes/Navigator/NavigatorListFilter.h"
 #include "MirelNotes/Navigator/NavigatorViewSettings.h"
 
@@ -47,7 +48,8 @@ public:
     NavigatorListFilter& filter() const { return *m_filter; }
     NavigatorViewSettings& settings() const { return *m_settings; }
 
-    // The whole list kept by the filter.
+    // The whole list kept by the filter, filtered again only after the list
+    // or a filter changed.
     QList<RecentItem> filteredItems() const;
     std::optional<int> focusedPreviewLineCount() const;
 
@@ -125,6 +127,7 @@ private:
     PreviewStores m_stores;
 
     QList<RecentItem> m_allItems;
+    mutable NavigatorFilteredList m_filteredItems;
     std::optional<QUrl> m_selectedURL;
     QSet<QUrl> m_selectedURLs;
     bool m_isKeyRepeat = false;

@@ -215,6 +215,26 @@ TEST_F(NavigatorKeysTest, AHeldDownArrowMovesAtOnceAndLoadsOnItsRelease)
     EXPECT_EQ(state.selectedURLs().size(), 1);
 }
 
+// A held arrow reads the list the filters kept before it: moving the
+// selection is no reason to filter the whole list again.
+TEST_F(NavigatorKeysTest, AHeldArrowMovesWithoutFilteringTheListAgain)
+{
+    NavigatorWindowController& window = showWith({"One.md", "Two.md", "Three.md"});
+    NavigatorViewState& state = window.viewState();
+    field().setText(QString());
+    const QList<RecentItem> listed = state.filteredItems();
+
+    press(Qt::Key_Down, {}, true);
+    press(Qt::Key_Down, {}, true);
+    press(Qt::Key_Down, {}, true);
+    press(Qt::Key_Up, {}, true);
+    EXPECT_EQ(selectedName(), QStringList{listedName(1)});
+    EXPECT_EQ(state.filteredItems().constData(), listed.constData()) << "the list was filtered again";
+
+    QTest::keyClicks(&field(), QStringLiteral("Tw"));
+    EXPECT_EQ(state.filteredItems().size(), 1) << "a query still filters the list";
+}
+
 TEST_F(NavigatorKeysTest, PageKeysScrollTheFocusedPreview)
 {
     NavigatorWindowController& window = showWith({"Long.md"});
