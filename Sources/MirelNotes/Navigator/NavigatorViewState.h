@@ -91,6 +91,10 @@ public:
     // selection is not listed. Nothing at all with an empty list.
     void selectNext();
     void selectPrevious();
+    // The moves of several such keys (1 down, -1 up) taken in turn, each
+    // stopping at the ends, as one move: the selection changes (and its note
+    // loads) once, for where the last step ends.
+    void selectAfterSteps(const QList<int>& steps);
     void openSidebar(NavigatorSidebarTab tab, const std::optional<RecentItem>& item);
     // The visible workspaces in the shade's order.
     QList<qint64> visibleWorkspaces() const;
@@ -115,8 +119,6 @@ Q_SIGNALS:
     void pillScrollRequested(int workspace);
 
 private:
-    // One listed note `step` rows away, stopping at the ends.
-    void selectNeighbour(int step);
     void reloadList();
     void showItems(const QList<RecentItem>& items);
     void reloadChangedPanes(const QStringList& changedFolders);
