@@ -125,14 +125,41 @@ bool NavigatorKeyboard::waitsForSearch(const NavigatorKeyHandler::Result& result
 }
 
 // Keys left waiting when the navigator was put away are dropped: they were
-// meant for a list no longer shown.
+// meant for a list no longer shown. Arrow keys that follow one another move
+// the selection once, by all their steps: a key held through a long search
+// has queued a key per repeat, and moving row by row would make the views
+// follow (and the pane load) every row in between, one after another.
 void NavigatorKeyboard::runWaitingKeys()
 {
     const QList<NavigatorKeyHandler::KeyInput> waiting = std::exchange(m_waitingKeys, {});
     if (!m_state.navState().isVisible())
         return;
-    for (const NavigatorKeyHandler::KeyInput& input : waiting)
-        act(input);
+    for (qsizetype at = 0; at < waiting.size();) {
+        const bool waitsAgain = !m_waitingKeys.isEmpty() || m_filter.isContentSearchPending();
+        const QList<int> steps = waitsAgain ? QList<int>() : leadingSteps(waiting, at);
+        if (steps.isEmpty()) {
+            act(waiting.at(at++));
+            continue;
+        }
+        at += steps.size();
+        m_state.setKeyRepeat(waiting.at(at - 1).isRepeat);
+        m_state.selectAfterSteps(steps);
+    }
+}
+
+// The arrow keys do what they do whatever the selection, so one reading of
+// the state serves the whole run.
+QList<int> NavigatorKeyboard::leadingSteps(const QList<NavigatorKeyHandler::KeyInput>& keys, qsizetype from) const
+{
+    const NavigatorKeyHandler::KeyState state = keyState();
+    QList<int> steps;
+    for (qsizetype at = from; at < keys.size(); ++at) {
+        const Action action = NavigatorKeyHandler::handle(keys.at(at), state).action;
+        if (action != Action::selectNext && action != Action::selectPrevious)
+            break;
+        steps.append(action == Action::selectNext ? 1 : -1);
+    }
+    return steps;
 }
 
 bool NavigatorKeyboard::actsOnList(Action action)

@@ -57,6 +57,8 @@ private:
     bool act(const NavigatorKeyHandler::KeyInput& input);
     bool waitsForSearch(const NavigatorKeyHandler::Result& result, const NavigatorKeyHandler::KeyInput& input) const;
     void runWaitingKeys();
+    // The steps (1 down, -1 up) of the arrow keys that lead `keys` from `from` on.
+    QList<int> leadingSteps(const QList<NavigatorKeyHandler::KeyInput>& keys, qsizetype from) const;
     void scroll(Action action);
     void openSelected(bool floating);
     void openSelectedInWorkspace();

@@ -65,7 +65,7 @@ std::optional<int> NavigatorViewState::lineCount(const std::optional<QString>& t
 
 QList<RecentItem> NavigatorViewState::filteredItems() const
 {
-    return NavigatorListFilter::filterItems(m_allItems, m_filter->inputs());
+    return m_filteredItems.items(m_allItems, m_filter->inputs(), m_store.starredURLs());
 }
 
 std::optional<int> NavigatorViewState::focusedPreviewLineCount() const
@@ -165,28 +165,28 @@ std::optional<RecentItem> NavigatorViewState::itemOf(const QUrl& url) const
 
 void NavigatorViewState::selectNext()
 {
-    selectNeighbour(1);
+    selectAfterSteps({1});
 }
 
 void NavigatorViewState::selectPrevious()
 {
-    selectNeighbour(-1);
+    selectAfterSteps({-1});
 }
 
-void NavigatorViewState::selectNeighbour(int step)
+void NavigatorViewState::selectAfterSteps(const QList<int>& steps)
 {
     const QList<RecentItem> items = filteredItems();
-    if (items.isEmpty())
+    if (items.isEmpty() || steps.isEmpty())
         return;
     setSelectedURLs({});
     const auto at = std::find_if(items.begin(), items.end(),
                                  [this](const RecentItem& item) { return item.url == m_selectedURL; });
-    if (at == items.end()) {
-        setSelectedURL(items.first().url);
-        return;
-    }
-    const qsizetype index = std::clamp<qsizetype>(std::distance(items.begin(), at) + step, 0, items.size() - 1);
-    setSelectedURL(items.at(index).url);
+    std::optional<qsizetype> index;
+    if (at != items.end())
+        index = std::distance(items.begin(), at);
+    for (const int step : steps)
+        index = index ? std::clamp<qsizetype>(*index + step, 0, items.size() - 1) : 0;
+    setSelectedURL(items.at(*index).url);
 }
 
 void NavigatorViewState::openSidebar(NavigatorSidebarTab tab, const std::optional<RecentItem>& item)

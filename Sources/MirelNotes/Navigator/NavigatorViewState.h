@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Navigator/NavigatorFilteredList.h"
 #include "MirelNotes/Navigator/NavigatorListFilter.h"
 #include "MirelNotes/Navigator/NavigatorViewSettings.h"
 
@@ -47,7 +48,8 @@ public:
     NavigatorListFilter& filter() const { return *m_filter; }
     NavigatorViewSettings& settings() const { return *m_settings; }
 
-    // The whole list kept by the filter.
+    // The whole list kept by the filter, filtered again only after the list
+    // or a filter changed.
     QList<RecentItem> filteredItems() const;
     std::optional<int> focusedPreviewLineCount() const;
 
@@ -89,6 +91,10 @@ public:
     // selection is not listed. Nothing at all with an empty list.
     void selectNext();
     void selectPrevious();
+    // The moves of several such keys (1 down, -1 up) taken in turn, each
+    // stopping at the ends, as one move: the selection changes (and its note
+    // loads) once, for where the last step ends.
+    void selectAfterSteps(const QList<int>& steps);
     void openSidebar(NavigatorSidebarTab tab, const std::optional<RecentItem>& item);
     // The visible workspaces in the shade's order.
     QList<qint64> visibleWorkspaces() const;
@@ -113,8 +119,6 @@ Q_SIGNALS:
     void pillScrollRequested(int workspace);
 
 private:
-    // One listed note `step` rows away, stopping at the ends.
-    void selectNeighbour(int step);
     void reloadList();
     void showItems(const QList<RecentItem>& items);
     void reloadChangedPanes(const QStringList& changedFolders);
@@ -125,6 +129,7 @@ private:
     PreviewStores m_stores;
 
     QList<RecentItem> m_allItems;
+    mutable NavigatorFilteredList m_filteredItems;
     std::optional<QUrl> m_selectedURL;
     QSet<QUrl> m_selectedURLs;
     bool m_isKeyRepeat = false;

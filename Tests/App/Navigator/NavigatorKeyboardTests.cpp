@@ -215,6 +215,81 @@ TEST_F(NavigatorKeysTest, AHeldDownArrowMovesAtOnceAndLoadsOnItsRelease)
     EXPECT_EQ(state.selectedURLs().size(), 1);
 }
 
+// A held arrow reads the list the filters kept before it: moving the
+// selection is no reason to filter the whole list again.
+TEST_F(NavigatorKeysTest, AHeldArrowMovesWithoutFilteringTheListAgain)
+{
+    NavigatorWindowController& window = showWith({"One.md", "Two.md", "Three.md"});
+    NavigatorViewState& state = window.viewState();
+    field().setText(QString());
+    const QList<RecentItem> listed = state.filteredItems();
+
+    press(Qt::Key_Down, {}, true);
+    press(Qt::Key_Down, {}, true);
+    press(Qt::Key_Down, {}, true);
+    press(Qt::Key_Up, {}, true);
+    EXPECT_EQ(selectedName(), QStringList{listedName(1)});
+    EXPECT_EQ(state.filteredItems().constData(), listed.constData()) << "the list was filtered again";
+
+    QTest::keyClicks(&field(), QStringLiteral("Tw"));
+    EXPECT_EQ(state.filteredItems().size(), 1) << "a query still filters the list";
+}
+
+// Arrow keys pressed while the query's content search is on its way wait for
+// it, then move the selection once, by all their steps taken in turn, each
+// stopping at the ends: the list and the pane follow only where they end.
+TEST_F(NavigatorKeysTest, ArrowKeysThatWaitedForTheSearchMoveOnceWhenItLands)
+{
+    NavigatorWindowController& window = showWith({"Note 1.md", "Note 2.md", "Note 3.md", "Note 4.md", "Note 5.md"});
+    NavigatorViewState& state = window.viewState();
+    PreviewPaneNode& pane = window.navState().focusedPane();
+    struct WaitCase {
+        const char* what;
+        std::optional<int> from;
+        QList<Qt::Key> keys;
+        int to;
+    };
+    const Qt::Key down = Qt::Key_Down;
+    const Qt::Key up = Qt::Key_Up;
+    const QList<WaitCase> cases = {
+        {"Down three times with nothing selected", std::nullopt, {down, down, down}, 2},
+        {"Up three times from the fourth note", 3, {up, up, up}, 0},
+        {"Down past the end", 3, {down, down, down, down}, 4},
+        {"Up past the top", 1, {up, up, up}, 0},
+        {"a step stopped at the end is not taken back", 3, {down, down, up}, 3},
+        {"Up with nothing selected takes the first note, then Down", std::nullopt, {up, down}, 1},
+    };
+    bool capital = false;
+    for (const WaitCase& waitCase : cases) {
+        const QList<RecentItem> listed = state.filteredItems();
+        ASSERT_EQ(listed.size(), 5) << waitCase.what;
+        state.setSelectedURL(waitCase.from ? std::optional(listed.at(*waitCase.from).url) : std::nullopt);
+        auto pool = std::make_unique<HeldPool>();
+        ASSERT_TRUE(pool->isHeld());
+        QTest::keyClick(&field(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&field(), (capital = !capital) ? QStringLiteral("Note") : QStringLiteral("note"));
+        QSignalSpy moves(&state, &NavigatorViewState::selectedURLChanged);
+        QSignalSpy shown(&pane, &PreviewPaneNode::urlChanged);
+        for (qsizetype at = 0; at < waitCase.keys.size(); ++at) {
+            QKeyEvent held(QEvent::KeyPress, waitCase.keys.at(at), Qt::NoModifier, 0, 0, 0, QString(), at > 0);
+            QApplication::sendEvent(&field(), &held);
+        }
+        ASSERT_EQ(window.keyboard().waitingKeyCount(), waitCase.keys.size()) << waitCase.what;
+
+        pool.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.keyboard().waitingKeyCount() == 0; }, 5000))
+            << waitCase.what;
+        const QUrl expected = state.filteredItems().at(waitCase.to).url;
+        EXPECT_EQ(state.selectedURL(), std::optional(expected)) << waitCase.what;
+        EXPECT_EQ(moves.count(), waitCase.from == waitCase.to ? 0 : 1) << waitCase.what;
+        EXPECT_EQ(shown.count(), 0) << waitCase.what << ": the pane shows no note the keys passed";
+        QKeyEvent release(QEvent::KeyRelease, waitCase.keys.last(), Qt::NoModifier);
+        QApplication::sendEvent(&field(), &release);
+        EXPECT_EQ(pane.url(), expected) << waitCase.what << ": the release loads where the keys ended";
+    }
+    window.panel().grab().save(MirelTest::screenshotPath(QStringLiteral("navigator-waited-arrows-moved")));
+}
+
 TEST_F(NavigatorKeysTest, PageKeysScrollTheFocusedPreview)
 {
     NavigatorWindowController& window = showWith({"Long.md"});
