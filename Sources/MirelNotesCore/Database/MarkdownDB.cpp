@@ -6,6 +6,7 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
 #include "MirelNotesCore/Platform/FolderWatchHub.h"
+#include "MirelNotesCore/Platform/HeapTrim.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 #include "MirelNotesCore/Platform/SerialExecutor.h"
 
@@ -503,7 +504,13 @@ void MarkdownDB::finishRescan(quint64 generation, bool changed, MarkdownFileInde
     // letting go of its own copy of it meanwhile never frees it.
     if (!stale && changed)
         Q_EMIT documentsChanged();
-    m_rescans->post([leftOver = std::move(index)]() mutable { leftOver = {}; });
+    // After a whole walk the index left over is as large as the vault's:
+    // its pages go back once it is freed.
+    m_rescans->post([leftOver = std::move(index), wholeWalk = changes.everything]() mutable {
+        leftOver = {};
+        if (wholeWalk)
+            HeapTrim::giveBackFreePages();
+    });
     Q_EMIT rescanFinished();
 }
 
@@ -541,6 +548,9 @@ void MarkdownDB::finishFirstIndex(const QList<QUrl>& roots, MarkdownFileIndexer:
     }
     Q_EMIT documentsChanged();
     Q_EMIT indexingFinished();
+    // The walk's buffers, its shared texts and the tables it grew are freed
+    // by now, and so is what the pages built from the index for the moment.
+    HeapTrim::giveBackFreePagesInBackground();
 }
 
 void MarkdownDB::waitForRescanForTesting()

@@ -63,9 +63,18 @@ std::optional<QString> decodedName(const QByteArray& raw)
 // The path of an entry named `name` in the folder at `folderPath`. The root
 // folder "/" already ends in the separator; a doubled one would read as a host
 // name once the path becomes a file URL.
+// Sized exactly: the tree holds one for every file for as long as the file is
+// there, and a path appended to would keep room for nearly as much again.
 QString childPath(const QString& folderPath, const QString& name)
 {
-    return folderPath.endsWith(u'/') ? folderPath + name : folderPath + u'/' + name;
+    const bool addSlash = !folderPath.endsWith(u'/');
+    QString path;
+    path.reserve(folderPath.size() + (addSlash ? 1 : 0) + name.size());
+    path.append(folderPath);
+    if (addSlash)
+        path.append(u'/');
+    path.append(name);
+    return path;
 }
 
 void reportUnnamable(const QString& folderPath, const QByteArray& raw)

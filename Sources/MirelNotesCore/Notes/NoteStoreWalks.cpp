@@ -4,6 +4,7 @@
 #include "SaveLeftovers.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/HeapTrim.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -189,6 +190,9 @@ void NoteStoreWalks::publishVaultWalk(std::optional<DirectoryScanner::FolderScan
         m_store.m_imageIndex = std::move(vault->images);
     publishVaultTree(vault ? std::move(vault->nodes) : QList<FileNode>(), nanoseconds);
     m_store.m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(m_store.m_vaultURL.toLocalFile()));
+    // The tree replaced (or the new one, when equal) is as large as the vault's
+    // tree: freed, its pages go back.
+    HeapTrim::giveBackFreePagesInBackground();
 }
 
 void NoteStoreWalks::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)

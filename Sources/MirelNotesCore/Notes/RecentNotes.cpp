@@ -35,19 +35,22 @@ class FileKeys {
 public:
     explicit FileKeys(const std::optional<FileTreeConfig>& tree)
         : m_root(tree ? QDir::cleanPath(tree->rootPath) : QString())
+        , m_rootFolder(m_root + u'/')
         , m_canonicalRoot(tree ? QFileInfo(m_root).canonicalFilePath() : QString())
     {
     }
 
+    // The path itself where the root has no link to resolve.
     QString key(const QString& path) const
     {
-        if (m_canonicalRoot.isEmpty() || !path.startsWith(m_root + u'/'))
+        if (m_canonicalRoot.isEmpty() || m_canonicalRoot == m_root || !path.startsWith(m_rootFolder))
             return path;
         return m_canonicalRoot + path.sliced(m_root.size());
     }
 
 private:
     QString m_root;
+    QString m_rootFolder; // the root with its separator, for the prefix test
     QString m_canonicalRoot;
 };
 
@@ -74,10 +77,15 @@ public:
     }
 
     // The vault's files that a section lists are left to the section, which
-    // carries the tree they belong to.
-    void walk(const QList<FileNode>& nodes, qsizetype source, const std::optional<FileTreeConfig>& treeConfig)
+    // carries the tree they belong to. The last source walked only looks its
+    // keys up: no later source can list them again, and one source lists a
+    // key once, so the keys of the largest source (the vault's section, in a
+    // vault of tens of thousands of notes) are never all held at once.
+    void walk(const QList<FileNode>& nodes, qsizetype source, const std::optional<FileTreeConfig>& treeConfig,
+              bool lastSource)
     {
         const FileKeys keys(treeConfig);
+        m_keepKeys = !lastSource;
         visit(nodes, source, treeConfig, keys);
     }
 
@@ -103,6 +111,8 @@ private:
 
     bool listed(const QString& key)
     {
+        if (!m_keepKeys)
+            return m_listed.contains(key);
         const qsizetype before = m_listed.size();
         m_listed.insert(key);
         return m_listed.size() == before;
@@ -113,6 +123,7 @@ private:
     const Sources& m_sources;
     const QStringList& m_sectionRoots;
     std::optional<int> m_scope;
+    bool m_keepKeys = true;
 };
 
 // The newest first (equal dates in source order), capped per group without a
@@ -155,9 +166,9 @@ QList<RecentItem> build(const Sources& sources, std::optional<int> scope, qint64
     QList<Candidate> candidates;
     QSet<QString> listed;
     CandidateWalk walk(candidates, listed, sources, sectionRoots, scope);
-    walk.walk(sources.vaultTree, 0, std::nullopt);
+    walk.walk(sources.vaultTree, 0, std::nullopt, sources.sections.isEmpty());
     for (qsizetype at = 0; at < sources.sections.size(); ++at)
-        walk.walk(sources.sections[at].nodes, at + 1, sources.sections[at].config);
+        walk.walk(sources.sections[at].nodes, at + 1, sources.sections[at].config, at + 1 == sources.sections.size());
     return newestRows(std::move(candidates), sources.sections, scope, std::max<qint64>(cap, 0));
 }
 

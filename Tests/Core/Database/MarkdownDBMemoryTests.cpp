@@ -1,11 +1,18 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Platform/HeapTrim.h"
 
 #include "Support/TempVault.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
 
 #include <malloc.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -179,6 +186,57 @@ TEST(MarkdownDBMemoryTest, IdenticalDictionariesAreHeldOnce)
     ASSERT_EQ(frontMatter("composed.md"), frontMatter("decomposed.md")) << "equal, as the same characters";
     EXPECT_EQ(frontMatter("composed.md").keys(), QStringList{composedKey});
     EXPECT_EQ(frontMatter("decomposed.md").keys(), QStringList{decomposedKey});
+}
+
+// The runs of HeapTrim::giveBackFreePages that a step starts: the runs asked
+// for before it (by other tests) are over first, and those it starts in the
+// background are waited for.
+template <typename Step>
+int giveBacksDuring(Step step)
+{
+    QThreadPool::globalInstance()->waitForDone();
+    const int before = HeapTrim::runs();
+    step();
+    QThreadPool::globalInstance()->waitForDone();
+    return HeapTrim::runs() - before;
+}
+
+// A walk of every root frees about as much as it keeps (the files' texts,
+// its tables, the index it replaces): its free pages go back to the system
+// once the index is published. A rescan of a changed note gives nothing
+// back: the free blocks stay for the next work to reuse.
+TEST(MarkdownDBMemoryTest, AWalkOfEveryRootGivesBackWhatItFreedAndANotesRescanDoesNot)
+{
+    DocumentRegistry documents;
+    TempVault vault;
+    TempVault other;
+    vault.file(QStringLiteral("a.md"));
+    other.file(QStringLiteral("b.md"));
+    std::unique_ptr<MarkdownDB> db;
+    EXPECT_EQ(giveBacksDuring([&] {
+                  db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(vault.root())}, documents,
+                                                    MarkdownDB::FirstIndex::inBackground);
+                  QSignalSpy finished(db.get(), &MarkdownDB::indexingFinished);
+                  ASSERT_TRUE(finished.wait(20000));
+              }),
+              1)
+        << "the first index";
+    db->setRescanDelay(std::chrono::milliseconds(10));
+
+    const auto rescanAfter = [&db](const std::function<void()>& change) {
+        QSignalSpy finished(db.get(), &MarkdownDB::rescanFinished);
+        change();
+        ASSERT_TRUE(finished.wait(20000));
+        db->waitForRescanForTesting();
+    };
+    EXPECT_EQ(giveBacksDuring([&] {
+                  rescanAfter([&] { db->setRoots({QUrl::fromLocalFile(vault.root()), QUrl::fromLocalFile(other.root())}); });
+              }),
+              1)
+        << "a change of roots";
+    EXPECT_EQ(giveBacksDuring([&] { rescanAfter([&] { vault.file(QStringLiteral("c.md")); }); }), 0)
+        << "a note written";
+    EXPECT_EQ(db->documents().size(), 3);
 }
 
 } // namespace

@@ -146,6 +146,23 @@ TEST(FolderWalker, EntriesOfTheRootFolderHaveSingleSeparators)
     }
 }
 
+// A tree holds every entry's path for as long as the file is there: each is
+// sized to its text, whatever the folder's path ends with.
+TEST(FolderWalker, EntryPathsHoldNoSpareRoom)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("a-rather-long-note-name-for-a-note.md"));
+    vault.file(QStringLiteral("sub/folder/nested-note.md"));
+    for (const QString& folder : {vault.root(), vault.root() + u'/', vault.path(QStringLiteral("sub/folder"))}) {
+        const std::optional<FolderWalker::Folder> opened = FolderWalker::open(folder);
+        ASSERT_TRUE(opened) << folder.toStdString();
+        const QList<FolderWalker::Entry> entries = FolderWalker::entries(*opened, FolderWalker::Dates::skip);
+        ASSERT_FALSE(entries.isEmpty()) << folder.toStdString();
+        for (const FolderWalker::Entry& entry : entries)
+            EXPECT_EQ(entry.path.capacity(), entry.path.size()) << entry.path.toStdString();
+    }
+}
+
 TEST(FolderWalker, ALinkIntoASiblingBranchIsFollowed)
 {
     TempVault vault;

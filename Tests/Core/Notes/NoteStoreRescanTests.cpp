@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/HeapTrim.h"
 
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
@@ -7,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +181,28 @@ TEST_F(NoteStoreRescanTest, ARefreshWalksTheVaultInTheBackgroundAndARescanOverta
     MirelTest::settle({.turns = 5, .waitForWorkers = true});
     EXPECT_EQ(trees.size(), 2) << "the older walk is dropped";
     EXPECT_TRUE(fileNames(store->tree()).contains(QStringLiteral("c.md")));
+}
+
+// A walk of the vault builds a whole new tree and frees the one it replaces
+// (the navigator asks for one each time it opens): the freed pages go back
+// to the system once the tree is published, whether the walk ran in the
+// background or not.
+TEST_F(NoteStoreRescanTest, AWalkOfTheVaultGivesBackTheTreeItReplaced)
+{
+    for (const bool inBackground : {true, false}) {
+        SCOPED_TRACE(inBackground ? "refresh" : "rescan");
+        QSignalSpy trees(store.get(), &NoteStore::treeChanged);
+        vault.file(inBackground ? QStringLiteral("b.md") : QStringLiteral("c.md"));
+        QThreadPool::globalInstance()->waitForDone();
+        const int before = HeapTrim::runs();
+        if (inBackground)
+            store->refresh();
+        else
+            store->rescan();
+        ASSERT_TRUE(trees.size() == 1 || trees.wait(5000)) << "the walk lands";
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(HeapTrim::runs() - before, 1);
+    }
 }
 
 TEST_F(NoteStoreRescanTest, RequestsMadeBeforeTheNextTurnMakeOneRescan)

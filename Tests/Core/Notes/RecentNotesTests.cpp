@@ -3,7 +3,11 @@
 #include "NotesTestSupport.h"
 #include "Support/TempVault.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -122,6 +126,34 @@ TEST(RecentNotesTest, AFileUnderASectionRootIsListedOnceBySection)
     const QList<TreeSection> inner{{notes, {note(QStringLiteral("/v/notes/a.md"), 1)}}};
     EXPECT_EQ(paths(RecentNotes::build({tree, inner, QList<GroupPrefix>()}, 0, 10)),
               (QStringList{"/v/other/c.md", "/v/notes2/b.md", "/v/notes/a.md"}));
+}
+
+// The same folder configured again, directly or through a link to it, lists
+// nothing twice, wherever it stands among the sections: each note is listed
+// by the first section that holds it.
+TEST(RecentNotesTest, AFolderConfiguredAgainOrThroughALinkListsEachNoteOnce)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("real/a.md"));
+    ASSERT_TRUE(QFile::link(vault.path(QStringLiteral("real")), vault.path(QStringLiteral("linked"))));
+    const auto sectionAt = [&vault](const char* folder) {
+        const QString root = vault.path(QString::fromUtf8(folder));
+        return TreeSection{fileTree(root), {note(root + QStringLiteral("/a.md"), 1), note(root + QStringLiteral("/b.md"), 2)}};
+    };
+    const std::vector<std::vector<const char*>> orders{
+        {"real", "linked"}, {"linked", "real"}, {"real", "real"}, {"real", "linked", "real"}, {"linked", "real", "linked"}};
+    for (const std::vector<const char*>& order : orders) {
+        QList<TreeSection> sections;
+        QStringList names;
+        for (const char* folder : order) {
+            sections.append(sectionAt(folder));
+            names.append(QString::fromUtf8(folder));
+        }
+        SCOPED_TRACE(names.join(u',').toStdString());
+        const QList<RecentItem> items = RecentNotes::build({{}, sections, std::nullopt}, std::nullopt, 10);
+        const QString first = vault.path(QString::fromUtf8(order.front()));
+        EXPECT_EQ(paths(items), (QStringList{first + QStringLiteral("/b.md"), first + QStringLiteral("/a.md")}));
+    }
 }
 
 TEST(RecentNotesTest, EqualDatesKeepSourceOrder)
