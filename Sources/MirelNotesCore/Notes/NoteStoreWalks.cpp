@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -191,8 +192,9 @@ void NoteStoreWalks::publishVaultWalk(std::optional<DirectoryScanner::FolderScan
     publishVaultTree(vault ? std::move(vault->nodes) : QList<FileNode>(), nanoseconds);
     m_store.m_treeChangeIntake.tookWholeWalk(QDir::cleanPath(m_store.m_vaultURL.toLocalFile()));
     // The tree replaced (or the new one, when equal) is as large as the vault's
-    // tree: freed, its pages go back.
-    HeapTrim::giveBackFreePagesInBackground();
+    // tree: once freed, its pages go back. The views that follow the tree keep
+    // the old one until they take the new one at the next turn of the loop.
+    QTimer::singleShot(0, &m_store, [] { HeapTrim::giveBackFreePagesInBackground(); });
 }
 
 void NoteStoreWalks::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)

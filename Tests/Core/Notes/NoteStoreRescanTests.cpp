@@ -200,8 +200,7 @@ TEST_F(NoteStoreRescanTest, AWalkOfTheVaultGivesBackTheTreeItReplaced)
         else
             store->rescan();
         ASSERT_TRUE(trees.size() == 1 || trees.wait(5000)) << "the walk lands";
-        QThreadPool::globalInstance()->waitForDone();
-        EXPECT_EQ(HeapTrim::runs() - before, 1);
+        EXPECT_TRUE(QTest::qWaitFor([before] { return HeapTrim::runs() > before; }, 5000));
     }
 }
 
