@@ -1,5 +1,7 @@
 #include "MirelNotes/Navigator/NavigatorFilteredList.h"
 
+#include "Support/App/VaultListItems.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -10,22 +12,8 @@ namespace {
 
 using Special = NavigatorListFilter::SpecialFilter;
 
-RecentItem keptItem(const QString& file, int group)
-{
-    RecentItem item;
-    item.url = QUrl::fromLocalFile(QStringLiteral("/vault/") + file);
-    item.name = file;
-    item.groupIndex = group;
-    return item;
-}
-
-QStringList keptNames(const QList<RecentItem>& items)
-{
-    QStringList names;
-    for (const RecentItem& item : items)
-        names.append(item.name);
-    return names;
-}
+constexpr auto* keptItem = &VaultListItems::item;
+constexpr auto* keptNames = &VaultListItems::names;
 
 QUrl keptURL(const QString& file)
 {

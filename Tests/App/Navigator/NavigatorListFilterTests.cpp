@@ -1,5 +1,7 @@
 #include "MirelNotes/Navigator/NavigatorListFilter.h"
 
+#include "Support/App/VaultListItems.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -10,22 +12,8 @@ namespace {
 
 using Special = NavigatorListFilter::SpecialFilter;
 
-RecentItem listItem(const QString& file, int group)
-{
-    RecentItem item;
-    item.url = QUrl::fromLocalFile(QStringLiteral("/vault/") + file);
-    item.name = file;
-    item.groupIndex = group;
-    return item;
-}
-
-QStringList namesOf(const QList<RecentItem>& items)
-{
-    QStringList names;
-    for (const RecentItem& item : items)
-        names.append(item.name);
-    return names;
-}
+constexpr auto* listItem = &VaultListItems::item;
+constexpr auto* namesOf = &VaultListItems::names;
 
 QList<WorkspaceConfig> listWorkspaces(std::initializer_list<bool> active)
 {

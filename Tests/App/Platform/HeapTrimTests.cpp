@@ -5,12 +5,9 @@
 
 #include <QThreadPool>
 
+#include "Support/PageFaults.h"
+
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <cstring>
-
-#include <sys/resource.h>
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
 
@@ -20,29 +17,6 @@ TEST(HeapTrim, FreedPagesGoBackToTheSystem)
 }
 
 #else
-
-namespace {
-
-long pageFaultsSoFar()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_minflt;
-}
-
-// Allocates size bytes, writes every page, frees them; returns the page
-// faults the writing took.
-long faultsWritingABlock(size_t size)
-{
-    auto* block = static_cast<char*>(std::malloc(size));
-    const long before = pageFaultsSoFar();
-    std::memset(block, 1, size);
-    const long faults = pageFaultsSoFar() - before;
-    std::free(block);
-    return faults;
-}
-
-} // namespace
 
 // A 64 MB block kept once freed (as the program keeps large blocks) is
 // written again without fresh pages; once the free pages are given back, at
@@ -54,8 +28,8 @@ TEST(HeapTrim, FreedPagesGoBackToTheSystem)
     constexpr long pages = long(size / 4096);
     for (const bool inBackground : {false, true}) {
         SCOPED_TRACE(inBackground ? "in the background" : "at once");
-        faultsWritingABlock(size);
-        ASSERT_LT(faultsWritingABlock(size), pages / 20) << "the freed block is kept";
+        PageFaults::writingABlock(size);
+        ASSERT_LT(PageFaults::writingABlock(size), pages / 20) << "the freed block is kept";
         const int before = HeapTrim::runs();
         if (inBackground) {
             HeapTrim::giveBackFreePagesInBackground();
@@ -64,7 +38,7 @@ TEST(HeapTrim, FreedPagesGoBackToTheSystem)
             ASSERT_TRUE(HeapTrim::giveBackFreePages());
         }
         EXPECT_EQ(HeapTrim::runs() - before, 1);
-        EXPECT_GT(faultsWritingABlock(size), pages / 2) << "given back, the block starts on fresh pages";
+        EXPECT_GT(PageFaults::writingABlock(size), pages / 2) << "given back, the block starts on fresh pages";
     }
 }
 
