@@ -106,9 +106,11 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
     node->load(url, false, {history, tracker}, {});
     ASSERT_TRUE(waitUntil([&] { return tracker->counts > 0; }));
     DiffGutterView* gutter = nullptr;
+    // The gutter follows the pointer one turn after it painted its marks:
+    // a move sent before that reaches no hover.
     ASSERT_TRUE(waitUntil([&] {
         gutter = pane->gutters().gutter();
-        return gutter && !gutter->deletionHitRects().empty();
+        return gutter && !gutter->deletionHitRects().empty() && gutter->hasMouseTracking();
     }));
     const QPoint target = gutter->mapToGlobal(gutter->deletionHitRects().front().rect.center().toPoint());
     ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(target.x()),
