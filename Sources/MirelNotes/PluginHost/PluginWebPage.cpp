@@ -1,118 +1,36 @@
 #include "PluginWebPage.h"
 
+#include "PluginLinkGestureScripts.h"
+#include "PluginRequestInterceptor.h"
+
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QColor>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include <optional>
 #include <utility>
 
 namespace {
 
-// Run in the application's world of every frame as the frame's document is
-// made, before any script of the page: its listeners on the window, in the
-// capturing phase, are the first to see each of the user's presses and keys,
-// before the page's own handlers can put a link under the pointer or move the
-// focus. The top frame keeps what the latest press and release, or Return,
-// was on: the address of a link the user pressed and released on, as it read
-// at the press, or of the link that had the focus when Return went down, if
-// the user's own press or Tab put the focus there: a page that moves the focus
-// to a link of its own while the user types in a field gets no later Return.
-// Never a link that holds the field the user pressed or typed in. A press or a
-// key in a frame clears what the top frame kept; links in frames never open.
-// The engine's own events only: a page cannot make a trusted one.
-const char* const linkGestureScript = R"JS(
-(function () {
-  var lifetime = %1;
-  var own = { pressed: null, pressedHref: "", armed: "", armedAt: 0 };
-  var topFrame = window.top === window;
-  if (topFrame) window.mirelLinkGesture = own;
-  function kept() {
-    if (topFrame) return own;
-    try { if (window.top.mirelLinkGesture) return window.top.mirelLinkGesture; } catch (e) {}
-    return own;
-  }
-  function isLink(element) { return element.matches("a[href], area[href], a[*|href]"); }
-  function isField(element) {
-    return element.isContentEditable === true || ["input", "textarea", "select"].indexOf(element.localName) >= 0;
-  }
-  function hrefOf(link) {
-    if (typeof link.href === "string") return link.href;
-    var written = link.getAttribute("href") || link.getAttributeNS("http://www.w3.org/1999/xlink", "href");
-    return written ? new URL(written, document.baseURI).href : "";
-  }
-  function elementsOf(event) {
-    return event.composedPath().filter(function (node) { return node.nodeType === Node.ELEMENT_NODE; });
-  }
-  // The link the event's target lies in, through open shadow trees; none
-  // when a field comes first.
-  function linkOf(event) {
-    var elements = elementsOf(event);
-    for (var i = 0; i < elements.length; i += 1) {
-      if (isField(elements[i])) return null;
-      if (isLink(elements[i])) return elements[i];
-    }
-    return null;
-  }
-  // The focus the engine moves for the latest of the user's events, a press or
-  // Tab, after the page's handlers of it ran and within its task, is the
-  // user's; a focus moved in a handler, for another event or later is not.
-  var userFocused = null, focusingEvent = null;
-  ["pointerdown", "mousedown", "pointerup", "mouseup", "click", "keydown", "keyup"].forEach(function (name) {
-    window.addEventListener(name, function (event) {
-      if (!event.isTrusted) return;
-      focusingEvent = event;
-      setTimeout(function () { if (focusingEvent === event) focusingEvent = null; }, 0);
-    }, true);
-  });
-  window.addEventListener("focusin", function (event) {
-    var by = focusingEvent;
-    var own = by !== null && by.eventPhase === Event.NONE && !by.defaultPrevented &&
-              (by.type === "mousedown" || by.key === "Tab");
-    userFocused = own ? elementsOf(event)[0] : null;
-  }, true);
-  window.addEventListener("pointerdown", function (event) {
-    if (!event.isTrusted) return;
-    var gesture = kept();
-    gesture.armed = "";
-    gesture.pressed = topFrame && event.button === 0 ? linkOf(event) : null;
-    gesture.pressedHref = gesture.pressed ? hrefOf(gesture.pressed) : "";
-  }, true);
-  window.addEventListener("pointerup", function (event) {
-    if (!event.isTrusted) return;
-    var gesture = kept();
-    var link = topFrame && event.button === 0 ? linkOf(event) : null;
-    gesture.armed = link && link === gesture.pressed ? gesture.pressedHref : "";
-    gesture.armedAt = Date.now();
-    gesture.pressed = null;
-  }, true);
-  window.addEventListener("keydown", function (event) {
-    if (!event.isTrusted) return;
-    var gesture = kept();
-    var focused = elementsOf(event)[0];
-    var onLink = topFrame && event.key === "Enter" && focused && focused === userFocused && !isField(focused) &&
-                 isLink(focused);
-    gesture.pressed = null;
-    gesture.armed = onLink ? hrefOf(focused) : "";
-    gesture.armedAt = Date.now();
-  }, true);
-})();
-)JS";
+const QString notFollowedLine = QStringLiteral("A plug-in page followed a link without a click on it; it was not "
+                                               "opened: %1");
+const QString leftAddressLine = QStringLiteral("A plug-in page tried to leave its address; it stays: %1");
+const QString windowLine = QStringLiteral("A plug-in page asked for a window; none was opened: %1");
 
-// Hands over, once, what the latest gesture may open; "" when nothing, or
-// when the gesture is too old.
-const char* const takeArmedLinkScript = R"JS(
-(function (lifetime) {
-  var gesture = window.mirelLinkGesture;
-  if (!gesture) return "";
-  var armed = gesture.armed;
-  gesture.armed = "";
-  return Date.now() - gesture.armedAt <= lifetime ? armed : "";
-})(%1)
-)JS";
+// The page's own documents, frames' first ones and what its scripts make:
+// nothing of these is for the desktop to open.
+bool staysInPage(const QUrl& url)
+{
+    return PluginRequestInterceptor::allows(url) || url.scheme() == u"about";
+}
 
 } // namespace
 
@@ -121,11 +39,17 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
     , m_links(std::move(links))
 {
     setBackgroundColor(Qt::transparent);
+    // Whatever profile it is on, the engine hands no address to the desktop
+    // itself: every one that leaves is weighed here.
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &PluginWebPage::denyPermission);
     connect(this, &QWebEnginePage::visibleChanged, this, &PluginWebPage::followVisibility);
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](const QWebEngineNewWindowRequest& request) { weighWindow(request.requestedUrl()); });
+    connect(this, &QWebEnginePage::loadingChanged, this, &PluginWebPage::followLoad);
     QWebEngineScript gestures;
     gestures.setName(QStringLiteral("mirel-link-gesture"));
-    gestures.setSourceCode(QString::fromUtf8(linkGestureScript).arg(userGestureLifetimeMs));
+    gestures.setSourceCode(PluginLinkGestureScripts::gestureScript());
     gestures.setInjectionPoint(QWebEngineScript::DocumentCreation);
     gestures.setWorldId(QWebEngineScript::ApplicationWorld);
     gestures.setRunsOnSubFrames(true);
@@ -135,30 +59,97 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
 void PluginWebPage::open(const QUrl& url)
 {
     m_url = url;
-    m_loading = true;
     load(url);
 }
 
-bool PluginWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+bool PluginWebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
-    if (!isMainFrame)
-        return true; // frames stay behind the interceptor and have no bridge
-    if (m_loading && url == m_url) {
-        m_loading = false;
-        return true;
-    }
-    const QUrl current = this->url().isEmpty() ? m_url : this->url();
-    if (url.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment) && url.hasFragment())
-        return true;
-    if (type != NavigationTypeLinkClicked || LinkOpener::decide(url) != LinkOpener::Decision::openNow)
+    if (!staysInPage(url)) {
+        // In whichever frame, by whatever means: it opens outside only as the
+        // link the user aimed at.
+        if (isMainFrame)
+            noteWeighed(url);
+        weighLink(url);
         return false;
-    weighLink(url);
+    }
+    if (!isMainFrame || isItsOwnAddress(url))
+        return true; // frames load only what the interceptor lets through, and have no bridge
+    m_refusals.note(leftAddressLine, url);
     return false;
+}
+
+// Its own document, moved within or loaded again (the page's own reload, or
+// the context menu's).
+bool PluginWebPage::isItsOwnAddress(const QUrl& url) const
+{
+    return url.adjusted(QUrl::RemoveFragment) == m_url;
+}
+
+void PluginWebPage::noteWeighed(const QUrl& url)
+{
+    if (m_weighedLoads.size() >= maxWeighedLoads)
+        m_weighedLoads.removeFirst();
+    m_weighedLoads.append(url);
+}
+
+// The engine refuses an address of a scheme it does not load itself (mail,
+// ssh, tel, …) without asking; in the main frame, the refusal shows as a load
+// that stopped. Those of the other addresses were weighed when followed.
+void PluginWebPage::followLoad(const QWebEngineLoadingInfo& load)
+{
+    const bool ended = load.status() == QWebEngineLoadingInfo::LoadStoppedStatus
+        || load.status() == QWebEngineLoadingInfo::LoadFailedStatus;
+    if (!ended || staysInPage(load.url()) || m_weighedLoads.removeOne(load.url()))
+        return;
+    weighLink(load.url());
 }
 
 void PluginWebPage::noteUserGesture()
 {
     m_gestureDeadline = QDeadlineTimer(userGestureLifetimeMs);
+}
+
+void PluginWebPage::triggerAction(WebAction action, bool checked)
+{
+    switch (action) {
+    case OpenLinkInThisWindow:
+    case OpenLinkInNewWindow:
+    case OpenLinkInNewTab:
+    case OpenLinkInNewBackgroundTab:
+        weighContextLink();
+        return;
+    default:
+        QWebEnginePage::triggerAction(action, checked);
+    }
+}
+
+void PluginWebPage::weighContextLink()
+{
+    const QWebEngineView* view = QWebEngineView::forPage(this);
+    const QWebEngineContextMenuRequest* menu = view ? view->lastContextMenuRequest() : nullptr;
+    if (!menu)
+        return;
+    const QUrl url = menu->linkUrl();
+    // The menu offers what lay under the pointer when it opened: it opens
+    // only if that link was there before the user's press.
+    runJavaScript(PluginLinkGestureScripts::takeContextLinkScript(userGestureLifetimeMs),
+                  QWebEngineScript::ApplicationWorld,
+                  [this, url, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
+                      if (alive.expired())
+                          return;
+                      if (!staysInPage(url) && !href.toString().isEmpty() && QUrl(href.toString()) == url)
+                          m_links.open(url);
+                      else
+                          refuseLink(url);
+                  });
+}
+
+void PluginWebPage::weighWindow(const QUrl& url)
+{
+    if (staysInPage(url))
+        m_refusals.note(windowLine, url);
+    else
+        weighLink(url); // a link with a target, or a window a script opens on the user's click
 }
 
 void PluginWebPage::weighLink(const QUrl& url)
@@ -172,7 +163,7 @@ void PluginWebPage::weighLink(const QUrl& url)
         return; // the page is being asked already
     // The page gave the link its address before it asked for it, so what its
     // world kept of the gesture is there when this arrives.
-    runJavaScript(QString::fromUtf8(takeArmedLinkScript).arg(userGestureLifetimeMs),
+    runJavaScript(PluginLinkGestureScripts::takeArmedLinkScript(userGestureLifetimeMs),
                   QWebEngineScript::ApplicationWorld,
                   [this, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
                       if (!alive.expired())
@@ -185,21 +176,22 @@ void PluginWebPage::decideWaitingLinks(const QString& armed)
     std::optional<QUrl> armedLink;
     if (!armed.isEmpty())
         armedLink = QUrl(armed);
+    std::optional<QUrl> aimed;
     for (const QUrl& url : std::exchange(m_waitingLinks, {})) {
-        if (armedLink && *armedLink == url) {
-            armedLink.reset();
-            m_links.open(url);
-        } else {
+        if (!aimed && armedLink == url)
+            aimed = url;
+        else
             refuseLink(url);
-        }
     }
+    // Last: a link that asks first holds a modal question, through which the
+    // page may go away.
+    if (aimed)
+        m_links.open(*aimed);
 }
 
 void PluginWebPage::refuseLink(const QUrl& url)
 {
-    AppLogger::log(QStringLiteral("A plug-in page followed a link without a click on it; it was not opened: %1")
-                       .arg(url.toDisplayString()),
-                   QStringLiteral("plugins"), LogEntry::Level::warning);
+    m_refusals.note(notFollowedLine, url);
     Q_EMIT linkRefused(url);
 }
 

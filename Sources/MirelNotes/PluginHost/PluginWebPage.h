@@ -2,6 +2,8 @@
 
 #include "MirelNotes/Drawing/LinkOpener.h"
 
+#include "PluginRefusalLog.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
@@ -10,26 +12,32 @@
 
 #include <memory>
 
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
 // A plug-in page that stays where it was put: the main frame loads its own
-// address once and may move within that document; a link the user clicks
-// opens outside (web and mail addresses only) while the page stays; scripts
-// open no windows, show no dialogs (an alert is answered at once, a confirm
-// and a prompt as cancelled) and every permission a page asks for is denied.
-// A page out of sight is frozen, its scripts and timers stopped with its
-// state kept, until it shows again.
+// address once, may move within that document and reloads itself; frames load
+// only the page's own addresses. An address that would leave the page, from
+// whichever frame, as a link, a form, a frame pointed at it or a window, is
+// never followed: it opens outside, through the link opener (web and mail
+// addresses at once, any other scheme once the user confirms, as a note's
+// links do), only when it is the link the user aimed at, once per click or
+// key; every other is refused and logged, bounded. The engine itself hands no
+// address to the desktop. Scripts open no windows, show no dialogs (an alert
+// is answered at once, a confirm and a prompt as cancelled) and every
+// permission a page asks for is denied. A page out of sight is frozen, its
+// scripts and timers stopped with its state kept, until it shows again.
 //
 // The engine does not tell a user's click from a script's `a.click()`, nor
-// which link a click was on. A script of the application's own, in a world of
-// scripts the page's scripts cannot change, sees each press, release and key
-// of the user before the page's handlers do, and keeps the link the user
-// pressed and released on, or the link that had the focus when Return went
-// down. The view reports the user's own click (a press and release of the
-// primary button on one spot) or Return key; a link followed soon after is
-// weighed against what that script kept, and only a link followed to that
-// very address opens, once per click or key. Keys that type, Return in a
-// field, and clicks beside a link or into a field inside one open nothing.
+// which link a click was on: the page's gesture scripts
+// (PluginLinkGestureScripts) keep what the user's own presses and keys were
+// on, in a world of scripts the page's scripts cannot change. The view reports
+// the user's own click (a press and release of the primary button on one
+// spot) or Return key; an address followed soon after is weighed against what
+// those scripts kept, and only one followed to that very address opens. The
+// context menu's "Open link" opens its link when the user's secondary press
+// was on it. Keys that type, Return in a field, and clicks beside a link or
+// into a field inside one open nothing.
 class PluginWebPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -38,6 +46,9 @@ public:
     // click or key was on (a page that never answers opens none); more are
     // refused at once.
     static constexpr int maxWaitingLinks = 16;
+    // Main-frame addresses weighed when followed, whose stopped load is still
+    // to come; the oldest are forgotten past this many.
+    static constexpr int maxWeighedLoads = 64;
     // Dialogs a page asks for are told in the log at most once in this long.
     static constexpr int dialogLogIntervalMs = 60000;
 
@@ -47,9 +58,11 @@ public:
     void open(const QUrl& url);
     // The user clicked, or pressed Return or Enter, in the page just now.
     void noteUserGesture();
+    // The context menu's ways to open a link open it outside, as weighed.
+    void triggerAction(WebAction action, bool checked = false) override;
 
 Q_SIGNALS:
-    // A link the page followed without the user was not opened.
+    // An address the page followed without the user aiming at it was not opened.
     void linkRefused(const QUrl& url);
 
 protected:
@@ -62,8 +75,14 @@ protected:
 
 private:
     void denyPermission(const QUrl& origin, Feature feature);
+    bool isItsOwnAddress(const QUrl& url) const;
+    void noteWeighed(const QUrl& url);
+    void followLoad(const QWebEngineLoadingInfo& load);
     // Opens `url` when it is what the user's latest click or key was on.
     void weighLink(const QUrl& url);
+    void weighWindow(const QUrl& url);
+    // The link of the context menu the user chose "Open link" in.
+    void weighContextLink();
     // `armed` is the address the page's gesture script kept, or "".
     void decideWaitingLinks(const QString& armed);
     void refuseLink(const QUrl& url);
@@ -72,9 +91,10 @@ private:
 
     LinkOpener m_links;
     QUrl m_url;
-    bool m_loading = false;
     QDeadlineTimer m_gestureDeadline{0}; // from the user's latest click or key
     QList<QUrl> m_waitingLinks;          // asked about, in the order followed
+    QList<QUrl> m_weighedLoads;          // main-frame addresses weighed, oldest first
+    PluginRefusalLog m_refusals;
     QElapsedTimer m_dialogLogged;        // since the last log line of dialogs
     int m_dialogsUnlogged = 0;
     // Answers of the page can arrive while the engine tears the page down.

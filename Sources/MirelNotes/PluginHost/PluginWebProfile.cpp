@@ -180,6 +180,10 @@ PluginWebProfile::PluginWebProfile()
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    // The engine's default hands an address of a scheme it cannot load (mail,
+    // ssh, smb, tel, …) to the desktop after any click or key, from any frame:
+    // the pages weigh every such address themselves.
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     m_profile->setUrlRequestInterceptor(m_interceptor);
     m_profile->installUrlSchemeHandler(PluginPageSchemeHandler::schemeName, m_pages);
     QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_profile,

@@ -12,10 +12,10 @@ class QWebEngineProfile;
 
 // The web profile of the plug-in pages: off the record (nothing is kept on
 // disk), no file or remote access for local pages, no windows opened by
-// scripts, no clipboard, no downloads, every request through the interceptor,
-// pages served by the private scheme's handler. Its owner deletes it after
-// its pages and before the application object, with which the web engine
-// ends.
+// scripts, no clipboard, no downloads, no address handed to the desktop by the
+// engine itself, every request through the interceptor, pages served by the
+// private scheme's handler. Its owner deletes it after its pages and before
+// the application object, with which the web engine ends.
 class PluginWebProfile {
 public:
     // The most a page's scripts may hold, in MiB: past it the engine ends
