@@ -34,7 +34,8 @@
 #include <memory>
 
 // A web-view page shown as a tab shows it, in a window of its own, with the
-// outside addresses it opens counted, and helpers to read what it reports.
+// outside addresses it opens and the questions it asks counted, and helpers
+// to read what it reports.
 
 inline QByteArray webPageFile(const QString& path)
 {
@@ -73,7 +74,10 @@ protected:
                 opened.append(url);
                 return true;
             },
-            [](const QString&) { return false; });
+            [this](const QString& question) {
+                asked.append(question);
+                return false;
+            });
         view = PluginWebView::make(source, *db, vault.path(QStringLiteral("plugins")), *prefs, links, profile, seal,
                                    memoryCapBytes);
         ASSERT_NE(view, nullptr);
@@ -122,6 +126,7 @@ protected:
     PluginWebProfile profile; // outlives the view
     std::unique_ptr<PluginWebView> view;
     QList<QUrl> opened;
+    QStringList asked; // the questions before a link of another scheme, each answered "Cancel"
 };
 
 // Posts its findings as the body of a new note, through the bridge itself.

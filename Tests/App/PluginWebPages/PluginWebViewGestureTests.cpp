@@ -1,4 +1,4 @@
-#include "PluginWebViewFixture.h"
+#include "PluginWebViewGestureFixture.h"
 
 #include <functional>
 #include <vector>
@@ -138,44 +138,15 @@ field.addEventListener("keydown", function (event) {
 window.ready = true;
 </script>)";
 
-class PluginWebViewGestureTest : public PluginWebViewTest {
-public:
-    void showRider()
-    {
-        showPage(riderPage, QStringLiteral("typeof window.tries === 'number'"));
-    }
-    void showPage(const char* page, const QString& ran)
-    {
-        show(QString::fromUtf8(page));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(ran).toBool(); }, 30000)) << "the page ran its script";
-        input = view->findChild<QWebEngineView*>()->focusProxy();
-        ASSERT_NE(input, nullptr);
-    }
-    void click(const QString& id) { QTest::mouseClick(input, Qt::LeftButton, {}, elementBox(id).center()); }
-    // A click on the element a script of the page names, wherever it lies.
-    void clickOn(const QString& element)
-    {
-        const QVariantList box = evaluate(QStringLiteral("(function () { var r = (%1).getBoundingClientRect();"
-                                                         " return [r.left, r.top, r.width, r.height]; })()")
-                                              .arg(element))
-                                     .toList();
-        ASSERT_EQ(box.size(), 4) << element.toStdString();
-        const QRect rect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
-        QTest::mouseClick(input, Qt::LeftButton, {}, rect.center());
-    }
-    void waitForTries(int count)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.tries")).toInt() >= count; }, 20000))
-            << "the page saw " << count << " keys and clicks, it saw "
-            << evaluate(QStringLiteral("window.tries")).toInt();
-    }
-
-    QWidget* input = nullptr;
-};
+// The page that follows a link for every key and click of the user's.
+void showRider(PluginWebViewGestureTest& test)
+{
+    test.showPage(riderPage, QStringLiteral("typeof window.tries === 'number'"));
+}
 
 TEST_F(PluginWebViewGestureTest, TypingAndClicksBesideALinkOpenNothingAndAClickOnALinkOpensItOnce)
 {
-    showRider();
+    ASSERT_NO_FATAL_FAILURE(showRider(*this));
     QSignalSpy refused(qobject_cast<PluginWebPage*>(view->page()), &PluginWebPage::linkRefused);
     const QString typed = QStringLiteral("my new task for today is here");
     click(QStringLiteral("field"));
@@ -199,7 +170,7 @@ TEST_F(PluginWebViewGestureTest, TypingAndClicksBesideALinkOpenNothingAndAClickO
 
 TEST_F(PluginWebViewGestureTest, ReturnOpensTheFocusedLinkOnlyNotTheOneAFieldsKeysFollow)
 {
-    showRider();
+    ASSERT_NO_FATAL_FAILURE(showRider(*this));
     QSignalSpy refused(qobject_cast<PluginWebPage*>(view->page()), &PluginWebPage::linkRefused);
     click(QStringLiteral("field"));
     QTest::keyClick(input, Qt::Key_Return);
