@@ -40,7 +40,7 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
 {
     setBackgroundColor(Qt::transparent);
     // Whatever profile it is on, the engine hands no address to the desktop
-    // itself: every one that leaves is weighed here.
+    // itself: it refuses the schemes it does not load outright.
     settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &PluginWebPage::denyPermission);
     connect(this, &QWebEnginePage::visibleChanged, this, &PluginWebPage::followVisibility);
@@ -127,7 +127,7 @@ void PluginWebPage::weighContextLink()
 {
     const QWebEngineView* view = QWebEngineView::forPage(this);
     const QWebEngineContextMenuRequest* menu = view ? view->lastContextMenuRequest() : nullptr;
-    if (!menu)
+    if (!menu || menu->linkUrl().isEmpty())
         return;
     const QUrl url = menu->linkUrl();
     // The menu offers what lay under the pointer when it opened: it opens

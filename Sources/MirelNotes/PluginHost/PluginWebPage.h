@@ -16,15 +16,17 @@ class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
 // A plug-in page that stays where it was put: the main frame loads its own
-// address once, may move within that document and reloads itself; frames load
-// only the page's own addresses. An address that would leave the page, from
-// whichever frame, as a link, a form, a frame pointed at it or a window, is
-// never followed: it opens outside, through the link opener (web and mail
-// addresses at once, any other scheme once the user confirms, as a note's
-// links do), only when it is the link the user aimed at, once per click or
-// key; every other is refused and logged, bounded. The engine itself hands no
-// address to the desktop. Scripts open no windows, show no dialogs (an alert
-// is answered at once, a confirm and a prompt as cancelled) and every
+// address, may move within that document and reloads itself; frames load only
+// what the interceptor lets through. An address that would leave the page, as
+// a link, a form, a frame or a window pointed at it, is never followed: it
+// opens outside, through the link opener (web and mail addresses at once, any
+// other scheme once the user confirms, as a note's links do), only when it is
+// the link the user aimed at, once per click or key; every other is refused
+// and logged, bounded. The engine itself hands no address to the desktop: it
+// refuses the schemes it does not load (mail, ssh, tel, …) outright, and of
+// those only the main frame's refused loads are weighed here, so such a link
+// inside a frame never opens. Scripts open no windows, show no dialogs (an
+// alert is answered at once, a confirm and a prompt as cancelled) and every
 // permission a page asks for is denied. A page out of sight is frozen, its
 // scripts and timers stopped with its state kept, until it shows again.
 //

@@ -2,6 +2,8 @@
 
 #include "Support/App/DesktopOpens.h"
 
+#include "MirelNotes/PluginHost/PluginRefusalLog.h"
+
 #include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QMenu>
@@ -251,6 +253,7 @@ TEST_F(PluginWebViewAddressTest, FramesFormsAndFramesPointedAtOtherSchemesOpenNo
         EXPECT_TRUE(desktop.urls().isEmpty()) << trick.what << ": the engine opened "
                                               << desktop.urls().first().toString().toStdString();
         opened.clear();
+        desktop.clear();
     }
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-frame-tricks")));
 }
@@ -316,7 +319,7 @@ TEST_F(PluginWebViewAddressTest, TheUsersClickOnALinkWithATargetAndTheContextMen
     // A link the page slips under the secondary press is no link the user aimed at.
     ASSERT_NO_FATAL_FAILURE(
         chooseInContextMenu(QStringLiteral("document.getElementById('trap')"), QStringLiteral("Open link in new window")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 20000)) << "the slipped-in link was weighed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 20000)) << "the slipped-in link was weighed";
     EXPECT_EQ(refused.first().first().toUrl(), QUrl(QStringLiteral("https://example.org/planted-under-menu")));
 
     // Another scheme asks first, as a note's link does; the answer here is Cancel.

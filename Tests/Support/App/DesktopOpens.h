@@ -29,6 +29,7 @@ public:
     DesktopOpens& operator=(const DesktopOpens&) = delete;
 
     const QList<QUrl>& urls() const { return m_urls; }
+    void clear() { m_urls.clear(); }
 
 public Q_SLOTS:
     void open(const QUrl& url) { m_urls.append(url); }
