@@ -298,7 +298,7 @@ TEST_F(PluginWebViewAddressTest, ALinkSlippedInOnTheUsersTabGetsNoReturnAndOneTh
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/there-before"))});
 }
 
-TEST_F(PluginWebViewAddressTest, TheUsersClickOnALinkWithATargetAndTheContextMenusOpenOpenItOnceAndReloadReloads)
+TEST_F(PluginWebViewAddressTest, TheUsersClickOnALinkWithATargetAndTheContextMenusOpenOpenItOnce)
 {
     ASSERT_NO_FATAL_FAILURE(showPage(openWaysPage, QStringLiteral("window.ready === true")));
     QSignalSpy refused(qobject_cast<PluginWebPage*>(view->page()), &PluginWebPage::linkRefused);
@@ -321,13 +321,17 @@ TEST_F(PluginWebViewAddressTest, TheUsersClickOnALinkWithATargetAndTheContextMen
         chooseInContextMenu(QStringLiteral("document.getElementById('trap')"), QStringLiteral("Open link in new window")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 20000)) << "the slipped-in link was weighed";
     EXPECT_EQ(refused.first().first().toUrl(), QUrl(QStringLiteral("https://example.org/planted-under-menu")));
+}
 
-    // Another scheme asks first, as a note's link does; the answer here is Cancel.
+TEST_F(PluginWebViewAddressTest, AnotherSchemesLinkAsksFirstAndThePagesOwnReloadReloads)
+{
+    ASSERT_NO_FATAL_FAILURE(showPage(openWaysPage, QStringLiteral("window.ready === true")));
+    // Asked as a note's link asks; the answer here is Cancel.
     const QUrl ssh(QStringLiteral("ssh://top.example.org"));
     click(QStringLiteral("ssh"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 20000)) << "the ssh link asked first";
     EXPECT_EQ(asked, QStringList{LinkOpener::confirmationQuestion(ssh)});
-    EXPECT_EQ(opened.size(), 3);
+    EXPECT_TRUE(opened.isEmpty());
 
     ASSERT_EQ(loads(), 1);
     click(QStringLiteral("reload"));
