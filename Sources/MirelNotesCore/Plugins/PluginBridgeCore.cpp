@@ -210,6 +210,15 @@ void PluginBridgeCore::runWriteInBackground(const PendingWrite& write, WriteDone
                                  });
 }
 
+qint64 PluginBridgeCore::bytesToRewrite(const PendingWrite& write) const
+{
+    if (write.handler != u"mirelUpdate")
+        return 0;
+    const std::optional<QString> path = bridgeText(write.body, QStringLiteral("url"));
+    const std::optional<QUrl> url = path ? indexedUrl(snapshot(), *path) : std::nullopt;
+    return url ? QFileInfo(url->toLocalFile()).size() : 0;
+}
+
 PluginBridgeCore::CreateCall PluginBridgeCore::parseCreate(const QJsonObject& body) const
 {
     const CreateCall refused{Outcome::rejected(QStringLiteral("Failed to create file")), {}, {}, {}, {}};
