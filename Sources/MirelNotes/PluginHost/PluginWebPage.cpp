@@ -1,12 +1,14 @@
 #include "PluginWebPage.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/LogLine.h"
 
 #include <QColor>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -123,6 +125,8 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
     setBackgroundColor(Qt::transparent);
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &PluginWebPage::denyPermission);
     connect(this, &QWebEnginePage::visibleChanged, this, &PluginWebPage::followVisibility);
+    m_dialogLog.setSingleShot(true);
+    connect(&m_dialogLog, &QTimer::timeout, this, &PluginWebPage::logDialogs);
     QWebEngineScript gestures;
     gestures.setName(QStringLiteral("mirel-link-gesture"));
     gestures.setSourceCode(QString::fromUtf8(linkGestureScript).arg(userGestureLifetimeMs));
@@ -130,6 +134,12 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
     gestures.setWorldId(QWebEngineScript::ApplicationWorld);
     gestures.setRunsOnSubFrames(true);
     scripts().insert(gestures);
+}
+
+PluginWebPage::~PluginWebPage()
+{
+    if (m_dialogsUnlogged > 0)
+        logDialogs();
 }
 
 void PluginWebPage::open(const QUrl& url)
@@ -197,9 +207,9 @@ void PluginWebPage::decideWaitingLinks(const QString& armed)
 
 void PluginWebPage::refuseLink(const QUrl& url)
 {
-    AppLogger::log(QStringLiteral("A plug-in page followed a link without a click on it; it was not opened: %1")
-                       .arg(url.toDisplayString()),
-                   QStringLiteral("plugins"), LogEntry::Level::warning);
+    AppLogger::logCounted(QStringLiteral("A plug-in page followed a link without a click on it; it was not opened: %1")
+                              .arg(LogLine::address(url)),
+                          QStringLiteral("plugins"), LogEntry::Level::warning);
     Q_EMIT linkRefused(url);
 }
 
@@ -228,9 +238,19 @@ bool PluginWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&
 
 void PluginWebPage::noteDialog()
 {
-    ++m_dialogsUnlogged;
-    if (m_dialogLogged.isValid() && !m_dialogLogged.hasExpired(dialogLogIntervalMs))
+    if (m_dialogsUnlogged++ == 0)
+        m_dialogsSince.start();
+    if (m_dialogsSince.hasExpired(dialogLogIntervalMs)) {
+        logDialogs();
         return;
+    }
+    const qint64 sinceLine = m_dialogLogged.isValid() ? m_dialogLogged.elapsed() : dialogLogIntervalMs;
+    m_dialogLog.start(int(std::max<qint64>(dialogQuietMs, dialogLogIntervalMs - sinceLine)));
+}
+
+void PluginWebPage::logDialogs()
+{
+    m_dialogLog.stop();
     m_dialogLogged.start();
     AppLogger::log(QStringLiteral("A plug-in page asked for %1 dialog(s); none was shown, each was answered at once")
                        .arg(std::exchange(m_dialogsUnlogged, 0)),

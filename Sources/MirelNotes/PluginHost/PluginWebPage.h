@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -38,10 +39,14 @@ public:
     // click or key was on (a page that never answers opens none); more are
     // refused at once.
     static constexpr int maxWaitingLinks = 16;
-    // Dialogs a page asks for are told in the log at most once in this long.
+    // Dialogs a page asks for are told in the log at most once in this long,
+    // each line with how many the page asked for since the line before: a
+    // burst once it has been quiet a moment, a flood once this long.
     static constexpr int dialogLogIntervalMs = 60000;
+    static constexpr int dialogQuietMs = 1000;
 
     PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObject* parent = nullptr);
+    ~PluginWebPage() override;
 
     // Loads the page's one address.
     void open(const QUrl& url);
@@ -68,6 +73,7 @@ private:
     void decideWaitingLinks(const QString& armed);
     void refuseLink(const QUrl& url);
     void noteDialog();
+    void logDialogs();
     void followVisibility(bool visible);
 
     LinkOpener m_links;
@@ -76,7 +82,9 @@ private:
     QDeadlineTimer m_gestureDeadline{0}; // from the user's latest click or key
     QList<QUrl> m_waitingLinks;          // asked about, in the order followed
     QElapsedTimer m_dialogLogged;        // since the last log line of dialogs
-    int m_dialogsUnlogged = 0;
+    QElapsedTimer m_dialogsSince;        // since the first dialog not told yet
+    QTimer m_dialogLog;
+    qint64 m_dialogsUnlogged = 0;
     // Answers of the page can arrive while the engine tears the page down.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -89,6 +89,7 @@ public:
     qint64 bytesToRewrite(const PendingWrite& write) const;
 
     static Outcome query(const Snapshot& snapshot, const QJsonObject& body);
+    // The body of an indexed note; "Note not found" for any other path.
     static Outcome readBody(const Snapshot& snapshot, const QJsonObject& body);
 
     Outcome handleQuery(const QJsonObject& body) const { return query(snapshot(), body); }
