@@ -16,7 +16,7 @@ public:
     static constexpr qsizetype maxEntries = 500;
     // The log window mirrors the list: both together stay within a few
     // megabytes however long the lines a run logs.
-    static constexpr qsizetype maxBytes = qsizetype(2) * 1024 * 1024;
+    static constexpr qsizetype maxBytes = qsizetype(4) * 1024 * 1024;
 
     // The bytes an entry's texts take in memory.
     static qsizetype bytesOf(const LogEntry& entry);
