@@ -5,6 +5,7 @@
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/LargeBlockReuse.h"
+#include "MirelNotesCore/Platform/LogLine.h"
 #include "MirelNotesCore/Platform/ProcessSignals.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     // A write to a git child that has exited, or past the file-size limit, must
     // fail with an error, not end the program with every unsaved word.
     ProcessSignals::ignoreWriteFailureSignals();
+    // Before anything logs: a line carrying a page's address of megabytes is cut.
+    LogLine::boundEveryLine();
     // Before any thread allocates: a huge note's restyles reuse their memory.
     LargeBlockReuse::keepFreedLargeBlocks();
     // A second launch asks the running instance to come forward and leaves

@@ -5,6 +5,7 @@
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
+#include "MirelNotesCore/Plugins/PluginWriteBudget.h"
 
 InstalledPluginPages::InstalledPluginPages(PluginPageContext context)
     : m_context(std::move(context))
@@ -27,7 +28,10 @@ std::unique_ptr<QWidget> InstalledPluginPages::makePage(const QString& id, const
     const PluginDefinition* plugin = find(id);
     if (!plugin)
         return nullptr;
-    return std::make_unique<PluginHostView>(*plugin, m_context);
+    std::shared_ptr<PluginWriteBudget>& budget = m_writeBudgets[plugin->id];
+    if (!budget)
+        budget = std::make_shared<PluginWriteBudget>();
+    return std::make_unique<PluginHostView>(*plugin, m_context, budget);
 }
 
 std::unique_ptr<QWidget> InstalledPluginPages::makeSidebarSection()

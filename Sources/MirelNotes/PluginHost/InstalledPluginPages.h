@@ -4,13 +4,18 @@
 
 #include "MirelNotes/Shade/PluginPages.h"
 
+#include <QHash>
+
+#include <memory>
 #include <optional>
 
+class PluginWriteBudget;
 struct PluginDefinition;
 
 // The shade's plug-in pages over the plug-in store: every installed plug-in,
 // disabled ones too, found by id in NFC, the first of equal ids winning; a
-// page is a new PluginHostView.
+// page is a new PluginHostView. All tabs of one plug-in share its one write
+// budget, kept here for the run: closing and opening tabs starts none anew.
 class InstalledPluginPages : public PluginPages {
 public:
     explicit InstalledPluginPages(PluginPageContext context);
@@ -25,4 +30,5 @@ private:
     const PluginDefinition* find(const QString& id) const;
 
     const PluginPageContext m_context;
+    QHash<QString, std::shared_ptr<PluginWriteBudget>> m_writeBudgets; // by plug-in id
 };

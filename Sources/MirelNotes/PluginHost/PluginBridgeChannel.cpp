@@ -9,15 +9,17 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 PluginBridgeChannel::PluginBridgeChannel(MarkdownDB& db, const QString& pluginsFolder, QWebEnginePage* page,
-                                         QObject* parent)
+                                         std::shared_ptr<PluginWriteBudget> writeBudget, QObject* parent)
     : QObject(parent)
     , m_db(&db)
     , m_core(db, pluginsFolder)
     , m_page(page)
+    , m_writeBudget(std::move(writeBudget))
 {
 }
 
@@ -46,8 +48,8 @@ void PluginBridgeChannel::startNext()
     // the watcher, a child, then delivers nothing.
     auto promise = std::make_shared<QPromise<PluginBridgeCore::Prepared>>();
     auto* watcher = new QFutureWatcher<PluginBridgeCore::Prepared>(this);
-    // A call's length in characters stands for the bytes it asks to write.
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, callBytes = qint64(call.payloadJson.size())] {
+    // A call's bytes stand for what it asks to write.
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, callBytes = qint64(call.payloadJson.toUtf8().size())] {
         watcher->deleteLater();
         finish(watcher->future().resultCount() > 0 ? watcher->result() : PluginBridgeCore::Prepared{}, callBytes);
     });
@@ -69,22 +71,26 @@ void PluginBridgeChannel::finish(const PluginBridgeCore::Prepared& prepared, qin
 
 void PluginBridgeChannel::write(const PluginBridgeCore::PendingWrite& write, qint64 callBytes)
 {
-    if (!m_writeBudget.allows(callBytes)) {
+    // Counted before the write starts, so that pages of the plug-in writing
+    // at once cannot all pass the budget with writes still under way.
+    const qint64 weighed = callBytes + m_core.bytesToRewrite(write);
+    if (!m_writeBudget->allows(weighed)) {
         if (!std::exchange(m_overBudgetLogged, true))
-            AppLogger::log(QStringLiteral("A plug-in page writes more than %1 bytes a minute: its writes are refused")
+            AppLogger::log(QStringLiteral("A plug-in's pages write more than %1 bytes a minute: their writes are refused")
                                .arg(PluginWriteBudget::defaultBytesPerMinute),
                            QStringLiteral("plugins"), LogEntry::Level::warning);
         settle(PluginBridgeCore::rejectScript(write.callId, QStringLiteral("Write budget exceeded")));
         return;
     }
     m_overBudgetLogged = false;
+    m_writeBudget->spend(weighed);
     // The channel may go while the write runs: then the reply is dropped.
     const QPointer<PluginBridgeChannel> guard(this);
-    m_core.runWriteInBackground(write, [guard, callBytes](const QString& script, qint64 bytesWritten) {
-        if (!guard)
-            return;
-        guard->m_writeBudget.spend(callBytes + bytesWritten);
-        guard->settle(script);
+    m_core.runWriteInBackground(write, [guard, budget = m_writeBudget, callBytes, weighed](const QString& script,
+                                                                                           qint64 bytesWritten) {
+        budget->spend(std::max<qint64>(callBytes + bytesWritten - weighed, 0));
+        if (guard)
+            guard->settle(script);
     });
 }
 

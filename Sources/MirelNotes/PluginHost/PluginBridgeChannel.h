@@ -7,8 +7,9 @@
 #include <QPointer>
 
 #include <deque>
+#include <memory>
 
-#include "MirelNotesCore/Database/MarkdownDB.h"
+class MarkdownDB;
 class QWebEnginePage;
 
 // The one object a plug-in page's channel exports ("mirelBridge"): a call
@@ -17,8 +18,11 @@ class QWebEnginePage;
 // thread on a snapshot of the index; a write (an update read, rewritten and
 // written; a new note; a move to the trash) is checked here and made on the
 // database's thread for page writes, and the next call starts once it is
-// made. A page writes at most its budget a minute (PluginWriteBudget):
-// a write past it is rejected with "Write budget exceeded". The reply script
+// made. All pages of one plug-in write at most their one budget a minute
+// (PluginWriteBudget), counted in bytes of UTF-8: a call's text, and the
+// whole file a write makes (an update rewrites its note whole, and is
+// weighed with the note's size before it runs); a write past the budget is
+// rejected with "Write budget exceeded". The reply script
 // is then run in the page, unless the page is gone by then.
 // Calls past the bound are dropped and logged: the page's own `window.mirel`
 // rejects before it gets there, so only a page that posts around it loses
@@ -35,8 +39,9 @@ public:
     // than a page needs to write.
     static constexpr int maxCallChars = 512 * 1024;
 
+    // `writeBudget`: the budget of the plug-in the page belongs to, shared by its pages.
     PluginBridgeChannel(MarkdownDB& db, const QString& pluginsFolder, QWebEnginePage* page,
-                        QObject* parent = nullptr);
+                        std::shared_ptr<PluginWriteBudget> writeBudget, QObject* parent = nullptr);
 
     Q_INVOKABLE void post(const QString& handler, const QString& payloadJson);
 
@@ -64,6 +69,6 @@ private:
     std::deque<Call> m_calls;
     bool m_running = false;
     bool m_droppingLogged = false;
-    PluginWriteBudget m_writeBudget;
+    std::shared_ptr<PluginWriteBudget> m_writeBudget;
     bool m_overBudgetLogged = false;
 };

@@ -16,6 +16,7 @@ class Hairline;
 class KeptPageViews;
 class PluginHostModel;
 class PluginHostToolbar;
+class PluginWriteBudget;
 class QVBoxLayout;
 
 // The content of one plug-in tab: the toolbar, a divider and the page, which
@@ -30,7 +31,9 @@ class PluginHostView : public QWidget {
 public:
     enum class PageKind { tasks, cardBoard, boardFiles, recent, layout, defaultView };
 
-    PluginHostView(PluginDefinition plugin, const PluginPageContext& context, QWidget* parent = nullptr);
+    // `writeBudget`: what the plug-in's web pages may write, shared by all its tabs.
+    PluginHostView(PluginDefinition plugin, const PluginPageContext& context,
+                   std::shared_ptr<PluginWriteBudget> writeBudget, QWidget* parent = nullptr);
     ~PluginHostView() override;
 
     PluginHostModel& model() const { return *m_model; }

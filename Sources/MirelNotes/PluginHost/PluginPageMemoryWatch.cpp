@@ -12,8 +12,7 @@ PluginPageMemoryWatch::PluginPageMemoryWatch(QWebEnginePage& page, qint64 capByt
 {
     m_checks.setInterval(checkIntervalMs);
     connect(&m_checks, &QTimer::timeout, this, &PluginPageMemoryWatch::check);
-    connect(&page, &QWebEnginePage::visibleChanged, this, &PluginPageMemoryWatch::follow);
-    follow();
+    m_checks.start();
 }
 
 std::optional<qint64> PluginPageMemoryWatch::anonymousBytes(qint64 pid)
@@ -35,18 +34,10 @@ std::optional<qint64> PluginPageMemoryWatch::anonymousBytes(qint64 pid)
     return std::nullopt;
 }
 
-void PluginPageMemoryWatch::follow()
+void PluginPageMemoryWatch::check()
 {
     // The engine does not tell every new process (the first one comes
     // without a word): each check asks for the one the page has now.
-    if (m_page.isVisible())
-        m_checks.start();
-    else
-        m_checks.stop();
-}
-
-void PluginPageMemoryWatch::check()
-{
     const qint64 pid = m_page.renderProcessPid();
     if (pid <= 0 || pid == m_endedPid)
         return;

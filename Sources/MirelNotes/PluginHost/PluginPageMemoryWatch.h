@@ -9,11 +9,12 @@ class QWebEnginePage;
 
 // Bounds the memory of a plug-in page's render process. The engine's bound
 // on the script heap leaves the document itself unbounded: a page that
-// builds a million elements takes its process past gigabytes. While the page
-// is in sight, its process's own memory (anonymous pages: the DOM, the
-// script heap, the layout; not the engine's shared libraries) is read a few
-// times a second, and past the cap the process is ended and `stopped` told,
-// once. A page out of sight is frozen and cannot grow, so it is not read.
+// builds a million elements takes its process past gigabytes. Its process's
+// own memory (anonymous pages: the DOM, the script heap, the layout; not the
+// engine's shared libraries) is read a few times a second, in sight or not
+// (a script that never yields grows a hidden page too: the freeze never
+// reaches it), and past the cap the process is ended and `stopped` told,
+// once.
 class PluginPageMemoryWatch : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +36,6 @@ Q_SIGNALS:
     void stopped(qint64 usedBytes);
 
 private:
-    void follow();
     void check();
 
     QWebEnginePage& m_page;

@@ -1,6 +1,7 @@
 #include "PluginRefusalLog.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/LogLine.h"
 
 namespace {
 
@@ -16,22 +17,11 @@ PluginRefusalLog::~PluginRefusalLog()
     writeCounted();
 }
 
-QString PluginRefusalLog::shownAddress(const QUrl& url)
-{
-    QString shown = url.toDisplayString();
-    if (shown.size() <= maxAddressChars)
-        return shown;
-    // Never half of a character that takes two UTF-16 units.
-    const qsizetype cut = shown.at(maxAddressChars).isLowSurrogate() ? maxAddressChars - 1 : maxAddressChars;
-    shown.truncate(cut);
-    return shown + QChar(0x2026);
-}
-
 void PluginRefusalLog::note(const QString& what, const QUrl& url)
 {
     if (!m_minute.isValid() || m_minute.hasExpired(minuteMs))
         startMinute();
-    const QString line = what.arg(shownAddress(url));
+    const QString line = what.arg(LogLine::address(url));
     if (m_written.contains(line) || m_written.size() >= maxLinesPerMinute) {
         ++m_counted;
         return;

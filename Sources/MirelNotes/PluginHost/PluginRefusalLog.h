@@ -6,14 +6,13 @@
 #include <QUrl>
 
 // The log lines of what one plug-in page was refused. A page can be refused
-// thousands of times a second, with addresses megabytes long: a line shows at
-// most maxAddressChars of its address; within a minute a line already written
+// thousands of times a second, with addresses megabytes long: a line shows
+// the address cut as every log line cuts one; within a minute a line already written
 // is counted, not written again, and so is every line past maxLinesPerMinute.
 // What was counted is told, as a number, with the next line written after
 // that minute, or when the log ends.
 class PluginRefusalLog {
 public:
-    static constexpr int maxAddressChars = 300;
     static constexpr int maxLinesPerMinute = 20;
     static constexpr int minuteMs = 60000;
 
@@ -21,9 +20,6 @@ public:
     ~PluginRefusalLog();
     PluginRefusalLog(const PluginRefusalLog&) = delete;
     PluginRefusalLog& operator=(const PluginRefusalLog&) = delete;
-
-    // The address as a log line shows it: cut after maxAddressChars, with "…".
-    static QString shownAddress(const QUrl& url);
 
     // `what` holds "%1" where the address goes.
     void note(const QString& what, const QUrl& url);

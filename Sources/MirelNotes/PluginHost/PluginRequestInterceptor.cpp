@@ -3,6 +3,7 @@
 #include "PluginPageSchemeHandler.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/LogLine.h"
 
 PluginRequestInterceptor::PluginRequestInterceptor(QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent)
@@ -20,7 +21,7 @@ void PluginRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
     if (allows(info.requestUrl()))
         return;
     info.block(true);
-    AppLogger::log(QStringLiteral("A plug-in page's request was blocked: %1").arg(info.requestUrl().toDisplayString()),
-                   QStringLiteral("plugins"), LogEntry::Level::info);
+    AppLogger::logCounted(QStringLiteral("A plug-in page's request was blocked: %1").arg(LogLine::address(info.requestUrl())),
+                          QStringLiteral("plugins"), LogEntry::Level::info);
     Q_EMIT blocked(info.requestUrl());
 }

@@ -15,6 +15,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -47,6 +48,8 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](const QWebEngineNewWindowRequest& request) { weighWindow(request.requestedUrl()); });
     connect(this, &QWebEnginePage::loadingChanged, this, &PluginWebPage::followLoad);
+    m_dialogLog.setSingleShot(true);
+    connect(&m_dialogLog, &QTimer::timeout, this, &PluginWebPage::logDialogs);
     QWebEngineScript gestures;
     gestures.setName(QStringLiteral("mirel-link-gesture"));
     gestures.setSourceCode(PluginLinkGestureScripts::gestureScript());
@@ -54,6 +57,12 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
     gestures.setWorldId(QWebEngineScript::ApplicationWorld);
     gestures.setRunsOnSubFrames(true);
     scripts().insert(gestures);
+}
+
+PluginWebPage::~PluginWebPage()
+{
+    if (m_dialogsUnlogged > 0)
+        logDialogs();
 }
 
 void PluginWebPage::open(const QUrl& url)
@@ -220,9 +229,19 @@ bool PluginWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&
 
 void PluginWebPage::noteDialog()
 {
-    ++m_dialogsUnlogged;
-    if (m_dialogLogged.isValid() && !m_dialogLogged.hasExpired(dialogLogIntervalMs))
+    if (m_dialogsUnlogged++ == 0)
+        m_dialogsSince.start();
+    if (m_dialogsSince.hasExpired(dialogLogIntervalMs)) {
+        logDialogs();
         return;
+    }
+    const qint64 sinceLine = m_dialogLogged.isValid() ? m_dialogLogged.elapsed() : dialogLogIntervalMs;
+    m_dialogLog.start(int(std::max<qint64>(dialogQuietMs, dialogLogIntervalMs - sinceLine)));
+}
+
+void PluginWebPage::logDialogs()
+{
+    m_dialogLog.stop();
     m_dialogLogged.start();
     AppLogger::log(QStringLiteral("A plug-in page asked for %1 dialog(s); none was shown, each was answered at once")
                        .arg(std::exchange(m_dialogsUnlogged, 0)),

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -51,10 +52,14 @@ public:
     // Main-frame addresses weighed when followed, whose stopped load is still
     // to come; the oldest are forgotten past this many.
     static constexpr int maxWeighedLoads = 64;
-    // Dialogs a page asks for are told in the log at most once in this long.
+    // Dialogs a page asks for are told in the log at most once in this long,
+    // each line with how many the page asked for since the line before: a
+    // burst once it has been quiet a moment, a flood once this long.
     static constexpr int dialogLogIntervalMs = 60000;
+    static constexpr int dialogQuietMs = 1000;
 
     PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObject* parent = nullptr);
+    ~PluginWebPage() override;
 
     // Loads the page's one address.
     void open(const QUrl& url);
@@ -89,6 +94,7 @@ private:
     void decideWaitingLinks(const QString& armed);
     void refuseLink(const QUrl& url);
     void noteDialog();
+    void logDialogs();
     void followVisibility(bool visible);
 
     LinkOpener m_links;
@@ -98,7 +104,9 @@ private:
     QList<QUrl> m_weighedLoads;          // main-frame addresses weighed, oldest first
     PluginRefusalLog m_refusals;
     QElapsedTimer m_dialogLogged;        // since the last log line of dialogs
-    int m_dialogsUnlogged = 0;
+    QElapsedTimer m_dialogsSince;        // since the first dialog not told yet
+    QTimer m_dialogLog;
+    qint64 m_dialogsUnlogged = 0;
     // Answers of the page can arrive while the engine tears the page down.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

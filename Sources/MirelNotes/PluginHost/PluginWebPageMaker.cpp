@@ -82,7 +82,7 @@ Maker maker(Services services)
             return notice(*reason, inputs.theme);
         }
         return PluginWebView::make(source, services.db, services.pluginsFolder, services.prefs, inputs.links,
-                                   services.webProfile.get());
+                                   services.webProfile.get(), services.writeBudget);
     };
 }
 

@@ -12,6 +12,7 @@
 class AppPreferences;
 class LazyPluginWebProfile;
 class MarkdownDB;
+class PluginWriteBudget;
 class QWidget;
 
 // The pages of `webview` nodes. The web engine's sandbox refuses to start as
@@ -47,6 +48,7 @@ struct Services {
     QString pluginsFolder; // nothing in it is written through a page
     AppPreferences& prefs;
     LazyPluginWebProfile& webProfile; // made by the first page the engine may show
+    std::shared_ptr<PluginWriteBudget> writeBudget; // the plug-in's, shared by all its pages
 };
 
 // The maker of `webview` nodes' pages. Where the engine may not start, each

@@ -1,6 +1,7 @@
 #include "PluginWebView.h"
 
 #include "PluginBridgeChannel.h"
+#include "PluginPageHiddenWatch.h"
 #include "PluginPageScripts.h"
 #include "PluginPageSchemeHandler.h"
 #include "PluginPalette.h"
@@ -24,6 +25,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+
+#include <utility>
 
 namespace {
 
@@ -58,7 +61,8 @@ QString channelLibrary()
 
 std::unique_ptr<PluginWebView> PluginWebView::make(const std::optional<QString>& source, MarkdownDB& db,
                                                    const QString& pluginsFolder, AppPreferences& prefs,
-                                                   LinkOpener links, PluginWebProfile& profile, SealScript seal,
+                                                   LinkOpener links, PluginWebProfile& profile,
+                                                   std::shared_ptr<PluginWriteBudget> writeBudget, SealScript seal,
                                                    qint64 memoryCapBytes)
 {
     if (!PluginWebProfile::isSchemeRegistered()) {
@@ -66,19 +70,21 @@ std::unique_ptr<PluginWebView> PluginWebView::make(const std::optional<QString>&
         return nullptr;
     }
     return std::unique_ptr<PluginWebView>(
-        new PluginWebView(source, db, pluginsFolder, prefs, std::move(links), profile, seal, memoryCapBytes));
+        new PluginWebView(source, db, pluginsFolder, prefs, std::move(links), profile, std::move(writeBudget), seal,
+                          memoryCapBytes));
 }
 
 PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
-                             AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile, SealScript seal,
-                             qint64 memoryCapBytes)
+                             AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile,
+                             std::shared_ptr<PluginWriteBudget> writeBudget, SealScript seal, qint64 memoryCapBytes)
     : m_profile(profile)
     , m_prefs(&prefs)
     , m_theme(prefs.theme())
     , m_view(new QWebEngineView(this))
     , m_page(new PluginWebPage(profile.profile(), std::move(links), m_view))
-    , m_bridge(new PluginBridgeChannel(db, pluginsFolder, m_page, this))
+    , m_bridge(new PluginBridgeChannel(db, pluginsFolder, m_page, std::move(writeBudget), this))
     , m_memory(new PluginPageMemoryWatch(*m_page, memoryCapBytes, this))
+    , m_hiddenWatch(new PluginPageHiddenWatch(*m_page, this))
     , m_stopped(new QWidget(this))
     , m_stoppedText(new QLabel(m_stopped))
 {
@@ -88,6 +94,8 @@ PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& d
     layout->addWidget(m_view);
     layout->addWidget(m_stopped);
     connect(m_memory, &PluginPageMemoryWatch::stopped, this, &PluginWebView::showStopped);
+    connect(m_hiddenWatch, &PluginPageHiddenWatch::ended, this, &PluginWebView::endedWhileHidden);
+    connect(m_page, &QWebEnginePage::visibleChanged, this, &PluginWebView::followVisibility);
     // The engine's input widget is a child the view makes later: each child is watched as it comes.
     m_view->installEventFilter(this);
     m_view->setPage(m_page);
@@ -114,6 +122,9 @@ PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& d
 
 PluginWebView::~PluginWebView()
 {
+    // The page goes with the view's children, after this part of the view:
+    // it must not reach it on its way.
+    disconnect(m_page, nullptr, this, nullptr);
     if (m_inline)
         m_profile.pages().removeInlinePage(m_url);
 }
@@ -202,6 +213,21 @@ void PluginWebView::showStopped(qint64 usedBytes)
     m_stoppedText->setPalette(palette);
     m_view->hide();
     m_stopped->show();
+}
+
+void PluginWebView::endedWhileHidden(std::chrono::milliseconds used)
+{
+    AppLogger::log(QStringLiteral("A hidden plug-in page was stopped: it kept running (%1 ms of processor time) "
+                                  "instead of resting; it loads again when shown")
+                       .arg(used.count()),
+                   QStringLiteral("plugins"), LogEntry::Level::warning);
+    m_reloadWhenShown = true;
+}
+
+void PluginWebView::followVisibility(bool visible)
+{
+    if (visible && std::exchange(m_reloadWhenShown, false))
+        reload();
 }
 
 void PluginWebView::reload()

@@ -12,12 +12,15 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class AppPreferences;
 class MarkdownDB;
 class PluginBridgeChannel;
+class PluginPageHiddenWatch;
+class PluginWriteBudget;
 class PluginWebPage;
 class PluginWebProfile;
 class QLabel;
@@ -34,7 +37,9 @@ class QWebEngineView;
 // Changes the database announces run the page's `onThemeChange` callbacks,
 // once per burst; a theme switch recolours the page without a reload. A page
 // whose process takes more memory than its cap is ended, and the view says so
-// in its place with a button that loads the page again.
+// in its place with a button that loads the page again. A hidden page whose
+// process runs on (PluginPageHiddenWatch) is ended too, and loads again as it
+// shows.
 class PluginWebView : public QWidget {
     Q_OBJECT
 public:
@@ -46,10 +51,12 @@ public:
     enum class SealScript { on, off };
 
     // None, logged, when this process registered no page scheme before its
-    // application object (the engine would refuse every page).
+    // application object (the engine would refuse every page). `writeBudget`
+    // is the plug-in's, shared by all its pages.
     static std::unique_ptr<PluginWebView> make(const std::optional<QString>& source, MarkdownDB& db,
                                                const QString& pluginsFolder, AppPreferences& prefs,
                                                LinkOpener links, PluginWebProfile& profile,
+                                               std::shared_ptr<PluginWriteBudget> writeBudget,
                                                SealScript seal = SealScript::on,
                                                qint64 memoryCapBytes = PluginPageMemoryWatch::defaultCapBytes);
     ~PluginWebView() override;
@@ -66,14 +73,16 @@ protected:
 
 private:
     PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
-                  AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile, SealScript seal,
-                  qint64 memoryCapBytes);
+                  AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile,
+                  std::shared_ptr<PluginWriteBudget> writeBudget, SealScript seal, qint64 memoryCapBytes);
     void installScripts(SealScript seal);
     void load(const QString& source);
     void followTheme();
     void noteMouse(const QMouseEvent& event);
     void arrangeStoppedNotice();
     void showStopped(qint64 usedBytes);
+    void endedWhileHidden(std::chrono::milliseconds used);
+    void followVisibility(bool visible);
     void reload();
 
     PluginWebProfile& m_profile;
@@ -83,6 +92,8 @@ private:
     PluginWebPage* m_page;
     PluginBridgeChannel* m_bridge;
     PluginPageMemoryWatch* m_memory;
+    PluginPageHiddenWatch* m_hiddenWatch;
+    bool m_reloadWhenShown = false; // the page's process was ended while it was hidden
     QWidget* m_stopped;       // in the page's place once its process was ended
     QLabel* m_stoppedText;
     QTimer m_changes;

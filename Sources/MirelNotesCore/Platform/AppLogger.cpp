@@ -1,5 +1,7 @@
 #include "AppLogger.h"
 
+#include "LogLine.h"
+#include "LogRepeats.h"
 #include "LogStore.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -70,6 +73,43 @@ void appendOnGuiThread(const LogEntry& entry)
                               Qt::QueuedConnection);
 }
 
+// The counted lines of the whole process; never destroyed, as the category
+// cache: a worker may log after main returns.
+struct CountedLines {
+    QMutex mutex;
+    LogRepeats repeats;
+};
+
+CountedLines& countedLines()
+{
+    static CountedLines* const lines = new CountedLines;
+    return *lines;
+}
+
+void writeCountOwed()
+{
+    CountedLines& lines = countedLines();
+    std::optional<LogRepeats::Line> count;
+    {
+        QMutexLocker locker(&lines.mutex);
+        count = lines.repeats.takeCount();
+    }
+    if (count)
+        AppLogger::log(count->message, count->category, count->level);
+}
+
+// The timer runs on the GUI thread, whose loop every part of the run has;
+// a worker's thread may have none.
+void writeCountLater()
+{
+    if (!QCoreApplication::instance())
+        return; // told with the next other counted line
+    QMetaObject::invokeMethod(
+        &LogStore::shared(),
+        [] { QTimer::singleShot(AppLogger::repeatCountDelayMs, &LogStore::shared(), writeCountOwed); },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 namespace AppLogger {
@@ -93,13 +133,34 @@ void logOnce(const QString& message, const QString& category, LogEntry::Level le
 void log(const QString& message, const QString& category, LogEntry::Level level,
          const std::optional<QString>& detail, std::optional<double> duration)
 {
-    appendOnGuiThread(LogEntry::make(message, category, level, detail, duration));
-    writeSystemLog(category, level, message);
+    const QString line = LogLine::cut(message, LogLine::maxMessageChars);
+    std::optional<QString> boundedDetail;
+    if (detail)
+        boundedDetail = LogLine::cut(*detail, LogLine::maxDetailChars);
+    appendOnGuiThread(LogEntry::make(line, category, level, boundedDetail, duration));
+    writeSystemLog(category, level, line);
+}
+
+void logCounted(const QString& message, const QString& category, LogEntry::Level level)
+{
+    CountedLines& lines = countedLines();
+    QList<LogRepeats::Line> written;
+    bool firstRepeat = false;
+    {
+        QMutexLocker locker(&lines.mutex);
+        written = lines.repeats.take({LogLine::cut(message, LogLine::maxMessageChars), category, level});
+        firstRepeat = written.isEmpty() && lines.repeats.repeatsOwed() == 1;
+    }
+    for (const LogRepeats::Line& line : std::as_const(written))
+        log(line.message, line.category, line.level);
+    if (firstRepeat)
+        writeCountLater();
 }
 
 void startup(const QString& message)
 {
-    const QString line = QStringLiteral("[startup +%1ms] ").arg(msSinceLaunch()) + message;
+    const QString line =
+        LogLine::cut(QStringLiteral("[startup +%1ms] ").arg(msSinceLaunch()) + message, LogLine::maxMessageChars);
     const QString category = QStringLiteral("startup");
     appendOnGuiThread(LogEntry::make(line, category, LogEntry::Level::info));
     writeSystemLog(category, LogEntry::Level::info, line);

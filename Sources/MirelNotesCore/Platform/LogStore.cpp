@@ -4,7 +4,6 @@
 #include <QMutexLocker>
 #include <QThread>
 
-#include <algorithm>
 
 LogStore::LogStore() = default;
 
@@ -26,13 +25,22 @@ QList<LogEntry> LogStore::entries() const
     return list;
 }
 
+qsizetype LogStore::bytesOf(const LogEntry& entry)
+{
+    const qsizetype characters =
+        entry.message.size() + entry.category.size() + (entry.detail ? entry.detail->size() : 0);
+    return characters * qsizetype(sizeof(QChar)) + qsizetype(sizeof(LogEntry));
+}
+
 void LogStore::append(const LogEntry& entry)
 {
     qsizetype dropped = 0;
     {
         QMutexLocker locker(&lock);
         list.append(entry);
-        dropped = std::max<qsizetype>(list.size() - maxEntries, 0);
+        m_bytes += bytesOf(entry);
+        while (dropped < list.size() - 1 && (list.size() - dropped > maxEntries || m_bytes > maxBytes))
+            m_bytes -= bytesOf(list.at(dropped++));
         list.remove(0, dropped);
     }
     Q_EMIT appended(entry);
@@ -46,6 +54,7 @@ void LogStore::clear()
     {
         QMutexLocker locker(&lock);
         list.clear();
+        m_bytes = 0;
     }
     Q_EMIT cleared();
     Q_EMIT entriesChanged();

@@ -6,12 +6,20 @@
 #include <QMutex>
 #include <QObject>
 
-// The bounded list of recent log entries that the log views show. One instance
-// per process; it lives on the GUI thread, where AppLogger appends.
+// The bounded list of recent log entries that the log views show: at most
+// maxEntries, holding at most maxBytes of text, the oldest going first (the
+// newest stays whatever its size). One instance per process; it lives on the
+// GUI thread, where AppLogger appends.
 class LogStore : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype maxEntries = 500;
+    // The log window mirrors the list: both together stay within a few
+    // megabytes however long the lines a run logs.
+    static constexpr qsizetype maxBytes = qsizetype(4) * 1024 * 1024;
+
+    // The bytes an entry's texts take in memory.
+    static qsizetype bytesOf(const LogEntry& entry);
 
     static LogStore& shared();
 
@@ -34,4 +42,5 @@ private:
 
     mutable QMutex lock;
     QList<LogEntry> list;
+    qsizetype m_bytes = 0; // of the entries in the list
 };

@@ -210,6 +210,15 @@ void PluginBridgeCore::runWriteInBackground(const PendingWrite& write, WriteDone
                                  });
 }
 
+qint64 PluginBridgeCore::bytesToRewrite(const PendingWrite& write) const
+{
+    if (write.handler != u"mirelUpdate")
+        return 0;
+    const std::optional<QString> path = bridgeText(write.body, QStringLiteral("url"));
+    const std::optional<QUrl> url = path ? indexedUrl(snapshot(), *path) : std::nullopt;
+    return url ? QFileInfo(url->toLocalFile()).size() : 0;
+}
+
 PluginBridgeCore::CreateCall PluginBridgeCore::parseCreate(const QJsonObject& body) const
 {
     const CreateCall refused{Outcome::rejected(QStringLiteral("Failed to create file")), {}, {}, {}, {}};
@@ -283,9 +292,12 @@ PluginBridgeCore::Outcome PluginBridgeCore::readBody(const Snapshot& snapshot, c
     const std::optional<QString> path = bridgeText(body, QStringLiteral("url"));
     if (!path)
         return Outcome::rejected(QStringLiteral("Missing url"));
+    // A note left out of the index (too large, unreadable, a link leading
+    // out) is no empty note: the page is told it was not read.
     const std::optional<QUrl> url = indexedUrl(snapshot, *path);
-    const QString text = url ? snapshot.documents.value(*url).body.text() : QString();
-    return Outcome::resolved(QJsonObject{{QStringLiteral("body"), text}});
+    if (!url)
+        return Outcome::rejected(QStringLiteral("Note not found"));
+    return Outcome::resolved(QJsonObject{{QStringLiteral("body"), snapshot.documents.value(*url).body.text()}});
 }
 
 FrontMatterValue PluginBridgeCore::toFMValue(const QJsonValue& value)

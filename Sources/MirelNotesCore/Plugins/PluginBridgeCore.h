@@ -84,8 +84,12 @@ public:
     // nothing was written).
     using WriteDone = std::function<void(const QString& script, qint64 bytesWritten)>;
     void runWriteInBackground(const PendingWrite& write, WriteDone done);
+    // The bytes of the file a write rewrites whole, as it is now: an
+    // update's note; 0 for a new note or a move to the trash.
+    qint64 bytesToRewrite(const PendingWrite& write) const;
 
     static Outcome query(const Snapshot& snapshot, const QJsonObject& body);
+    // The body of an indexed note; "Note not found" for any other path.
     static Outcome readBody(const Snapshot& snapshot, const QJsonObject& body);
 
     Outcome handleQuery(const QJsonObject& body) const { return query(snapshot(), body); }

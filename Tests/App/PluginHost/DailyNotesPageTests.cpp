@@ -7,6 +7,7 @@
 
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
+#include "MirelNotesCore/Plugins/PluginWriteBudget.h"
 
 #include "Support/TestEnvironment.h"
 
@@ -22,7 +23,8 @@ class DailyNotesPageTest : public PluginHostTestWorld {
 protected:
     std::unique_ptr<PluginHostView> dailyNotesPage()
     {
-        auto view = std::make_unique<PluginHostView>(BuiltinPlugins::dailyNotes(), pageContext());
+        auto view = std::make_unique<PluginHostView>(BuiltinPlugins::dailyNotes(), pageContext(),
+                                                     std::make_shared<PluginWriteBudget>());
         view->resize(760, 560);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -17,6 +17,7 @@
 #include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
+#include "MirelNotesCore/Plugins/PluginWriteBudget.h"
 
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
@@ -54,7 +55,7 @@ protected:
 
     std::unique_ptr<PluginHostView> host(const PluginDefinition& plugin, bool shown = true)
     {
-        auto view = std::make_unique<PluginHostView>(plugin, pageContext(builtins));
+        auto view = std::make_unique<PluginHostView>(plugin, pageContext(builtins), std::make_shared<PluginWriteBudget>());
         view->resize(760, 420);
         if (shown) {
             view->show();

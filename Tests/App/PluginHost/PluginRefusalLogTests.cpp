@@ -1,5 +1,6 @@
 #include "MirelNotes/PluginHost/PluginRefusalLog.h"
 
+#include "MirelNotesCore/Platform/LogLine.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QTest>
@@ -41,8 +42,9 @@ TEST_F(PluginRefusalLogTest, AHugeAddressIsCutAndARepeatedRefusalIsCountedNotWri
         log.note(QStringLiteral("refused: %1"), other);
         const QStringList lines = loggedLines(2);
         ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').left(2000).toStdString();
-        EXPECT_EQ(lines[0], QStringLiteral("refused: mailto:someone@example.org?body=")
-                                + QString(PluginRefusalLog::maxAddressChars - 32, u'x') + QChar(0x2026));
+        EXPECT_EQ(lines[0], QStringLiteral("refused: ")
+                                + LogLine::address(huge));
+        EXPECT_LE(lines[0].size(), LogLine::maxAddressChars + 9);
         EXPECT_EQ(lines[1], QStringLiteral("refused: ssh://host.example.org"));
     }
     // What was counted is told when the log ends.
@@ -63,15 +65,6 @@ TEST_F(PluginRefusalLogTest, ManyDifferentRefusalsWriteAtMostTheMinutesLinesAndC
     ASSERT_EQ(lines.size(), PluginRefusalLog::maxLinesPerMinute + 1);
     EXPECT_TRUE(lines.last().contains(QStringLiteral(" %1 more time(s)").arg(5000 - PluginRefusalLog::maxLinesPerMinute)))
         << lines.last().toStdString();
-}
-
-TEST_F(PluginRefusalLogTest, AnAddressIsNeverCutInsideACharacterOfTwoUnits)
-{
-    const QString prefix = QStringLiteral("mailto:a@example.org?body=");
-    QString body(PluginRefusalLog::maxAddressChars - prefix.size() - 1, u'x');
-    body += QStringLiteral("\U0001F600\U0001F600");
-    const QString shown = PluginRefusalLog::shownAddress(QUrl(prefix + body));
-    EXPECT_EQ(shown, prefix + QString(PluginRefusalLog::maxAddressChars - prefix.size() - 1, u'x') + QChar(0x2026));
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "../PluginHost/PluginHostTestWorld.h"
 
+#include "MirelNotes/PluginHost/InstalledPluginPages.h"
 #include "MirelNotes/PluginHost/PluginHostView.h"
 #include "MirelNotes/PluginHost/PluginWebProfile.h"
 #include "MirelNotes/PluginHost/PluginWebView.h"
 
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
+#include "MirelNotesCore/Plugins/PluginWriteBudget.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -50,7 +53,7 @@ TEST_F(PluginHostWebPageTest, APageKeepsItsDocumentAndScriptStateWhenItsPluginsR
     plugin.name = QStringLiteral("Counter");
     plugin.schema.type = QStringLiteral("task");
     plugin.layout = Component::Webview{QString::fromUtf8(countingPage)};
-    PluginHostView host(plugin, pageContext());
+    PluginHostView host(plugin, pageContext(), std::make_shared<PluginWriteBudget>());
     host.resize(640, 480);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
@@ -82,7 +85,7 @@ TEST_F(PluginHostWebPageTest, TheFirstWebPageMakesTheProfileTheOthersShare)
     plain.id = QStringLiteral("acme.words");
     plain.name = QStringLiteral("Words");
     plain.layout = ComponentNode(Component::Text{QStringLiteral("no web here"), std::nullopt});
-    PluginHostView words(plain, pageContext());
+    PluginHostView words(plain, pageContext(), std::make_shared<PluginWriteBudget>());
     words.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&words));
     const QList<QLabel*> labels = words.findChildren<QLabel*>();
@@ -93,8 +96,8 @@ TEST_F(PluginHostWebPageTest, TheFirstWebPageMakesTheProfileTheOthersShare)
     PluginDefinition web = plain;
     web.id = QStringLiteral("acme.web");
     web.layout = Component::Webview{QStringLiteral("<p>one</p>")};
-    PluginHostView first(web, pageContext());
-    PluginHostView second(web, pageContext());
+    PluginHostView first(web, pageContext(), std::make_shared<PluginWriteBudget>());
+    PluginHostView second(web, pageContext(), std::make_shared<PluginWriteBudget>());
     first.show();
     second.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
@@ -106,6 +109,51 @@ TEST_F(PluginHostWebPageTest, TheFirstWebPageMakesTheProfileTheOthersShare)
     ASSERT_TRUE(webProfile.isMade());
     EXPECT_EQ(firstView->page()->profile(), webProfile.get().profile());
     EXPECT_EQ(secondView->page()->profile(), webProfile.get().profile());
+}
+
+// The tabs of one plug-in write within its one budget together.
+TEST_F(PluginHostWebPageTest, AllTabsOfOnePluginShareItsWriteBudget)
+{
+    QDir().mkpath(vault.path(QStringLiteral("plugins")));
+    QFile definition(vault.path(QStringLiteral("plugins/writer.md")));
+    ASSERT_TRUE(definition.open(QIODevice::WriteOnly));
+    definition.write("---\nplugin: acme.writer\nname: Writer\nlayout:\n  component: webview\n  src: writer.html\n---\n");
+    definition.close();
+    QFile page(vault.path(QStringLiteral("writer.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(R"(<p>writing</p><script>
+var body = "\u20ac".repeat(100000), tag = Math.random().toString(36).slice(2), made = 0;
+function next() {
+  window.mirel.create({ filename: "w-" + tag + "-" + made + ".md", body: body }).then(
+    function () { made += 1; next(); },
+    function (error) { window.refusal = error.message; window.finished = true; });
+}
+next();
+</script>)");
+    page.close();
+    pluginStore->scan();
+    InstalledPluginPages pages(pageContext());
+    std::vector<std::unique_ptr<QWidget>> tabs;
+    std::vector<PluginWebView*> views;
+    for (int tab = 0; tab < 2; ++tab) {
+        tabs.push_back(pages.makePage(QStringLiteral("acme.writer"), QUrl()));
+        ASSERT_NE(tabs.back(), nullptr);
+        tabs.back()->resize(480, 320);
+        tabs.back()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs.back().get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tabs.back()->findChild<PluginWebView*>() != nullptr; }, 20000));
+        views.push_back(tabs.back()->findChild<PluginWebView*>());
+    }
+    for (PluginWebView* view : views) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return evaluate(*view, QStringLiteral("window.finished === true")).toBool(); }, 120000));
+        EXPECT_EQ(evaluate(*view, QStringLiteral("window.refusal")).toString(), QStringLiteral("Write budget exceeded"));
+    }
+    qint64 written = 0;
+    for (const QFileInfo& file : QDir(vault.root()).entryInfoList({QStringLiteral("w-*.md")}, QDir::Files))
+        written += file.size();
+    EXPECT_GT(written, 0);
+    EXPECT_LE(written, PluginWriteBudget::defaultBytesPerMinute);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Platform/LogStore.h"
+#include "MirelNotesCore/Plugins/PluginWriteBudget.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/EmptiedSuite.h"
@@ -68,7 +69,8 @@ TEST(PluginWebPageMakerAsRoot, DISABLED_ThePageSaysWhyItIsEmptyAndTheLogHowToRun
     RenderInputs inputs;
     inputs.theme = prefs.theme();
     LazyPluginWebProfile webProfile;
-    inputs.views.webview = PluginWebPageMaker::maker({db, vault.path(QStringLiteral("plugins")), prefs, webProfile});
+    inputs.views.webview = PluginWebPageMaker::maker(
+        {db, vault.path(QStringLiteral("plugins")), prefs, webProfile, std::make_shared<PluginWriteBudget>()});
     PluginComponentView view(page, inputs);
     view.resize(480, 320);
     view.show();

@@ -4,6 +4,7 @@
 
 #include "MirelNotes/PluginHost/PluginRefusalLog.h"
 
+#include "MirelNotesCore/Platform/LogLine.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QMenu>
@@ -365,7 +366,7 @@ TEST_F(PluginWebViewAddressTest, RefusalsOfHugeAddressesAreLoggedInShortLinesAnd
     EXPECT_TRUE(QTest::qWaitFor([&] { return refusalLines() > PluginRefusalLog::maxLinesPerMinute; }, 20000));
     ASSERT_EQ(lines.size(), PluginRefusalLog::maxLinesPerMinute + 1) << lines.join(u'\n').left(4000).toStdString();
     for (const QString& line : lines)
-        EXPECT_LE(line.size(), PluginRefusalLog::maxAddressChars + 120) << line.left(200).toStdString();
+        EXPECT_LE(line.size(), LogLine::maxAddressChars + 120) << line.left(200).toStdString();
     EXPECT_TRUE(lines.last().contains(QStringLiteral(" 60 more time(s)"))) << lines.last().toStdString();
 }
 

@@ -78,8 +78,8 @@ protected:
                 asked.append(question);
                 return false;
             });
-        view = PluginWebView::make(source, *db, vault.path(QStringLiteral("plugins")), *prefs, links, profile, seal,
-                                   memoryCapBytes);
+        view = PluginWebView::make(source, *db, vault.path(QStringLiteral("plugins")), *prefs, links, profile,
+                                   writeBudget, seal, memoryCapBytes);
         ASSERT_NE(view, nullptr);
         view->resize(640, 400);
         view->show();
@@ -124,6 +124,7 @@ protected:
     DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
     PluginWebProfile profile; // outlives the view
+    std::shared_ptr<PluginWriteBudget> writeBudget = std::make_shared<PluginWriteBudget>();
     std::unique_ptr<PluginWebView> view;
     QList<QUrl> opened;
     QStringList asked; // the questions before a link of another scheme, each answered "Cancel"

@@ -174,10 +174,18 @@ window.addEventListener("load", function () {
     EXPECT_EQ(findings[QStringLiteral("confirmed")].toInt(), 0);
     EXPECT_EQ(findings[QStringLiteral("prompted")].toInt(), 0);
     EXPECT_TRUE(windowsShown.isEmpty()) << windowsShown.size() << " windows, the first " << windowsShown.first().toStdString();
-    qsizetype dialogLines = 0;
-    for (const LogEntry& entry : LogStore::shared().entries())
-        dialogLines += entry.message.contains(QStringLiteral("dialog")) ? 1 : 0;
-    EXPECT_EQ(dialogLines, 1);
+    // The log tells every dialog asked for, in one line once the page is quiet.
+    const auto dialogLines = [] {
+        QStringList lines;
+        for (const LogEntry& entry : LogStore::shared().entries()) {
+            if (entry.message.contains(QStringLiteral("dialog")))
+                lines.append(entry.message);
+        }
+        return lines;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogLines().isEmpty(); }, 20000));
+    EXPECT_EQ(dialogLines(), QStringList{QStringLiteral("A plug-in page asked for 120 dialog(s); none was shown, each was "
+                                                        "answered at once")});
 }
 
 // A page out of sight is frozen, so it runs nothing, and runs on where it
@@ -511,7 +519,7 @@ TEST_F(PluginWebViewTest, AHostilePageGetsNothingOut)
     EXPECT_EQ(found[QStringLiteral("net")][QStringLiteral("xhr")].toString(), QStringLiteral("error")) << all;
 
     const QJsonObject reads = found[QStringLiteral("reads")].toObject();
-    EXPECT_EQ(reads[QStringLiteral("readBody")].toString(), QStringLiteral(R"(ok {"body":""})")) << all;
+    EXPECT_EQ(reads[QStringLiteral("readBody")].toString(), QStringLiteral("error Note not found")) << all;
     EXPECT_FALSE(reads[QStringLiteral("query")].toString().contains(QStringLiteral("secret"))) << all;
     for (const char* key : {"linkOut", "fifo", "huge", "loop", "zero", "file"})
         EXPECT_EQ(reads[QString::fromUtf8(key)].toString(), QStringLiteral("error")) << key << ": " << all;

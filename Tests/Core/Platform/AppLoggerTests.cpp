@@ -1,9 +1,11 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/LogLine.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -134,16 +136,67 @@ TEST_F(AppLoggerTest, WorkerEntriesArriveOnTheGuiThreadInCallOrder)
     QObject::disconnect(&LogStore::shared(), &LogStore::entriesChanged, &LogStore::shared(), nullptr);
 }
 
-TEST_F(AppLoggerTest, LongAndControlCharacterMessagesAreKeptAsText)
+TEST_F(AppLoggerTest, ControlCharacterMessagesAreKeptAsTextAndLongOnesCut)
 {
-    const QString huge = QString(2 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("\x01\n%@");
-    AppLogger::log(huge, QStringLiteral("fileIO"), LogEntry::Level::error, std::nullopt, std::nullopt);
+    const QString odd = QStringLiteral("x\x01\n%@ %1");
+    const QString huge = QString(2 * 1024 * 1024, QLatin1Char('x')) + odd;
+    AppLogger::log(odd, QStringLiteral("fileIO"), LogEntry::Level::error, std::nullopt, std::nullopt);
+    AppLogger::log(huge, QStringLiteral("fileIO"), LogEntry::Level::error, huge, std::nullopt);
+    drain();
+    const QList<LogEntry> entries = LogStore::shared().entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.at(0).message, odd);
+    EXPECT_LE(entries.at(1).message.size(), LogLine::maxMessageChars);
+    EXPECT_TRUE(entries.at(1).message.startsWith(QStringLiteral("xxxxxxxx")));
+    ASSERT_TRUE(entries.at(1).detail.has_value());
+    EXPECT_LE(entries.at(1).detail->size(), LogLine::maxDetailChars);
+    std::lock_guard lock(capturedMutex);
+    ASSERT_EQ(captured.size(), 2u);
+    EXPECT_EQ(captured[0].text, odd);
+    EXPECT_LE(captured[1].text.size(), LogLine::maxMessageChars);
+    EXPECT_EQ(captured[1].text, entries.at(1).message);
+}
+
+// A stream of the same refusal leaves its first line and then one line
+// counting the rest, once the stream moves on or a moment after it repeats.
+TEST_F(AppLoggerTest, ACountedLineRepeatedIsCountedNotWrittenAgain)
+{
+    const QString blocked = QStringLiteral("A request was blocked: https://example.com/") + QString(400, u'q');
+    for (int i = 0; i < 600; ++i)
+        AppLogger::logCounted(blocked, QStringLiteral("plugins"), LogEntry::Level::info);
     drain();
     ASSERT_EQ(LogStore::shared().entries().size(), 1);
-    EXPECT_EQ(LogStore::shared().entries().at(0).message, huge);
+    EXPECT_EQ(LogStore::shared().entries().at(0).message, blocked);
+    const auto countLine = [] {
+        const QList<LogEntry> entries = LogStore::shared().entries();
+        return entries.size() > 1 ? entries.at(1).message : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !countLine().isEmpty(); }, AppLogger::repeatCountDelayMs * 10));
+    EXPECT_EQ(countLine(), QStringLiteral("599 more time(s): ") + blocked);
+
+    // Once counted, the next repeats are counted again; another line tells their count first.
+    AppLogger::logCounted(blocked, QStringLiteral("plugins"), LogEntry::Level::info);
+    AppLogger::logCounted(QStringLiteral("A link was refused"), QStringLiteral("plugins"), LogEntry::Level::warning);
+    drain();
+    const QList<LogEntry> entries = LogStore::shared().entries();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries.at(2).message, QStringLiteral("1 more time(s): ") + blocked);
+    EXPECT_EQ(entries.at(3).message, QStringLiteral("A link was refused"));
+    std::lock_guard lock(capturedMutex);
+    EXPECT_EQ(captured.size(), 4u);
+}
+
+// Lines the application does not write itself (Qt's, the web engine's) are
+// cut as they reach the system log.
+TEST_F(AppLoggerTest, EveryLineReachingTheSystemLogIsCut)
+{
+    LogLine::boundEveryLine();
+    const QString link = QStringLiteral("ssh://") + QString(200 * 1024, u'h');
+    qWarning("Unable to open %s", qPrintable(link));
     std::lock_guard lock(capturedMutex);
     ASSERT_EQ(captured.size(), 1u);
-    EXPECT_EQ(captured[0].text, huge);
+    EXPECT_LE(captured[0].text.size(), LogLine::maxMessageChars);
+    EXPECT_TRUE(captured[0].text.startsWith(QStringLiteral("Unable to open ssh://hhh")));
 }
 
 // Logs from its destructor, as a store released by a static does at quit.

@@ -83,3 +83,32 @@ TEST(LogStore, AnnouncesAppendsDropsAndClearsInOrder)
 }
 
 } // namespace
+
+// Long entries (a detail of a whole file, lines appended without the
+// logger's cut) push the oldest out by their bytes, the newest always kept.
+TEST(LogStoreBytes, TheEntriesHeldStayWithinTheByteBound)
+{
+    LogStore& store = LogStore::shared();
+    store.clear();
+    const QString long200k = QString(200 * 1024, u'm');
+    for (int i = 1; i <= 60; ++i)
+        store.append(LogEntry::make(QString::number(i) + long200k, QStringLiteral("test"), LogEntry::Level::info,
+                                    long200k, std::nullopt));
+    const QList<LogEntry> entries = store.entries();
+    qsizetype characters = 0;
+    for (const LogEntry& held : entries)
+        characters += held.message.size() + held.detail.value_or(QString()).size();
+    EXPECT_LE(characters * qsizetype(sizeof(QChar)), LogStore::maxBytes);
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_TRUE(entries.last().message.startsWith(QStringLiteral("60m")));
+    EXPECT_GT(entries.size(), 1);
+
+    const QString huge(LogStore::maxBytes, u'h'); // twice the bound alone
+    store.append(LogEntry::make(huge, QStringLiteral("test"), LogEntry::Level::info));
+    ASSERT_EQ(store.entries().size(), 1);
+    EXPECT_EQ(store.entries().first().message, huge);
+    store.append(entry(1));
+    ASSERT_EQ(store.entries().size(), 1);
+    EXPECT_EQ(store.entries().first().message, QStringLiteral("1"));
+    store.clear();
+}

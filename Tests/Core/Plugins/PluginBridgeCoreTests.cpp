@@ -175,7 +175,7 @@ TEST_F(PluginBridgeCoreTest, DispatchDropsMalformedMessagesAndRejectsUnknownHand
         {"mirelUpdate", R"({"_callId":6,"url":"x"})", QStringLiteral("window.mirel._reject(6, 'Missing url or field');")},
         {"mirelNope", R"({"_callId":8})", QStringLiteral("window.mirel._reject(8, 'Unknown handler');")},
         {"mirelReadBody", R"({"_callId":9,"url":"/nowhere.md"})",
-         QStringLiteral(R"(window.mirel._resolve(9, {"body":""});)")},
+         QStringLiteral("window.mirel._reject(9, 'Note not found');")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(bridge->dispatch(QString::fromUtf8(c.handler), QString::fromUtf8(c.payload)), c.reply)
@@ -332,6 +332,19 @@ TEST_F(PluginBridgeCoreTest, CreateWritesInsideThePrimaryRootOnlyAndNeverReplace
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("../escape.md"))));
 }
 
+// A file the index left out is no empty note: reading it is an error.
+TEST_F(PluginBridgeCoreTest, ReadingAFileLeftOutOfTheIndexIsRefused)
+{
+    write(QStringLiteral("kept.md"), "kept body\n");
+    write(QStringLiteral(".hidden/left.md"), "left body\n");
+    write(QStringLiteral("plain.txt"), "not markdown\n");
+    makeBridge();
+    expectResolved(bridge->handleReadBody(withPath(QJsonObject(), QStringLiteral("kept.md"))),
+                   QStringLiteral(R"({"body":"kept body\n"})"), "an indexed note");
+    for (const char* left : {".hidden/left.md", "plain.txt", "gone.md"})
+        expectRejected(bridge->handleReadBody(withPath(QJsonObject(), QString::fromUtf8(left))), "Note not found", left);
+}
+
 TEST_F(PluginBridgeCoreTest, ALinkLeadingOutOfTheVaultIsNeitherQueriedNorRead)
 {
     TempVault outside;
@@ -344,16 +357,16 @@ TEST_F(PluginBridgeCoreTest, ALinkLeadingOutOfTheVaultIsNeitherQueriedNorRead)
     ASSERT_TRUE(rows.has_value());
     EXPECT_FALSE(rows->contains(QStringLiteral("secret"))) << rows->toStdString();
     EXPECT_TRUE(rows->contains(pagePath(QStringLiteral("alias.md")))) << rows->toStdString();
-    expectResolved(bridge->handleReadBody(withPath(QJsonObject(), QStringLiteral("key.md"))),
-                   QStringLiteral(R"({"body":""})"), "a link out");
+    expectRejected(bridge->handleReadBody(withPath(QJsonObject(), QStringLiteral("key.md"))), "Note not found",
+                   "a link out");
     expectResolved(bridge->handleReadBody(withPath(QJsonObject(), QStringLiteral("alias.md"))),
                    QStringLiteral(R"({"body":"vault body"})"), "a link inside");
 
     // Indexed while it led inside, then turned outward: no longer read.
     QFile::remove(vault.path(QStringLiteral("alias.md")));
     vault.link(QStringLiteral("alias.md"), outside.path(QStringLiteral("key.md")));
-    expectResolved(bridge->handleReadBody(withPath(QJsonObject(), QStringLiteral("alias.md"))),
-                   QStringLiteral(R"({"body":""})"), "a link turned outward");
+    expectRejected(bridge->handleReadBody(withPath(QJsonObject(), QStringLiteral("alias.md"))), "Note not found",
+                   "a link turned outward");
 }
 
 TEST_F(PluginBridgeCoreTest, NothingInThePluginsFolderIsCreatedChangedOrDeleted)
@@ -396,7 +409,8 @@ TEST_F(PluginBridgeCoreTest, PreparedReadsAnswerFromTheSnapshotAndWritesWaitForT
     const PluginBridgeCore::Prepared read = PluginBridgeCore::prepare(
         QStringLiteral("mirelReadBody"),
         QStringLiteral(R"({"_callId":2,"url":"%1"})").arg(pagePath(QStringLiteral("b.md"))), snapshot);
-    EXPECT_EQ(read.reply, QStringLiteral(R"(window.mirel._resolve(2, {"body":""});)"));
+    // The snapshot was taken before b.md was indexed: the read does not find it.
+    EXPECT_EQ(read.reply, QStringLiteral("window.mirel._reject(2, 'Note not found');"));
     EXPECT_FALSE(read.write.has_value());
 
     const PluginBridgeCore::Prepared write = PluginBridgeCore::prepare(
