@@ -4,6 +4,7 @@
 
 #include "MirelNotesCore/History/ThreeWayMerge.h"
 #include "MirelNotesCore/Markdown/FrontMatterEditor.h"
+#include "MirelNotesCore/Markdown/FrontMatterParser.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
@@ -111,13 +112,30 @@ Rewritten notWritten(const QUrl& url, const FrontMatterEditor::Edit& edit)
             std::nullopt};
 }
 
-// The fresh text with the caller's keys spliced in, then the merged body.
+// Whether the index leaves the text's front matter out (see
+// MarkdownDocument::maxFrontMatterLength): its record then holds no key.
+bool frontMatterLeftOut(const QString& text)
+{
+    const std::optional<qsizetype> end = FrontMatterParser::blockEnd(text);
+    return end && *end > MarkdownDocument::maxFrontMatterLength;
+}
+
+// The fresh text with the caller's keys spliced in, then the merged body. The
+// caller's keys are compared with the index's record: a block the index left
+// out holds no key there, and every key would pass for one changed elsewhere,
+// so such a note's keys are not changed, and no change makes a block that long
+// (its keys, the new one with them, would vanish from every query).
 std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh& fresh)
 {
     const QUrl& url = request.indexed.id;
     const auto [freshFrontMatter, freshBody] = MarkdownDocument::splitFrontMatter(fresh.text);
     QString text = fresh.text;
     if (request.frontMatter) {
+        if (frontMatterLeftOut(fresh.text))
+            return refused(QStringLiteral("the front matter of %1 is longer than the %2 characters the index keeps, "
+                                          "so its keys cannot be changed here")
+                               .arg(noteName(url))
+                               .arg(MarkdownDocument::maxFrontMatterLength));
         QString key;
         const std::optional<QList<KeyChange>> changes =
             changedKeys(request.indexed.frontMatter, *request.frontMatter, freshFrontMatter, &key);
@@ -130,6 +148,11 @@ std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh&
                 return notWritten(url, edit);
             text = *edit.text;
         }
+        if (frontMatterLeftOut(text))
+            return refused(QStringLiteral("%1 was not written: its front matter would be longer than the %2 "
+                                          "characters the index keeps")
+                               .arg(noteName(url))
+                               .arg(MarkdownDocument::maxFrontMatterLength));
     }
     if (request.body) {
         const MergeResult merged = ThreeWayMerge::merge(request.indexed.body, *request.body, freshBody);
@@ -142,6 +165,18 @@ std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh&
         text = *edit.text;
     }
     return text;
+}
+
+// Why an open note's holders left the file without their text, as they tell it.
+QString whyUnsaved(const SharedDocument& document)
+{
+    if (document.isConflictPending())
+        return QStringLiteral("a merge conflict waits for an answer in the shade");
+    if (document.readFailure())
+        return *document.readFailure();
+    if (document.saveFailure())
+        return *document.saveFailure();
+    return QStringLiteral("another program keeps changing it");
 }
 
 Rewritten fromOutcome(const Prepared& prepared, const NoteSaveOutcome& outcome)
@@ -262,6 +297,27 @@ Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement)
 Rewritten rewrite(DocumentRegistry& openDocuments, const Rewrite& request)
 {
     return rewriteFrom(&openDocuments, request);
+}
+
+MarkdownWriteResult savedByHolders(SharedDocument& document, const Rewrite& request)
+{
+    const QUrl& url = request.indexed.id;
+    document.requestFlush();
+    std::variant<Fresh, MarkdownWriteResult> read = readFresh(nullptr, url);
+    if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
+        return *failure;
+    const Fresh& onDisk = std::get<Fresh>(read);
+    if (onDisk.text != document.text())
+        return MarkdownWriteResult::failed(QStringLiteral("%1 was not saved: %2").arg(noteName(url), whyUnsaved(document)));
+    // The holders wrote what they hold: the change, unless another program's
+    // text took its place while they wrote it.
+    const std::variant<QString, Rewritten> again = editedText(request, onDisk);
+    const QString* text = std::get_if<QString>(&again);
+    if (!text || *text != onDisk.text)
+        return MarkdownWriteResult::refused(
+            QStringLiteral("%1 was changed by another program while it was being written; its version is kept")
+                .arg(noteName(url)));
+    return MarkdownWriteResult::done(url);
 }
 
 Rewritten rewriteFile(const Rewrite& request, const QStringList& roots)

@@ -256,6 +256,7 @@ void NoteEditingSession::publishConflict(std::optional<MergeConflict> conflict)
 void NoteEditingSession::detachDocument()
 {
     disconnect(m_documentSub);
+    disconnect(m_flushSub);
     if (m_activeDocument) {
         m_activeDocument->setConflictPending(false);
         m_activeDocument->setSaveFailure(std::nullopt); // the next holder tells its own
@@ -281,6 +282,9 @@ void NoteEditingSession::attachDocument(const QUrl& url, const QString& text, bo
     m_activeDocument->setManaged(true);
     m_documentSub = connect(m_activeDocument.get(), &SharedDocument::textChanged, this,
                             &NoteEditingSession::documentTextChanged, Qt::DirectConnection);
+    // Another writer of the note (a page) asks for its text on disk now.
+    m_flushSub = connect(m_activeDocument.get(), &SharedDocument::flushRequested, this,
+                         [this] { flushSave(); }, Qt::DirectConnection);
 }
 
 void NoteEditingSession::setDocumentText(const QString& text)
