@@ -26,8 +26,6 @@ const QString fileIOCategory = QStringLiteral("fileIO");
 const QString savesCategory = QStringLiteral("saves");
 const QString conflictCategory = QStringLiteral("conflict");
 
-const QString keptNotice = QStringLiteral("Conflict — kept your version");
-
 // A flush that keeps meeting outside changes gives up after this many writes,
 // leaving the text unsaved rather than racing the other writer for ever.
 constexpr int flushAttempts = 3;
@@ -767,7 +765,7 @@ void NoteEditingSession::handleConflict(const NoteFileText& disk, const QString&
                    conflictCategory, LogEntry::Level::warning);
     if (mode != ConflictResolutionMode::alwaysAsk) {
         if (mode == ConflictResolutionMode::notify)
-            setExternalReloadNotice(keptNotice);
+            setExternalReloadNotice(ExternalChangeCheck::conflictKeptLocalNotice);
         if (!m_saveTask.isActive())
             scheduleSave(); // the local text wins, and must reach the file
         return;
@@ -844,6 +842,8 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
     publishConflict(std::nullopt);
     AppLogger::log(QStringLiteral("Conflict resolved keepOurs=") + flag(keepOurs),
                    conflictCategory, LogEntry::Level::info);
+    if (copy)
+        setExternalReloadNotice(ExternalChangeCheck::conflictAnsweredNotice(keepOurs, nameOf(copy->path)));
     if (m_environment.selectedURL())
         startWatchingCurrentFile();
     if (keepOurs) {
