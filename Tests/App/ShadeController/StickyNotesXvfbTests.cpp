@@ -590,6 +590,30 @@ TEST_F(StickyNotesOnX11, AReloadAboveARunOfOneKeyKeepsTheCaretAtItsEnd)
         << "the keys landed away from the caret: " << fileBytes(path).toStdString();
 }
 
+// The user types at the end of the note's last line, which has no line break,
+// and another program's version writes a line above and ends the note with a
+// line break: whether that version meets the words typed (a conflict, which
+// keeps them in a copy) or comes after their save, the user's line is still
+// in it, and the next words continue that line instead of starting a new one.
+TEST_F(StickyNotesOnX11, AFinalLineBreakFromElsewhereLeavesTheNextWordsOnTheUsersLine)
+{
+    const QString path = writeNote(QStringLiteral("Tea.md"), "# Tea\n\ngreen");
+    ShadeWindowController& shade = make();
+    StickyNoteWindowController* opened = openFocused(shade, path);
+    ASSERT_NE(opened, nullptr);
+    StickyNoteWindowController& note = *opened;
+    EditorTextView* view = note.contentView().editor()->textView();
+
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral(" sencha")})));
+    writeAsSecondProcess(path, "# Tea\n\nblack\ngreen\n", false);
+    ASSERT_TRUE(waitUntil([&] { return view->text() == QStringLiteral("# Tea\n\nblack\ngreen\n"); }))
+        << "the other version is not shown: " << view->text().toStdString();
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral(" jasmine")})));
+    EXPECT_TRUE(waitUntil([&] { return fileBytes(path) == "# Tea\n\nblack\ngreen jasmine\n"; }))
+        << "the words left the user's line: " << fileBytes(path).toStdString();
+}
+
 // Another program deletes the note while a sticky note shows it, the next
 // keys make the file again, and the user renames the note in the app: the
 // sticky note follows the new name with its one file and document (its later
