@@ -120,39 +120,48 @@ bool frontMatterLeftOut(const QString& text)
     return end && *end > MarkdownDocument::maxFrontMatterLength;
 }
 
-// The fresh text with the caller's keys spliced in, then the merged body. The
-// caller's keys are compared with the index's record: a block the index left
-// out holds no key there, and every key would pass for one changed elsewhere,
-// so such a note's keys are not changed, and no change makes a block that long
-// (its keys, the new one with them, would vanish from every query).
+// The caller's keys spliced into the fresh text. They are compared with the
+// index's record: a block the index left out holds no key there, and every
+// key would pass for one changed elsewhere, so such a note's keys are not
+// changed, and no change makes a block that long (its keys, the new one with
+// them, would vanish from every query).
+std::variant<QString, Rewritten> withCallersKeys(const Rewrite& request, const FrontMatter& wanted,
+                                                 const FrontMatter& freshFrontMatter, QString text)
+{
+    const QUrl& url = request.indexed.id;
+    const QString indexKeeps = QStringLiteral("%1 characters the index keeps").arg(MarkdownDocument::maxFrontMatterLength);
+    if (frontMatterLeftOut(text))
+        return refused(QStringLiteral("the front matter of %1 is longer than the %2, so its keys cannot be changed here")
+                           .arg(noteName(url), indexKeeps));
+    QString key;
+    const std::optional<QList<KeyChange>> changes =
+        changedKeys(request.indexed.frontMatter, wanted, freshFrontMatter, &key);
+    if (!changes)
+        return refused(QStringLiteral("the key \"%1\" of %2 was changed elsewhere to another value")
+                           .arg(key, noteName(url)));
+    for (const auto& [changedKey, value] : *changes) {
+        const FrontMatterEditor::Edit edit = FrontMatterEditor::setKey(text, changedKey, value);
+        if (!edit.text)
+            return notWritten(url, edit);
+        text = *edit.text;
+    }
+    if (frontMatterLeftOut(text))
+        return refused(QStringLiteral("%1 was not written: its front matter would be longer than the %2")
+                           .arg(noteName(url), indexKeeps));
+    return text;
+}
+
+// The fresh text with the caller's keys spliced in, then the merged body.
 std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh& fresh)
 {
     const QUrl& url = request.indexed.id;
     const auto [freshFrontMatter, freshBody] = MarkdownDocument::splitFrontMatter(fresh.text);
     QString text = fresh.text;
     if (request.frontMatter) {
-        if (frontMatterLeftOut(fresh.text))
-            return refused(QStringLiteral("the front matter of %1 is longer than the %2 characters the index keeps, "
-                                          "so its keys cannot be changed here")
-                               .arg(noteName(url))
-                               .arg(MarkdownDocument::maxFrontMatterLength));
-        QString key;
-        const std::optional<QList<KeyChange>> changes =
-            changedKeys(request.indexed.frontMatter, *request.frontMatter, freshFrontMatter, &key);
-        if (!changes)
-            return refused(QStringLiteral("the key \"%1\" of %2 was changed elsewhere to another value")
-                               .arg(key, noteName(url)));
-        for (const auto& [changedKey, value] : *changes) {
-            const FrontMatterEditor::Edit edit = FrontMatterEditor::setKey(text, changedKey, value);
-            if (!edit.text)
-                return notWritten(url, edit);
-            text = *edit.text;
-        }
-        if (frontMatterLeftOut(text))
-            return refused(QStringLiteral("%1 was not written: its front matter would be longer than the %2 "
-                                          "characters the index keeps")
-                               .arg(noteName(url))
-                               .arg(MarkdownDocument::maxFrontMatterLength));
+        std::variant<QString, Rewritten> keyed = withCallersKeys(request, *request.frontMatter, freshFrontMatter, text);
+        if (Rewritten* ended = std::get_if<Rewritten>(&keyed))
+            return std::move(*ended);
+        text = std::get<QString>(std::move(keyed));
     }
     if (request.body) {
         const MergeResult merged = ThreeWayMerge::merge(request.indexed.body, *request.body, freshBody);
