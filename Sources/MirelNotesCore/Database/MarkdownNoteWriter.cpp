@@ -120,22 +120,19 @@ bool frontMatterLeftOut(const QString& text)
     return end && *end > MarkdownDocument::maxFrontMatterLength;
 }
 
-// The caller's keys spliced into the fresh text. They are compared with the
-// index's record: a block the index left out holds no key there, and every
-// key would pass for one changed elsewhere, so such a note's keys are not
-// changed, and no change makes a block that long (its keys, the new one with
-// them, would vanish from every query).
+// The caller's keys spliced into the fresh text, each unless the note changed
+// it since the index read it. The index keeps no key of a block longer than
+// its cap: a record without keys then says nothing of what the note held,
+// and every key the note has would pass for one changed elsewhere; the
+// caller's keys are spliced in as they are.
 std::variant<QString, Rewritten> withCallersKeys(const Rewrite& request, const FrontMatter& wanted,
                                                  const FrontMatter& freshFrontMatter, QString text)
 {
     const QUrl& url = request.indexed.id;
-    const QString indexKeeps = QStringLiteral("%1 characters the index keeps").arg(MarkdownDocument::maxFrontMatterLength);
-    if (frontMatterLeftOut(text))
-        return refused(QStringLiteral("the front matter of %1 is longer than the %2, so its keys cannot be changed here")
-                           .arg(noteName(url), indexKeeps));
+    const bool recordHoldsNoKeys = request.indexed.frontMatter.isEmpty() && frontMatterLeftOut(text);
     QString key;
-    const std::optional<QList<KeyChange>> changes =
-        changedKeys(request.indexed.frontMatter, wanted, freshFrontMatter, &key);
+    const std::optional<QList<KeyChange>> changes = changedKeys(
+        request.indexed.frontMatter, wanted, recordHoldsNoKeys ? FrontMatter() : freshFrontMatter, &key);
     if (!changes)
         return refused(QStringLiteral("the key \"%1\" of %2 was changed elsewhere to another value")
                            .arg(key, noteName(url)));
@@ -145,9 +142,6 @@ std::variant<QString, Rewritten> withCallersKeys(const Rewrite& request, const F
             return notWritten(url, edit);
         text = *edit.text;
     }
-    if (frontMatterLeftOut(text))
-        return refused(QStringLiteral("%1 was not written: its front matter would be longer than the %2")
-                           .arg(noteName(url), indexKeeps));
     return text;
 }
 

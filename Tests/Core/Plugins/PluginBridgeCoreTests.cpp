@@ -349,39 +349,37 @@ TEST_F(PluginBridgeWriteTest, AnUpdateThatCannotReachTheFileIsRefusedWithItsCaus
     EXPECT_EQ(sticky->text(), QStringLiteral("---\nstatus: done\n---\nbody\n")) << "the change is kept in the note";
 }
 
-// A value that would make the note's front matter longer than the index
-// keeps is refused with that reason (the index would drop the whole block,
-// and with it the value); the note's next updates go through as before.
-TEST_F(PluginBridgeWriteTest, AFrontMatterTooLongForTheIndexIsRefusedAndLaterUpdatesGoThrough)
+// A front matter longer than the index keeps (a page's long value, or another
+// program's): the index holds none of the note's keys, yet the page's next
+// updates of the note's keys go through, as nothing else changed them.
+TEST_F(PluginBridgeWriteTest, AFrontMatterLongerThanTheIndexKeepsTakesTheNextUpdates)
 {
-    write(QStringLiteral("n.md"), "---\nstatus: open\n---\nbody\n");
-    makeBridge();
     const QByteArray large(MarkdownDocument::maxFrontMatterLength, 'x');
+    struct Case {
+        const char* name;
+        QByteArray before;
+        const char* longValue; // a page's update that makes the block long; none: it is long already
+    };
     const QByteArray payload = R"({"field":"blob","value":")" + large + R"("})";
-    const BridgeAnswer tooLong = update(QStringLiteral("n.md"), payload.constData(), 8);
-    ASSERT_TRUE(tooLong.script.has_value());
-    EXPECT_TRUE(tooLong.script->startsWith(QStringLiteral("window.mirel._reject(8, 'Update failed: ")));
-    EXPECT_TRUE(tooLong.script->contains(QStringLiteral("front matter"))) << tooLong.script->left(300).toStdString();
-    EXPECT_EQ(read(QStringLiteral("n.md")), "---\nstatus: open\n---\nbody\n");
-
-    const BridgeAnswer next = update(QStringLiteral("n.md"), R"({"field":"status","value":"done"})", 9);
-    EXPECT_EQ(next.script, QStringLiteral(R"(window.mirel._resolve(9, {"ok":true});)"));
-    EXPECT_EQ(read(QStringLiteral("n.md")), "---\nstatus: done\n---\nbody\n");
-}
-
-// A note whose front matter another program made longer than the index
-// keeps: the index holds none of its keys, so a page's change of one is
-// refused for that reason, not as a change made elsewhere.
-TEST_F(PluginBridgeWriteTest, AnUpdateOfANoteWithAFrontMatterTheIndexLeftOutNamesThatCause)
-{
-    const QByteArray large(MarkdownDocument::maxFrontMatterLength, 'x');
-    write(QStringLiteral("n.md"), "---\nstatus: open\nblob: " + large + "\n---\nbody\n");
-    makeBridge();
-    const BridgeAnswer answer = update(QStringLiteral("n.md"), R"({"field":"status","value":"done"})");
-    ASSERT_TRUE(answer.script.has_value());
-    EXPECT_FALSE(answer.script->contains(QStringLiteral("changed elsewhere"))) << answer.script->toStdString();
-    EXPECT_TRUE(answer.script->contains(QStringLiteral("front matter"))) << answer.script->toStdString();
-    EXPECT_EQ(answer.fileThen, "---\nstatus: open\nblob: " + large + "\n---\nbody\n");
+    const QList<Case> cases{
+        {"written by a page", "---\nstatus: open\n---\nbody\n", payload.constData()},
+        {"written by another program", "---\nstatus: open\nblob: " + large + "\n---\nbody\n", nullptr},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        write(QStringLiteral("n.md"), row.before);
+        makeBridge();
+        if (row.longValue) {
+            EXPECT_EQ(update(QStringLiteral("n.md"), row.longValue, 8).script,
+                      QStringLiteral(R"(window.mirel._resolve(8, {"ok":true});)"));
+        }
+        const BridgeAnswer next = update(QStringLiteral("n.md"), R"({"field":"status","value":"done"})", 9);
+        EXPECT_EQ(next.script, QStringLiteral(R"(window.mirel._resolve(9, {"ok":true});)"));
+        const auto [written, body] = MarkdownDocument::splitFrontMatter(QString::fromUtf8(read(QStringLiteral("n.md"))));
+        EXPECT_TRUE(written.value(QStringLiteral("status"))->isSame(FrontMatterValue::fromString(QStringLiteral("done"))));
+        EXPECT_EQ(written.value(QStringLiteral("blob"))->stringValue(), QString::fromLatin1(large));
+        EXPECT_EQ(body, QStringLiteral("body"));
+    }
 }
 
 // A note in the vault that is a link leading out is never written, and the
