@@ -15,6 +15,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotesCore/Notes/ExternalChangeCheck.h"
 #include "MirelNotesCore/Notes/ImageFileResolver.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/TabAddress.h"
@@ -84,11 +85,13 @@ void EditorPane::wireStore()
     });
     connect(&m_store, &NoteStore::activeGroupChanged, this, &EditorPane::refreshOptions);
     connect(&m_store, &NoteStore::treeChanged, this, &EditorPane::refreshImageIndex);
-    // Each notice is shown once and handed back, so the same text set again shows again.
+    // Each notice is shown once and handed back, so the same text set again
+    // shows again. A conflict is no success: it never wears the success tick.
     connect(&m_store, &NoteStore::externalReloadNoticeChanged, this, [this](const std::optional<QString>& notice) {
         if (!notice)
             return;
-        m_state.toast(*notice, toastSeconds);
+        m_state.toast(*notice, toastSeconds,
+                      ExternalChangeCheck::isConflictNotice(*notice) ? ToastKind::warning : ToastKind::success);
         m_store.setExternalReloadNotice(std::nullopt);
     });
     connect(&m_store, &NoteStore::fileErrorNoticeChanged, this, &EditorPane::takeFileErrorNotice);

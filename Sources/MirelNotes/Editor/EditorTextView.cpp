@@ -314,6 +314,27 @@ bool linesWrittenAbove(qsizetype caret, const QString& old, const TextEditRecord
     return false;
 }
 
+// The caret on the note's last line, which had no line break after it; the
+// change runs to the end, and the new text ends with a line break after a
+// last line that the caret's line begins with: the other version holds the
+// user's line (without what was typed on it since), and a final line break.
+// The caret goes to the end of that line, before the break, so that the next
+// words continue the line the user was on rather than starting a new one.
+std::optional<qsizetype> endOfKeptLastLine(qsizetype caret, const QString& old, const QString& now,
+                                           const TextEditRecord& change)
+{
+    const bool runsToTheEnd = change.from + change.removed.size() == old.size();
+    if (!runsToTheEnd || caret == 0 || caret != old.size() || old.endsWith(u'\n') || now.size() < 2
+        || !now.endsWith(u'\n'))
+        return std::nullopt;
+    const qsizetype lineStart = old.lastIndexOf(u'\n', caret - 1) + 1;
+    const qsizetype keptStart = now.lastIndexOf(u'\n', now.size() - 2) + 1;
+    const QStringView kept = QStringView(now).sliced(keptStart, now.size() - 1 - keptStart);
+    if (kept.isEmpty() || keptStart < change.from || !QStringView(old).sliced(lineStart).startsWith(kept))
+        return std::nullopt;
+    return now.size() - 1;
+}
+
 qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QString& now,
                                   const std::optional<TextEditRecord>& change)
 {
@@ -329,6 +350,8 @@ qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QSt
             return change->from + *kept + (caret - change->from);
         if (const std::optional<qsizetype> anchored = anchoredCursor(caret, old, now))
             return *anchored;
+        if (const std::optional<qsizetype> lineEnd = endOfKeptLastLine(caret, old, now, *change))
+            return *lineEnd;
         return ClusterSnap::floor(now, std::min(now.size(), change->from + change->inserted.size()));
     }
     return std::min(now.size(), caret + change->inserted.size() - change->removed.size());

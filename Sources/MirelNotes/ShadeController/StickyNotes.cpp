@@ -10,6 +10,7 @@
 #include "MirelNotes/Windows/StickyNoteWindow.h"
 #include "MirelNotes/Windows/StickyNoteWindowController.h"
 
+#include "MirelNotesCore/Notes/FileContentBinding.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -238,6 +239,8 @@ void StickyNotes::wire(StickyNoteWindowController& note)
         if (guard)
             noteClosed(*guard);
     };
+    // A rename or a move in the app: the next run reopens the note at its new path.
+    connect(&note.fileContent(), &FileContentBinding::urlChanged, this, &StickyNotes::saveStickyNoteState);
 }
 
 // The next cascaded note starts from here. A collapsed note passes on the

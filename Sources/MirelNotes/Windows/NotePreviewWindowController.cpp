@@ -11,6 +11,7 @@
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/PathRemap.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
@@ -22,15 +23,14 @@
 NotePreviewWindowController::NotePreviewWindowController(const QUrl& url, qint64 groupIndex, const Stores& stores,
                                                          NotePreviewWindows& table)
     : m_url(url)
+    , m_stores(stores)
     , m_table(&table)
     , m_pane(new PreviewPaneNode(this))
 {
-    m_pane->load(m_url, false,
-                 {std::make_shared<NoteHistoryPreviewSource>(stores.history),
-                  std::make_shared<NoteStorePreviewTracker>(&stores.notes)},
-                 stores.prefs.fileTrees());
+    loadPane();
     makeWindow(groupIndex, stores);
     closeWithStores(stores);
+    connect(&stores.notes, &NoteStore::itemMoved, this, &NotePreviewWindowController::followMove);
 }
 
 NotePreviewWindowController::~NotePreviewWindowController()
@@ -38,6 +38,14 @@ NotePreviewWindowController::~NotePreviewWindowController()
     leaveOpenWindows();
     m_pane->cancelLoad();
     m_window.reset();
+}
+
+void NotePreviewWindowController::loadPane()
+{
+    m_pane->load(m_url, false,
+                 {std::make_shared<NoteHistoryPreviewSource>(m_stores.history),
+                  std::make_shared<NoteStorePreviewTracker>(&m_stores.notes)},
+                 m_stores.prefs.fileTrees());
 }
 
 // An ordinary titled window (close, minimise, maximise) without a minimum
@@ -91,6 +99,22 @@ void NotePreviewWindowController::windowWillClose()
 {
     leaveOpenWindows();
     deleteLater();
+}
+
+// The note (or a folder above it) was renamed or moved in the app: the window
+// shows it at its new address, under its new name, and the table finds it
+// there. Its saved frame stays under the name it was opened with.
+void NotePreviewWindowController::followMove(const QUrl& from, const QUrl& to)
+{
+    const std::optional<QUrl> moved = PathRemap::moved(m_url, from, to);
+    if (!moved || *moved == m_url)
+        return;
+    if (m_table)
+        m_table->move(m_url, *moved, this);
+    m_url = *moved;
+    m_window->setWindowTitle(NotePreviewWindowMath::windowTitle(m_url.toLocalFile()));
+    m_view->followMove(m_url);
+    loadPane();
 }
 
 // A closed window's controller may outlive its entry by a turn, while a new

@@ -50,6 +50,7 @@ public:
 
     void bringToFront();
 
+    // The note's address; follows renames and moves made in the app.
     QUrl url() const { return m_url; }
     QWidget& window() const { return *m_window; }
     NotePreviewWindowView& view() const { return *m_view; }
@@ -60,11 +61,14 @@ protected:
 
 private:
     void makeWindow(qint64 groupIndex, const Stores& stores);
+    void loadPane();
     void closeWithStores(const Stores& stores);
+    void followMove(const QUrl& from, const QUrl& to);
     void windowWillClose();
     void leaveOpenWindows();
 
-    const QUrl m_url;
+    QUrl m_url; // follows renames and moves made in the app
+    const Stores m_stores;
     // A closed window's controller may outlive the table by a turn.
     const QPointer<NotePreviewWindows> m_table;
     std::unique_ptr<QWidget> m_window;

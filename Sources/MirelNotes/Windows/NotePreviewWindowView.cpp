@@ -81,8 +81,7 @@ NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex,
     column->addLayout(row, 1);
     m_contentArea->installEventFilter(this);
     m_spinner->hide();
-    const QString path = url.toLocalFile();
-    m_titleBar->setNote(NotePreviewWindowMath::windowTitle(path), QFileInfo(path).absolutePath());
+    showNoteName();
     wirePane();
     wireControls();
     wirePrefs();
@@ -95,6 +94,18 @@ NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex,
 }
 
 NotePreviewWindowView::~NotePreviewWindowView() = default;
+
+void NotePreviewWindowView::showNoteName()
+{
+    const QString path = m_url.toLocalFile();
+    m_titleBar->setNote(NotePreviewWindowMath::windowTitle(path), QFileInfo(path).absolutePath());
+}
+
+void NotePreviewWindowView::followMove(const QUrl& url)
+{
+    m_url = url;
+    showNoteName();
+}
 
 // The outline stands in a slot without a layout, so that the slot's width can
 // slide while the panel keeps its own.

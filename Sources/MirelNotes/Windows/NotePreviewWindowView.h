@@ -63,6 +63,9 @@ public:
     void updateGutterVisibility();
     // Centres line `line` (from 1) of the note; lines below 1 do nothing.
     void scrollToLine(int line);
+    // The note was renamed or moved in the app: the title bar names it there,
+    // and a holder that opens it there is followed.
+    void followMove(const QUrl& url);
 
     bool showSidebar() const { return m_showSidebar; }
     // Slides the outline in or out.
@@ -106,12 +109,13 @@ private:
     void showWorkspace();
     void applyTheme();
     void refreshTitleBar();
+    void showNoteName();
     void refreshSpinner();
     void placeOverlays();
     void setSidebarReveal(double reveal);
     void fitSidebarSlot();
 
-    const QUrl m_url;
+    QUrl m_url;
     const qint64 m_groupIndex;
     PreviewPaneNode& m_pane;
     NoteStore& m_store;

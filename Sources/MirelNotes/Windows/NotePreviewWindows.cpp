@@ -49,3 +49,9 @@ void NotePreviewWindows::remove(const QUrl& url, const NotePreviewWindowControll
     if (m_windows.value(url) == controller)
         m_windows.remove(url);
 }
+
+void NotePreviewWindows::move(const QUrl& from, const QUrl& to, NotePreviewWindowController* controller)
+{
+    remove(from, controller);
+    m_windows.insert(previewWindowKey(to), controller);
+}

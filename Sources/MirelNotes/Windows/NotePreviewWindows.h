@@ -29,6 +29,8 @@ public:
     // A window leaving the table as it closes; a newer window of the same
     // note that already stands there stays.
     void remove(const QUrl& url, const NotePreviewWindowController* controller);
+    // A window whose note was renamed or moved from `from` to `to`.
+    void move(const QUrl& from, const QUrl& to, NotePreviewWindowController* controller);
 
 private:
     // Keyed by the one URL form of a local file, so that two spellings of a

@@ -89,7 +89,9 @@ StickyNoteContentView::StickyNoteContentView(FileContentBinding& fileContent, St
                                   : QStringLiteral("Your text is kept in %1").arg(QFileInfo(path).fileName());
         showStatus();
     });
+    // A rename or a move in the app: the bar names the file as it is now.
     connect(&m_fileContent, &FileContentBinding::urlChanged, this, [this](const QUrl& url) {
+        m_titleBar->setFilename(QFileInfo(url.toLocalFile()).completeBaseName());
         if (m_editor)
             m_editor->setDocumentURL(url);
     });

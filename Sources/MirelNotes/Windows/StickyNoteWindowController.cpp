@@ -88,6 +88,9 @@ void StickyNoteWindowController::wireState()
         if (!isAnimating())
             reportState();
     });
+    connect(m_fileContent.get(), &FileContentBinding::urlChanged, this, [this](const QUrl& url) {
+        m_window->setWindowTitle(QFileInfo(url.toLocalFile()).completeBaseName());
+    });
     connect(m_window.get(), &StickyNoteWindow::closing, this, [this] {
         if (onClose)
             onClose();

@@ -154,6 +154,17 @@ void StickyTitleBar::paintEvent(QPaintEvent*)
 void StickyTitleBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    showFilename();
+}
+
+void StickyTitleBar::setFilename(const QString& filename)
+{
+    m_filename = filename;
+    showFilename();
+}
+
+void StickyTitleBar::showFilename()
+{
     m_name->setText(m_name->fontMetrics().elidedText(m_filename, Qt::ElideMiddle, m_name->width()));
 }
 

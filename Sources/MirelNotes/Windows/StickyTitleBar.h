@@ -32,6 +32,8 @@ public:
     void setSnapMode(StickyCollapseSnap mode);
     void setAccent(const QColor& accent);
     void setDark(bool dark);
+    // The note's file took another name (a rename or a move in the app).
+    void setFilename(const QString& filename);
 
     // What the bar shows now.
     double targetOpacity() const;
@@ -59,6 +61,7 @@ protected:
 
 private:
     void buildRow(const QString& filename);
+    void showFilename();
     void collapseAction();
     void refresh();
     void fadeTo(double opacity);

@@ -127,7 +127,9 @@ public:
     // holds is read, rewritten and written on a thread of their own, one
     // write after another in the order asked; `done` gets the result here
     // after the index took the new record. An open note is written at once,
-    // as update() writes it (its text lives on this thread).
+    // as update() writes it (its text lives on this thread), and its holders
+    // are made to save it: `done` is told once the file holds the change, or
+    // why it does not.
     using WriteDone = std::function<void(const MarkdownWriteResult&)>;
     void updateInBackground(const QUrl& url, const std::optional<FrontMatter>& frontMatter,
                             const std::optional<QString>& body, WriteDone done);

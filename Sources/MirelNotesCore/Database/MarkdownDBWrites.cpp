@@ -101,8 +101,17 @@ void MarkdownDB::updateInBackground(const QUrl& url, const std::optional<FrontMa
         done(*refused);
         return;
     }
-    if (m_openDocuments.document(url)) {
-        done(update(url, frontMatter, body));
+    // An open note's change is in its document at once; the page is answered
+    // once its holders have written it.
+    if (const std::shared_ptr<SharedDocument> open = m_openDocuments.document(url)) {
+        const MarkdownNoteWriter::Rewrite request{m_documents.value(url), frontMatter, body};
+        const MarkdownWriteResult put = update(url, frontMatter, body);
+        if (!put.isDone()) {
+            done(put);
+            return;
+        }
+        const MarkdownWriteResult saved = MarkdownNoteWriter::savedByHolders(*open, request);
+        done(saved.isDone() ? saved : refuse(QStringLiteral("update"), saved));
         return;
     }
     const QPointer<MarkdownDB> guard(this);

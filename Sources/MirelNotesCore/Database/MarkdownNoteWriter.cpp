@@ -4,6 +4,7 @@
 
 #include "MirelNotesCore/History/ThreeWayMerge.h"
 #include "MirelNotesCore/Markdown/FrontMatterEditor.h"
+#include "MirelNotesCore/Markdown/FrontMatterParser.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
@@ -111,6 +112,39 @@ Rewritten notWritten(const QUrl& url, const FrontMatterEditor::Edit& edit)
             std::nullopt};
 }
 
+// Whether the index leaves the text's front matter out (see
+// MarkdownDocument::maxFrontMatterLength): its record then holds no key.
+bool frontMatterLeftOut(const QString& text)
+{
+    const std::optional<qsizetype> end = FrontMatterParser::blockEnd(text);
+    return end && *end > MarkdownDocument::maxFrontMatterLength;
+}
+
+// The caller's keys spliced into the fresh text, each unless the note changed
+// it since the index read it. The index keeps no key of a block longer than
+// its cap: a record without keys then says nothing of what the note held,
+// and every key the note has would pass for one changed elsewhere; the
+// caller's keys are spliced in as they are.
+std::variant<QString, Rewritten> withCallersKeys(const Rewrite& request, const FrontMatter& wanted,
+                                                 const FrontMatter& freshFrontMatter, QString text)
+{
+    const QUrl& url = request.indexed.id;
+    const bool recordHoldsNoKeys = request.indexed.frontMatter.isEmpty() && frontMatterLeftOut(text);
+    QString key;
+    const std::optional<QList<KeyChange>> changes = changedKeys(
+        request.indexed.frontMatter, wanted, recordHoldsNoKeys ? FrontMatter() : freshFrontMatter, &key);
+    if (!changes)
+        return refused(QStringLiteral("the key \"%1\" of %2 was changed elsewhere to another value")
+                           .arg(key, noteName(url)));
+    for (const auto& [changedKey, value] : *changes) {
+        const FrontMatterEditor::Edit edit = FrontMatterEditor::setKey(text, changedKey, value);
+        if (!edit.text)
+            return notWritten(url, edit);
+        text = *edit.text;
+    }
+    return text;
+}
+
 // The fresh text with the caller's keys spliced in, then the merged body.
 std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh& fresh)
 {
@@ -118,18 +152,10 @@ std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh&
     const auto [freshFrontMatter, freshBody] = MarkdownDocument::splitFrontMatter(fresh.text);
     QString text = fresh.text;
     if (request.frontMatter) {
-        QString key;
-        const std::optional<QList<KeyChange>> changes =
-            changedKeys(request.indexed.frontMatter, *request.frontMatter, freshFrontMatter, &key);
-        if (!changes)
-            return refused(QStringLiteral("the key \"%1\" of %2 was changed elsewhere to another value")
-                               .arg(key, noteName(url)));
-        for (const auto& [changedKey, value] : *changes) {
-            const FrontMatterEditor::Edit edit = FrontMatterEditor::setKey(text, changedKey, value);
-            if (!edit.text)
-                return notWritten(url, edit);
-            text = *edit.text;
-        }
+        std::variant<QString, Rewritten> keyed = withCallersKeys(request, *request.frontMatter, freshFrontMatter, text);
+        if (Rewritten* ended = std::get_if<Rewritten>(&keyed))
+            return std::move(*ended);
+        text = std::get<QString>(std::move(keyed));
     }
     if (request.body) {
         const MergeResult merged = ThreeWayMerge::merge(request.indexed.body, *request.body, freshBody);
@@ -142,6 +168,18 @@ std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh&
         text = *edit.text;
     }
     return text;
+}
+
+// Why an open note's holders left the file without their text, as they tell it.
+QString whyUnsaved(const SharedDocument& document)
+{
+    if (document.isConflictPending())
+        return QStringLiteral("a merge conflict waits for an answer in the shade");
+    if (document.readFailure())
+        return *document.readFailure();
+    if (document.saveFailure())
+        return *document.saveFailure();
+    return QStringLiteral("another program keeps changing it");
 }
 
 Rewritten fromOutcome(const Prepared& prepared, const NoteSaveOutcome& outcome)
@@ -262,6 +300,27 @@ Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement)
 Rewritten rewrite(DocumentRegistry& openDocuments, const Rewrite& request)
 {
     return rewriteFrom(&openDocuments, request);
+}
+
+MarkdownWriteResult savedByHolders(SharedDocument& document, const Rewrite& request)
+{
+    const QUrl& url = request.indexed.id;
+    document.requestFlush();
+    std::variant<Fresh, MarkdownWriteResult> read = readFresh(nullptr, url);
+    if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
+        return *failure;
+    const Fresh& onDisk = std::get<Fresh>(read);
+    if (onDisk.text != document.text())
+        return MarkdownWriteResult::failed(QStringLiteral("%1 was not saved: %2").arg(noteName(url), whyUnsaved(document)));
+    // The holders wrote what they hold: the change, unless another program's
+    // text took its place while they wrote it.
+    const std::variant<QString, Rewritten> again = editedText(request, onDisk);
+    const QString* text = std::get_if<QString>(&again);
+    if (!text || *text != onDisk.text)
+        return MarkdownWriteResult::refused(
+            QStringLiteral("%1 was changed by another program while it was being written; its version is kept")
+                .arg(noteName(url)));
+    return MarkdownWriteResult::done(url);
 }
 
 Rewritten rewriteFile(const Rewrite& request, const QStringList& roots)

@@ -60,6 +60,10 @@ std::variant<Prepared, Rewritten> prepare(DocumentRegistry& openDocuments, const
 Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement = NoteSaveJob::Placement::exchange);
 // prepare(), then commit().
 Rewritten rewrite(DocumentRegistry& openDocuments, const Rewrite& request);
+// After rewrite() put `request` into an open note's document: the note's
+// holders are asked to write their text now (SharedDocument::requestFlush),
+// and the result says whether the file holds the change then, or why not.
+MarkdownWriteResult savedByHolders(SharedDocument& document, const Rewrite& request);
 // rewrite() of a note no editor holds: its file alone is read and written,
 // and read only when the file its path reaches lies inside one of `roots`
 // (checked on the open file: a link swapped in meanwhile reads nothing, so

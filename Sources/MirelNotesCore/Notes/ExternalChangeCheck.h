@@ -15,6 +15,21 @@ inline const QString conflictKeptNotice =
     QStringLiteral("Changed on disk — its version is shown; Undo brings yours back");
 // A conflict waits for the user's answer in the shade; other views say so.
 inline const QString conflictPendingNotice = QStringLiteral("Merge conflict");
+// A conflict settled by keeping the local text, without asking.
+inline const QString conflictKeptLocalNotice = QStringLiteral("Conflict — kept your version");
+// The user's answer to a conflict: the side left out is in the copy named.
+inline QString conflictAnsweredNotice(bool keptLocal, const QString& copyName)
+{
+    return keptLocal ? QStringLiteral("Conflict — kept your version; the other one is in %1").arg(copyName)
+                     : QStringLiteral("Conflict — kept the other version; yours is in %1").arg(copyName);
+}
+// Whether a notice tells of a conflict: no success of the user's, so it is
+// shown with the warning sign.
+inline bool isConflictNotice(const QString& notice)
+{
+    return notice == conflictKeptNotice || notice == conflictPendingNotice
+           || notice.startsWith(QStringLiteral("Conflict — "));
+}
 // A save of the note that did not go through, with its reason.
 inline QString saveFailedNotice(const QString& fileName, const QString& reason)
 {

@@ -205,6 +205,7 @@ void FileContentBinding::documentManagedChanged(bool managed)
         disarm();
         m_retryNeeded = false;
         m_saveFailure.clear();
+        m_document->setSaveFailure(std::nullopt); // the note store tells its own
         stopWatching();
         m_base = m_text;
     } else if (m_url.isLocalFile()) {

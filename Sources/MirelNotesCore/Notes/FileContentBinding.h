@@ -194,6 +194,7 @@ private:
     void saveWritten(const NoteSaveRequest& request);
     void saveHeldBack();
     void saveFailed(const QString& path, const QString& reason);
+    void publishSaveFailure();
     void readNowAndApply();
     std::optional<QString> unsavedReason() const;
     // Why the file must not be written though it could be: its real path lies

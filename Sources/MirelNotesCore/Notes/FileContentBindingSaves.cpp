@@ -168,6 +168,7 @@ void FileContentBinding::saveWritten(const NoteSaveRequest& request)
         AppLogger::log(QStringLiteral("Sticky note saved after earlier failures: ") + request.path, savesCategory,
                        LogEntry::Level::info);
         m_saveFailure.clear();
+        publishSaveFailure();
     }
     if (m_loadState == LoadState::missing)
         setLoadState(LoadState::ok);
@@ -263,5 +264,14 @@ void FileContentBinding::saveFailed(const QString& path, const QString& reason)
     AppLogger::log(QStringLiteral("Sticky note save failed: %1 — %2").arg(path, reason), savesCategory,
                    LogEntry::Level::error);
     m_saveFailure = reason;
+    publishSaveFailure();
     updateSaveState();
+}
+
+// While the binding saves the file itself, its failure is the document's, so
+// that another writer of the note (a page) learns why its text is not on disk.
+void FileContentBinding::publishSaveFailure()
+{
+    if (!m_document->isManaged())
+        m_document->setSaveFailure(m_saveFailure.isEmpty() ? std::nullopt : std::optional(m_saveFailure));
 }

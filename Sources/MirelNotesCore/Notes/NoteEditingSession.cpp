@@ -26,8 +26,6 @@ const QString fileIOCategory = QStringLiteral("fileIO");
 const QString savesCategory = QStringLiteral("saves");
 const QString conflictCategory = QStringLiteral("conflict");
 
-const QString keptNotice = QStringLiteral("Conflict — kept your version");
-
 // A flush that keeps meeting outside changes gives up after this many writes,
 // leaving the text unsaved rather than racing the other writer for ever.
 constexpr int flushAttempts = 3;
@@ -256,6 +254,7 @@ void NoteEditingSession::publishConflict(std::optional<MergeConflict> conflict)
 void NoteEditingSession::detachDocument()
 {
     disconnect(m_documentSub);
+    disconnect(m_flushSub);
     if (m_activeDocument) {
         m_activeDocument->setConflictPending(false);
         m_activeDocument->setSaveFailure(std::nullopt); // the next holder tells its own
@@ -281,6 +280,9 @@ void NoteEditingSession::attachDocument(const QUrl& url, const QString& text, bo
     m_activeDocument->setManaged(true);
     m_documentSub = connect(m_activeDocument.get(), &SharedDocument::textChanged, this,
                             &NoteEditingSession::documentTextChanged, Qt::DirectConnection);
+    // Another writer of the note (a page) asks for its text on disk now.
+    m_flushSub = connect(m_activeDocument.get(), &SharedDocument::flushRequested, this,
+                         [this] { flushSave(); }, Qt::DirectConnection);
 }
 
 void NoteEditingSession::setDocumentText(const QString& text)
@@ -763,7 +765,7 @@ void NoteEditingSession::handleConflict(const NoteFileText& disk, const QString&
                    conflictCategory, LogEntry::Level::warning);
     if (mode != ConflictResolutionMode::alwaysAsk) {
         if (mode == ConflictResolutionMode::notify)
-            setExternalReloadNotice(keptNotice);
+            setExternalReloadNotice(ExternalChangeCheck::conflictKeptLocalNotice);
         if (!m_saveTask.isActive())
             scheduleSave(); // the local text wins, and must reach the file
         return;
@@ -840,6 +842,8 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
     publishConflict(std::nullopt);
     AppLogger::log(QStringLiteral("Conflict resolved keepOurs=") + flag(keepOurs),
                    conflictCategory, LogEntry::Level::info);
+    if (copy)
+        setExternalReloadNotice(ExternalChangeCheck::conflictAnsweredNotice(keepOurs, nameOf(copy->path)));
     if (m_environment.selectedURL())
         startWatchingCurrentFile();
     if (keepOurs) {

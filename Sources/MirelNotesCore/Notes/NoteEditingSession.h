@@ -257,6 +257,7 @@ private:
 
     std::shared_ptr<SharedDocument> m_activeDocument;
     QMetaObject::Connection m_documentSub;
+    QMetaObject::Connection m_flushSub;
     bool m_isSyncingDocument = false;
     // The last edit came from another holder of the document (a sticky note)
     // rather than the shade's editor: a conflict is settled there, not asked.

@@ -276,6 +276,9 @@ signals:
     void saveRecovered(const QString& message);
     void activeGroupChanged(int group);
     void startUpNoticesChanged(const QStringList& notices);
+    // A file or a folder was renamed or moved in the app, from `from` to
+    // `to`: a view showing a note at or beneath `from` follows it.
+    void itemMoved(const QUrl& from, const QUrl& to);
 
 private:
     friend class NoteStoreChangeScans;

@@ -345,6 +345,7 @@ void VaultOperations::followMovedItem(const QUrl& from, const QUrl& to, bool ite
         m_store.setExpandedFolders(std::move(expanded));
     m_store.replaceSearchResults(NoteSearch::followMove(m_store.m_searchResults, from, to));
     m_store.m_notePreviews.forgetAtOrBeneath(from);
+    emit m_store.itemMoved(from, to);
 }
 
 QList<QUrl> VaultOperations::deleteFiles(const QSet<QUrl>& urls)

@@ -284,6 +284,20 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
     }
+
+    // The side an answer left out is in the one conflict copy beside the
+    // note, and the toast names that copy's file with the warning sign.
+    void expectCopyNamedInAWarningToast(const QByteArray& leftOut)
+    {
+        const QStringList copies = QDir(vault.root()).entryList({QStringLiteral("a (conflict *")}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1) << copies.join(u',').toStdString();
+        EXPECT_EQ(readFile(copies.first()), leftOut);
+        EXPECT_TRUE(appState->toastMessage().contains(copies.first()))
+            << "the toast names no copy: " << appState->toastMessage().toStdString();
+        EXPECT_EQ(appState->toastKind(), ToastKind::warning);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return toast()->isVisible(); }));
+        EXPECT_EQ(toast()->toastView()->symbolName(), QStringLiteral("exclamationmark.triangle.fill"));
+    }
 };
 
 TEST_F(EditorPaneConflictTest, TheBannerShowsAndTheEditorIsReadOnlyUntilKeepMine)
@@ -314,6 +328,64 @@ TEST_F(EditorPaneConflictTest, KeepTheirsTakesTheDiskVersionAndReenablesEditing)
     EXPECT_EQ(pane->banner(), nullptr);
     EXPECT_EQ(view().text(), QStringLiteral("one line theirs\nsame\nadded\n"));
     EXPECT_FALSE(view().isReadOnly());
+}
+
+// The banner comes in above the editor while the caret is near the top of a
+// long note: the editor stays where it was, with the caret's line in view.
+TEST_F(EditorPaneConflictTest, TheBannerLeavesTheCaretsLineInView)
+{
+    prefs->setConflictResolutionMode(ConflictResolutionMode::alwaysAsk);
+    QByteArray lines;
+    for (int line = 1; line <= 120; ++line)
+        lines += "line " + QByteArray::number(line) + '\n';
+    openNotes({{QStringLiteral("a.md"), lines}});
+    caret(view(), QStringLiteral("line 1\nline 2\nline 3").size());
+    type(view(), QStringLiteral(" mine"));
+    settle();
+    const int scrolled = view().verticalScrollBar()->value();
+    ASSERT_TRUE(view().viewport()->rect().contains(view().cursorRect()));
+
+    writeFile(QStringLiteral("a.md"), QByteArray(lines).replace("line 3\n", "line 3 theirs\n") + "added\n");
+    NoteStoreTestAccess::checkOpenFile(*store);
+    ASSERT_TRUE(store->mergeConflict());
+    settle();
+    ASSERT_NE(pane->banner(), nullptr);
+    EXPECT_EQ(view().verticalScrollBar()->value(), scrolled) << "the editor scrolled as the banner came";
+    EXPECT_TRUE(view().viewport()->rect().contains(view().cursorRect())) << "the caret's line went out of view";
+    EXPECT_EQ(view().textCursor().blockNumber(), 2) << "the caret left its line";
+}
+
+TEST_F(EditorPaneConflictTest, KeepMineTellsWhichCopyHoldsTheirVersion)
+{
+    makeConflict();
+    toast();
+    click(QStringLiteral("Keep mine"));
+    expectCopyNamedInAWarningToast("one line theirs\nsame\nadded\n");
+}
+
+TEST_F(EditorPaneConflictTest, KeepTheirsTellsWhichCopyHoldsMyVersion)
+{
+    makeConflict();
+    toast();
+    click(QStringLiteral("Keep theirs"));
+    expectCopyNamedInAWarningToast("one line mine\nsame\n");
+}
+
+// A conflict settled without asking (the "notify" answer keeps the local
+// text) is told with the warning sign: it is no success of the user's.
+TEST_F(EditorPaneConflictTest, AConflictSettledWithoutAskingIsToldAsAWarning)
+{
+    prefs->setConflictResolutionMode(ConflictResolutionMode::notify);
+    openNotes({{QStringLiteral("a.md"), "one line\nsame\n"}});
+    toast();
+    caret(view(), 8);
+    type(view(), QStringLiteral(" mine"));
+    writeFile(QStringLiteral("a.md"), "one line theirs\nsame\nadded\n");
+    NoteStoreTestAccess::checkOpenFile(*store);
+    ASSERT_TRUE(appState->toastMessage().contains(QStringLiteral("Conflict"))) << appState->toastMessage().toStdString();
+    EXPECT_EQ(appState->toastKind(), ToastKind::warning);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return toast()->isVisible(); }));
+    EXPECT_EQ(toast()->toastView()->symbolName(), QStringLiteral("exclamationmark.triangle.fill"));
 }
 
 TEST_F(EditorPaneConflictTest, ViewDiffOpensOneWindowBackAtMyChanges)

@@ -108,7 +108,9 @@ TEST_F(EditorBindingTest, AnOutsideChangeAboveTheCaretKeepsTheCaretOnItsTextAndT
 // line break, or when the line written above begins as the caret's word does,
 // or when one outside text writes a line at the top and one at the end (the
 // smallest change then spans the caret); a caret in text the change took away
-// goes after what replaced it.
+// goes after what replaced it, unless the other version keeps the start of
+// the caret's last line and ends the note with a line break: the caret then
+// stays on that line.
 TEST_F(EditorBindingTest, AnOutsideChangeKeepsACaretOutsideItOnItsOwnText)
 {
     const QString run(70, u'x');
@@ -130,6 +132,10 @@ TEST_F(EditorBindingTest, AnOutsideChangeKeepsACaretOutsideItOnItsOwnText)
          QStringLiteral("# K\n\nmilk\n") + run + QStringLiteral("\n"), 10 + 70},
         {"a final line break after the caret's word", QStringLiteral("# K\n\ntea"), 8,
          QStringLiteral("# K\n\nmilk\ntea\n"), 13},
+        {"the caret's last line kept without its last word, and a final line break",
+         QStringLiteral("# K\n\ntea cake"), 13, QStringLiteral("# K\n\nmilk\ntea\n"), 13},
+        {"the caret's last line replaced, and a final line break", QStringLiteral("# K\n\ntea\ncake"), 13,
+         QStringLiteral("# K\n\ntea\nbiscuits\n"), 18},
         {"a line above that starts with the caret's word", QStringLiteral("# K\n\ntea"), 8,
          QStringLiteral("# K\n\nteal\ntea"), 13},
         {"a line below that starts with the caret's word", QStringLiteral("# K\n\ntea"), 8,

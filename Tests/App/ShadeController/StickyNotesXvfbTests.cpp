@@ -590,4 +590,81 @@ TEST_F(StickyNotesOnX11, AReloadAboveARunOfOneKeyKeepsTheCaretAtItsEnd)
         << "the keys landed away from the caret: " << fileBytes(path).toStdString();
 }
 
+// The user types at the end of the note's last line, which has no line break,
+// and another program's version writes a line above and ends the note with a
+// line break: whether that version meets the words typed (a conflict, which
+// keeps them in a copy) or comes after their save, the user's line is still
+// in it, and the next words continue that line instead of starting a new one.
+TEST_F(StickyNotesOnX11, AFinalLineBreakFromElsewhereLeavesTheNextWordsOnTheUsersLine)
+{
+    const QString path = writeNote(QStringLiteral("Tea.md"), "# Tea\n\ngreen");
+    ShadeWindowController& shade = make();
+    StickyNoteWindowController* opened = openFocused(shade, path);
+    ASSERT_NE(opened, nullptr);
+    StickyNoteWindowController& note = *opened;
+    EditorTextView* view = note.contentView().editor()->textView();
+
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral(" sencha")})));
+    writeAsSecondProcess(path, "# Tea\n\nblack\ngreen\n", false);
+    ASSERT_TRUE(waitUntil([&] { return view->text() == QStringLiteral("# Tea\n\nblack\ngreen\n"); }))
+        << "the other version is not shown: " << view->text().toStdString();
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral(" jasmine")})));
+    EXPECT_TRUE(waitUntil([&] { return fileBytes(path) == "# Tea\n\nblack\ngreen jasmine\n"; }))
+        << "the words left the user's line: " << fileBytes(path).toStdString();
+}
+
+// Another program deletes the note while a sticky note shows it, the next
+// keys make the file again, and the user renames the note in the app: the
+// sticky note follows the new name with its one file and document (its later
+// keys never make a second file under the old name), its title bar and window
+// title name the new file, and the list of open notes names it too, so a run
+// that ends without closing anything (a kill) brings the note back.
+TEST_F(StickyNotesOnX11, ANoteMadeAgainByTypingFollowsARenameInTheApp)
+{
+    const QString path = writeNote(QStringLiteral("Errands.md"), "# Errands\n\nmilk\n");
+    ShadeWindowController& shade = make();
+    StickyNoteWindowController* opened = openFocused(shade, path);
+    ASSERT_NE(opened, nullptr);
+    StickyNoteWindowController& note = *opened;
+
+    QProcess remover;
+    remover.start(QStringLiteral("rm"), {path});
+    ASSERT_TRUE(remover.waitForFinished(10000));
+    ASSERT_EQ(remover.exitCode(), 0);
+    ASSERT_TRUE(waitUntil([&] { return note.fileContent().loadState() == FileContentBinding::LoadState::missing; }));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("eggs")})));
+    ASSERT_TRUE(waitUntil([&] { return fileBytes(path) == "# Errands\n\nmilk\neggs"; }))
+        << "the keys did not make the file again: " << fileBytes(path).toStdString();
+    // The sidebar's rescan has found the file again before the user renames it.
+    NoteStore& store = services->noteStore();
+    store.rescan();
+
+    const std::optional<QUrl> renamed = store.operations().renameFile(QUrl::fromLocalFile(path), QStringLiteral("Shopping"));
+    ASSERT_TRUE(renamed.has_value());
+    const QString newPath = renamed->toLocalFile();
+    EXPECT_EQ(note.fileURL().toLocalFile(), newPath);
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral(" jam")})));
+    EXPECT_TRUE(waitUntil([&] { return fileBytes(newPath) == "# Errands\n\nmilk\neggs jam"; }))
+        << "the keys after the rename are not in the renamed file: " << fileBytes(newPath).toStdString();
+    note.fileContent().flushPendingSave();
+    EXPECT_FALSE(QFileInfo::exists(path)) << "a second file was made under the old name";
+
+    EXPECT_EQ(note.contentView().titleBar().nameLabel()->text(), QStringLiteral("Shopping"));
+    EXPECT_EQ(note.window()->windowTitle(), QStringLiteral("Shopping"));
+    const QVariantList stored = prefs->defaults().object(StickyNotes::settingsKey).toList();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().toMap().value(QStringLiteral("fileURL")).toString(), newPath);
+
+    // No close, no quit: what the list held when the run ended is what comes back.
+    controller.reset();
+    services.reset();
+    ShadeWindowController& again = make();
+    ASSERT_EQ(again.stickyNotes().stickyNotes().size(), 1) << "the renamed note is not restored";
+    StickyNoteWindowController& back = *again.stickyNotes().stickyNotes().first();
+    EXPECT_EQ(back.fileURL().toLocalFile(), newPath);
+    EXPECT_EQ(back.contentView().titleBar().nameLabel()->text(), QStringLiteral("Shopping"));
+}
+
 } // namespace

@@ -20,6 +20,8 @@
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/SharedDocument.h"
+#include "MirelNotesCore/Notes/VaultOperations.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/EmptiedSuite.h"
@@ -488,6 +490,27 @@ TEST_F(NotePreviewWindowOnScreen, TheWindowPicksUpANoteMovedToItsAddress)
     held->setText(QStringLiteral("# Typed on\n"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.shownText() == QStringLiteral("# Typed on\n"); }, 5000))
         << view.shownText().toStdString();
+}
+
+// The note renamed in the app while its window shows: the window's title, its
+// title bar and the table's key follow the new name, and a holder that opens
+// the note at its new address is followed as at the old one.
+TEST_F(NotePreviewWindowOnScreen, TheWindowFollowsARenameInTheApp)
+{
+    const QUrl url = write(QStringLiteral("# Plan\n"), QStringLiteral("plan.md"));
+    NotePreviewWindowController& controller = open(url);
+    const std::optional<QUrl> renamed = store->operations().renameFile(url, QStringLiteral("Renamed plan"));
+    ASSERT_TRUE(renamed.has_value());
+
+    EXPECT_EQ(controller.window().windowTitle(), QStringLiteral("Renamed plan"));
+    EXPECT_EQ(controller.view().titleBar().noteName(), QStringLiteral("Renamed plan"));
+    EXPECT_EQ(controller.url(), *renamed);
+    EXPECT_EQ(windows.find(*renamed), &controller);
+    EXPECT_EQ(windows.find(url), nullptr);
+    const auto held = std::make_shared<SharedDocument>(*renamed, QStringLiteral("# Typed in a sticky note\n"));
+    documents.registerDocument(held);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.view().shownText() == held->text(); }, 5000))
+        << controller.view().shownText().toStdString();
 }
 
 TEST_F(NotePreviewWindowOnScreen, AURLThatIsNoLocalFileIsRefusedAndLogged)

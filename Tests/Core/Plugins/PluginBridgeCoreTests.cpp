@@ -1,19 +1,24 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/FileContentBinding.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Platform/Trash.h"
 #include "MirelNotesCore/Plugins/PluginBridgeCore.h"
 
 #include "../Notes/NotesTestFiles.h"
+#include "../Notes/SaveTestSupport.h"
 #include "Support/TempVault.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -275,6 +280,106 @@ TEST_F(PluginBridgeCoreTest, UpdateWritesIndexedNotesKeepsOutsideEditsAndRejects
     }
     EXPECT_EQ(bridgeTreeBytes(vault.root()), before);
     expectRejected(bridge->handleUpdate(body(R"({"url":"/a.md","field":3})")), "Missing url or field", "field kind");
+}
+
+// A page's update run as the channel runs it, answered with the reply script
+// and what the note's file held at that moment.
+struct BridgeAnswer {
+    std::optional<QString> script;
+    QByteArray fileThen;
+};
+
+class PluginBridgeWriteTest : public PluginBridgeCoreTest {
+protected:
+    BridgeAnswer update(const QString& relative, const char* fieldAndValue, qint64 callId = 7)
+    {
+        BridgeAnswer answer;
+        const PluginBridgeCore::PendingWrite write{QStringLiteral("mirelUpdate"), callId,
+                                                   withPath(body(fieldAndValue), relative)};
+        bridge->runWriteInBackground(write, [&](const QString& script, qint64) {
+            answer.script = script;
+            answer.fileThen = read(relative);
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.script.has_value(); }, 20000)) << "no answer";
+        return answer;
+    }
+
+    // The note held by a sticky note whose own saves would wait an hour.
+    std::unique_ptr<FileContentBinding> holdInAStickyNote(const QString& relative)
+    {
+        FileContentBinding::Options options;
+        options.debounce = std::make_unique<QTimer>();
+        options.debounce->setInterval(std::chrono::hours(1));
+        return std::make_unique<FileContentBinding>(fileUrl(vault.path(relative)), documents, std::move(options));
+    }
+};
+
+// Answered "done" only once the file holds the change: the text in the note's
+// shared document is not yet on disk.
+TEST_F(PluginBridgeWriteTest, AnUpdateOfAnOpenNoteIsAnsweredOnceTheFileHoldsIt)
+{
+    write(QStringLiteral("open.md"), "---\nstatus: open\n---\nbody\n");
+    makeBridge();
+    const std::unique_ptr<FileContentBinding> sticky = holdInAStickyNote(QStringLiteral("open.md"));
+
+    const BridgeAnswer answer = update(QStringLiteral("open.md"), R"({"field":"status","value":"done"})");
+    EXPECT_EQ(answer.script, QStringLiteral(R"(window.mirel._resolve(7, {"ok":true});)"));
+    EXPECT_EQ(answer.fileThen, "---\nstatus: done\n---\nbody\n") << "answered before the file held the change";
+    EXPECT_EQ(sticky->text(), QStringLiteral("---\nstatus: done\n---\nbody\n"));
+}
+
+// The holder cannot write the file: the page is refused with the reason,
+// and the change stays in the note for the holder to write later.
+TEST_F(PluginBridgeWriteTest, AnUpdateThatCannotReachTheFileIsRefusedWithItsCause)
+{
+    write(QStringLiteral("locked/open.md"), "---\nstatus: open\n---\nbody\n");
+    makeBridge();
+    const std::unique_ptr<FileContentBinding> sticky = holdInAStickyNote(QStringLiteral("locked/open.md"));
+    SaveTest::ReadOnlyFolder readOnly(vault.path(QStringLiteral("locked")));
+    if (!readOnly.applied())
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+
+    const BridgeAnswer answer = update(QStringLiteral("locked/open.md"), R"({"field":"status","value":"done"})");
+    ASSERT_TRUE(answer.script.has_value());
+    EXPECT_TRUE(answer.script->startsWith(QStringLiteral("window.mirel._reject(7, 'Update failed: open.md")))
+        << answer.script->toStdString();
+    EXPECT_TRUE(answer.script->contains(sticky->saveFailure())) << answer.script->toStdString();
+    EXPECT_FALSE(sticky->saveFailure().isEmpty());
+    EXPECT_EQ(answer.fileThen, "---\nstatus: open\n---\nbody\n");
+    EXPECT_EQ(sticky->text(), QStringLiteral("---\nstatus: done\n---\nbody\n")) << "the change is kept in the note";
+}
+
+// A front matter longer than the index keeps (a page's long value, or another
+// program's): the index holds none of the note's keys, yet the page's next
+// updates of the note's keys go through, as nothing else changed them.
+TEST_F(PluginBridgeWriteTest, AFrontMatterLongerThanTheIndexKeepsTakesTheNextUpdates)
+{
+    const QByteArray large(MarkdownDocument::maxFrontMatterLength, 'x');
+    struct Case {
+        const char* name;
+        QByteArray before;
+        const char* longValue; // a page's update that makes the block long; none: it is long already
+    };
+    const QByteArray payload = R"({"field":"blob","value":")" + large + R"("})";
+    const QList<Case> cases{
+        {"written by a page", "---\nstatus: open\n---\nbody\n", payload.constData()},
+        {"written by another program", "---\nstatus: open\nblob: " + large + "\n---\nbody\n", nullptr},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        write(QStringLiteral("n.md"), row.before);
+        makeBridge();
+        if (row.longValue) {
+            EXPECT_EQ(update(QStringLiteral("n.md"), row.longValue, 8).script,
+                      QStringLiteral(R"(window.mirel._resolve(8, {"ok":true});)"));
+        }
+        const BridgeAnswer next = update(QStringLiteral("n.md"), R"({"field":"status","value":"done"})", 9);
+        EXPECT_EQ(next.script, QStringLiteral(R"(window.mirel._resolve(9, {"ok":true});)"));
+        const auto [written, body] = MarkdownDocument::splitFrontMatter(QString::fromUtf8(read(QStringLiteral("n.md"))));
+        EXPECT_TRUE(written.value(QStringLiteral("status"))->isSame(FrontMatterValue::fromString(QStringLiteral("done"))));
+        EXPECT_EQ(written.value(QStringLiteral("blob"))->stringValue(), QString::fromLatin1(large));
+        EXPECT_EQ(body, QStringLiteral("body"));
+    }
 }
 
 // A note in the vault that is a link leading out is never written, and the
