@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -119,10 +120,16 @@ window.addEventListener("load", function () {
     auto* page = qobject_cast<PluginWebPage*>(view->page());
     ASSERT_NE(page, nullptr);
     QSignalSpy refused(page, &PluginWebPage::linkRefused);
+    const QUrl web(QStringLiteral("https://example.org/read"));
+    const auto refusalsOfWeb = [&] {
+        return std::count_if(refused.cbegin(), refused.cend(),
+                             [&](const QList<QVariant>& args) { return args.first().toUrl() == web; });
+    };
     const QUrl start = view->sourceUrl();
     EXPECT_TRUE(report()[QStringLiteral("clicked")].toBool());
-    // The engine itself drops a script's click on a mail link; the web link reaches the page, refused.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() == 1; }, 20000)) << refused.size();
+    // The web link reaches the page, refused; the engine may drop the script's
+    // click on the mail link itself or hand it to the page to refuse, early or late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refusalsOfWeb() == 1; }, 20000)) << refused.size();
     EXPECT_TRUE(opened.isEmpty()) << opened.size();
 
     const QRect link = elementBox(QStringLiteral("web"));
@@ -131,8 +138,8 @@ window.addEventListener("load", function () {
     ASSERT_NE(input, nullptr);
     QTest::mouseClick(input, Qt::LeftButton, {}, link.center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000));
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
-    EXPECT_EQ(refused.size(), 1);
+    EXPECT_EQ(opened, QList<QUrl>{web});
+    EXPECT_EQ(refusalsOfWeb(), 1);
     EXPECT_EQ(view->page()->url(), start);
 }
 
