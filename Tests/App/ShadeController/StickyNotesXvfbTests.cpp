@@ -647,7 +647,8 @@ TEST_F(StickyNotesOnX11, LinesTypedWhileAnotherProgramNeverStopsReachTheFile)
     for (int line = 0; line < 3; ++line) {
         const QString word = QStringLiteral("typed%1").arg(line);
         ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
-        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), word + u'\n'})));
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), word})));
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("Return")})));
         EXPECT_TRUE(waitUntil([&] { return fileBytes(path).contains(word.toUtf8() + '\n'); }, 20000))
             << word.toStdString() << " is not on disk: " << fileBytes(path).toStdString();
         EXPECT_EQ(writer.state(), QProcess::Running) << "the other program stopped before the line was written";
