@@ -17,7 +17,9 @@
 #include "MirelNotesCore/Notes/SharedDocument.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Notes/TabAddress.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Core/Notes/SaveTestSupport.h"
 #include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
@@ -624,6 +626,54 @@ TEST_F(StickyNotesOnX11, TextTypedOverAFolderInTheNotesPlaceIsKeptInANamedCopy)
     QTimer::singleShot(0, &delegate, [&] { delegate.quitFromMenu(); });
     ASSERT_TRUE(waitUntil([&] { return !dialog.isEmpty(); })) << "no dialog at quit";
     EXPECT_TRUE(dialog.contains(copy)) << dialog.toStdString();
+}
+
+// The folder of a sticky note's file refuses writes (read-only) while the
+// user types: the words are written at once to a copy in the application's
+// data folder, the note names that file where the user types, and the quit
+// dialog names it too.
+TEST_F(StickyNotesOnX11, TextTypedIntoARefusingFolderIsKeptInANamedCopy)
+{
+    QDir(vault.path()).mkpath(QStringLiteral("locked"));
+    const QString path = writeNote(QStringLiteral("locked/Shut.md"), "# Shut\n\nmilk\n");
+    ShadeWindowController& shade = make();
+    delegate.setShadeController(&shade);
+    StickyNoteWindowController* opened = openFocused(shade, path);
+    ASSERT_NE(opened, nullptr);
+    StickyNoteWindowController& note = *opened;
+    SaveTest::ReadOnlyFolder readOnly(vault.filePath(QStringLiteral("locked")));
+    ASSERT_TRUE(readOnly.applied()) << "this system cannot make a folder read-only";
+
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("eggs")})));
+    const QString dataFolder = AppPaths::applicationDataFolder();
+    const auto keptCopy = [&]() -> QString {
+        for (const QString& copy : conflictCopies(dataFolder, QStringLiteral("Shut"))) {
+            if (fileBytes(dataFolder + u'/' + copy).contains("milk\neggs"))
+                return dataFolder + u'/' + copy;
+        }
+        return {};
+    };
+    ASSERT_TRUE(waitUntil([&] { return !keptCopy().isEmpty(); })) << "the typed word lives only in memory";
+    const QString copy = keptCopy();
+    QLabel& status = note.contentView().statusLine();
+    EXPECT_TRUE(waitUntil([&] { return status.isVisible() && status.text().contains(copy); }))
+        << "the note does not name " << copy.toStdString() << ": " << status.text().toStdString();
+    EXPECT_EQ(fileBytes(path), "# Shut\n\nmilk\n");
+
+    QString dialog;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            dialog = box->text();
+            box->close();
+        }
+    });
+    poll.start(20);
+    QTimer::singleShot(0, &delegate, [&] { delegate.quitFromMenu(); });
+    ASSERT_TRUE(waitUntil([&] { return !dialog.isEmpty(); })) << "no dialog at quit";
+    EXPECT_TRUE(dialog.contains(copy)) << dialog.toStdString();
+    readOnly.release();
 }
 
 // A sticky note alone on a note whose first line another program writes over
