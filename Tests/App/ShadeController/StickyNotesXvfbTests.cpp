@@ -623,8 +623,10 @@ TEST_F(StickyNotesOnX11, TextTypedOverAFolderInTheNotesPlaceIsKeptInANamedCopy)
         }
     });
     poll.start(20);
-    QTimer::singleShot(0, &delegate, [&] { delegate.quitFromMenu(); });
-    ASSERT_TRUE(waitUntil([&] { return !dialog.isEmpty(); })) << "no dialog at quit";
+    // What the menu's Quit (Ctrl+Q) does, but for the end of the event loop,
+    // which would end every later test's loops as well.
+    QTimer::singleShot(0, &delegate, [&] { delegate.showQuitFailures(delegate.applicationWillTerminate()); });
+    ASSERT_TRUE(waitUntil([&] { return !dialog.isEmpty(); }, 30000)) << "no dialog at quit";
     EXPECT_TRUE(dialog.contains(copy)) << dialog.toStdString();
 }
 
@@ -670,8 +672,10 @@ TEST_F(StickyNotesOnX11, TextTypedIntoARefusingFolderIsKeptInANamedCopy)
         }
     });
     poll.start(20);
-    QTimer::singleShot(0, &delegate, [&] { delegate.quitFromMenu(); });
-    ASSERT_TRUE(waitUntil([&] { return !dialog.isEmpty(); })) << "no dialog at quit";
+    // What the menu's Quit (Ctrl+Q) does, but for the end of the event loop,
+    // which would end every later test's loops as well.
+    QTimer::singleShot(0, &delegate, [&] { delegate.showQuitFailures(delegate.applicationWillTerminate()); });
+    ASSERT_TRUE(waitUntil([&] { return !dialog.isEmpty(); }, 30000)) << "no dialog at quit";
     EXPECT_TRUE(dialog.contains(copy)) << dialog.toStdString();
     readOnly.release();
 }
