@@ -223,7 +223,7 @@ namespace {
 // written and the holder decides, as it decides any outside change.
 TEST_F(NoteSaveJobTest, AnOutsideTextIsMergedAgainstTheBaseOrStoodBackFrom)
 {
-    const QString original = QStringLiteral("one\ntwo\nthree\n");
+    const QString baseText = QStringLiteral("one\ntwo\nthree\n");
     struct Case {
         const char* label;
         QByteArray onDisk;
@@ -237,8 +237,8 @@ TEST_F(NoteSaveJobTest, AnOutsideTextIsMergedAgainstTheBaseOrStoodBackFrom)
     };
     for (const Case& test : cases) {
         put(test.onDisk);
-        NoteSaveRequest merging = request(test.ours, {original});
-        merging.base = original;
+        NoteSaveRequest merging = request(test.ours, {baseText});
+        merging.base = baseText;
         const NoteSaveOutcome outcome = NoteSaveJob::run(merging);
         if (test.merged) {
             EXPECT_EQ(outcome.status, Status::written) << test.label;
@@ -256,13 +256,13 @@ TEST_F(NoteSaveJobTest, AnOutsideTextIsMergedAgainstTheBaseOrStoodBackFrom)
 // both the other program's line and the request's.
 TEST_F(NoteSaveJobTest, AFileThatNeverSettlesIsMergedAndWritten)
 {
-    const QString original = QStringLiteral("tick 0000\nmilk\n");
-    put(original.toUtf8());
+    const QString baseText = QStringLiteral("tick 0000\nmilk\n");
+    put(baseText.toUtf8());
     SteadyWriter writer(path);
     writer.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return writer.writes() > 2; }));
-    NoteSaveRequest merging = request(original + QStringLiteral("eggs\n"), {original});
-    merging.base = original;
+    NoteSaveRequest merging = request(baseText + QStringLiteral("eggs\n"), {baseText});
+    merging.base = baseText;
     const NoteSaveOutcome outcome = NoteSaveJob::run(merging);
     writer.stop();
     ASSERT_EQ(outcome.status, Status::written) << outcome.reason.toStdString();
