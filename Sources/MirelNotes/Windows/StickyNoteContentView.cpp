@@ -85,8 +85,11 @@ StickyNoteContentView::StickyNoteContentView(FileContentBinding& fileContent, St
         showStatus();
     });
     connect(&m_fileContent, &FileContentBinding::unsavedTextKept, this, [this](const QString& path) {
+        // Beside the note its name is enough; elsewhere (the data folder) the
+        // whole path says where to look.
+        const bool beside = QFileInfo(path).absolutePath() == QFileInfo(m_fileContent.url().toLocalFile()).absolutePath();
         m_keptIn = path.isEmpty() ? QStringLiteral("Your text could not be kept in a copy")
-                                  : QStringLiteral("Your text is kept in %1").arg(QFileInfo(path).fileName());
+                                  : QStringLiteral("Your text is kept in %1").arg(beside ? QFileInfo(path).fileName() : path);
         showStatus();
     });
     // A rename or a move in the app: the bar names the file as it is now.

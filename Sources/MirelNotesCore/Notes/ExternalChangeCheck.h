@@ -36,6 +36,12 @@ inline QString saveFailedNotice(const QString& fileName, const QString& reason)
     return QStringLiteral("Could not save %1 — %2").arg(fileName, reason);
 }
 
+// Added to a notice of a text that could not be saved: the file that holds it.
+inline QString keptInNote(const QString& path)
+{
+    return QStringLiteral("; your text is kept in %1").arg(path);
+}
+
 struct Input {
     QString diskText;       // as read (LF line breaks, no byte order mark)
     QString editingContent; // the editor's text; the merge's "ours"

@@ -61,6 +61,7 @@ FileContentBinding::FileContentBinding(const QUrl& url, DocumentRegistry& docume
         m_saveQueue = m_ownQueue.get();
     }
     connect(m_debounce.get(), &QTimer::timeout, this, &FileContentBinding::saveDue);
+    connect(&m_retry, &SaveRetry::due, this, &FileContentBinding::retryDue);
     connect(&m_saveDeadline, &QTimer::timeout, this, &FileContentBinding::saveDue);
     connect(m_saveQueue, &NoteSaveQueue::finished, this, &FileContentBinding::saveFinished);
     connect(&m_watcher, &DirectoryWatcher::changed, this, &FileContentBinding::fileChanged);
@@ -100,7 +101,7 @@ void FileContentBinding::attach()
                        fileIOCategory, LogEntry::Level::error);
         setLoadState(LoadState::unreadable, notLocalReason);
     } else if (m_document->isManaged()) {
-        m_base = m_text;
+        m_base = m_text; // the note store's base rules while it holds the file
         if (m_document->readFailure())
             setLoadState(LoadState::unreadable, *m_document->readFailure());
     } else {
@@ -115,13 +116,13 @@ void FileContentBinding::attach()
 void FileContentBinding::takeFirstRead(const NoteFileReadResult& read)
 {
     if (read.note) {
-        m_base = read.note->text;
+        setBase(read.note->text);
         m_format = read.note->format;
         m_document->setReadFailure(std::nullopt);
         setLoadState(LoadState::ok);
         return;
     }
-    m_base.clear();
+    setBase(QString());
     m_format = {};
     if (read.failure == NoteFileFailure::missing) {
         setLoadState(LoadState::missing);
@@ -132,6 +133,32 @@ void FileContentBinding::takeFirstRead(const NoteFileReadResult& read)
                    fileIOCategory, LogEntry::Level::error);
     m_document->setReadFailure(reason);
     setLoadState(LoadState::unreadable, reason);
+}
+
+// The note store lets the file go: what it last read or wrote is the base the
+// file is judged against, as any outside change is, so that a change another
+// program made while the store held the file is merged or kept, never written
+// over. Without a base from the store, the file as it is now is the base.
+void FileContentBinding::takeHandedBack()
+{
+    const NoteFileReadResult read = NoteFileCodec::read(m_url.toLocalFile());
+    const std::optional<QString> handed = m_document->base();
+    if (!read.note || !handed) {
+        takeFirstRead(read);
+        return;
+    }
+    m_format = read.note->format;
+    m_base = *handed;
+    m_document->setReadFailure(std::nullopt);
+    setLoadState(LoadState::ok);
+    applyDiskText(*read.note);
+}
+
+void FileContentBinding::setBase(const QString& base)
+{
+    m_base = base;
+    if (!m_document->isManaged())
+        m_document->setBase(base);
 }
 
 void FileContentBinding::followDocument()
@@ -204,12 +231,13 @@ void FileContentBinding::documentManagedChanged(bool managed)
         flushPendingSave();
         disarm();
         m_retryNeeded = false;
+        m_retry.reset();
         m_saveFailure.clear();
         m_document->setSaveFailure(std::nullopt); // the note store tells its own
         stopWatching();
         m_base = m_text;
     } else if (m_url.isLocalFile()) {
-        takeFirstRead(NoteFileCodec::read(m_url.toLocalFile()));
+        takeHandedBack();
         if (m_loadState == LoadState::ok && m_text != m_base)
             arm();
         startWatching();
@@ -309,10 +337,19 @@ void FileContentBinding::stopWatching()
     m_watchedPath.clear();
 }
 
+// A read under way is not made stale by the next change of the file: under
+// a program that writes the file again and again, every read would be
+// dropped and none ever applied. The changes seen meanwhile make one more
+// read after it.
 void FileContentBinding::fileChanged()
 {
-    if (!m_document->isManaged())
-        readInBackground();
+    if (m_document->isManaged())
+        return;
+    if (m_readRunning) {
+        m_readAgain = true;
+        return;
+    }
+    readInBackground();
 }
 
 // The result comes back on the GUI thread through the application object, so
@@ -321,6 +358,7 @@ void FileContentBinding::fileChanged()
 void FileContentBinding::readInBackground()
 {
     const quint64 ticket = ++m_readTicket;
+    m_readAgain = false;
     if (const std::optional<QString> outside = outsideRoots()) {
         m_readRunning = false;
         becameUnreadable(*outside);
@@ -353,13 +391,19 @@ void FileContentBinding::readFinished(quint64 ticket, const NoteFileReadResult& 
     ++m_readsApplied;
     if (m_document->isManaged())
         return;
-    if (!read.note) {
+    if (!read.note)
         readFailed(read);
-        return;
-    }
+    else
+        applyRead(*read.note);
+    if (m_readAgain && !m_readRunning)
+        readInBackground();
+}
+
+void FileContentBinding::applyRead(const NoteFileText& disk)
+{
     m_document->setReadFailure(std::nullopt);
     setLoadState(LoadState::ok);
-    applyDiskText(*read.note);
+    applyDiskText(disk);
 }
 
 // The text stays as it is until a later change gives a good read.
@@ -385,7 +429,7 @@ void FileContentBinding::becameUnreadable(const QString& reason)
     m_document->setReadFailure(reason);
     setLoadState(LoadState::unreadable, reason);
     if (editWaits)
-        keepUnsavedText(reason);
+        keepFailedText(reason, m_document->text());
 }
 
 void FileContentBinding::applyDiskText(const NoteFileText& disk)
@@ -393,7 +437,7 @@ void FileContentBinding::applyDiskText(const NoteFileText& disk)
     using Action = ExternalChangeCheck::Decision::Action;
     const ExternalChangeCheck::Decision decision =
         ExternalChangeCheck::decide({disk.text, m_text, m_base, ownTexts(), false});
-    m_base = disk.text;
+    setBase(disk.text);
     m_format = disk.format;
     switch (decision.action) {
     case Action::adopt:
@@ -432,6 +476,7 @@ void FileContentBinding::conflicted(const QString& diskText)
                    conflictCategory, LogEntry::Level::warning);
     disarm();
     m_retryNeeded = false;
+    m_keptForFailure = false; // a conflict's copy is a new file of its own
     const QString local = m_document->text();
     takeOutsideText(diskText);
     m_document->announceConflictKept(keepCopy(keptReason, local), local);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ConflictCopyWriter.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
+#include "SaveRetry.h"
 #include "SharedDocument.h"
 
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
@@ -34,8 +36,13 @@ class DocumentRegistry;
 //   file's name (so a replacement by rename is seen as well as a write in place).
 //
 // A save never writes over a text the binding has not read: the save job reads
-// the file first and stands back for any text that is neither the last one
-// read or written nor one of the application's own saves. An outside text is
+// the file first and, for any text that is neither the last one read or
+// written nor one of the application's own saves, merges the two against that
+// base (and writes the merge) or stands back. When the note store hands the
+// file back, the binding takes the store's base and judges the file against
+// it before anything is written. A failed save is tried again on a timer
+// (SaveRetry), and its text kept at once in a copy (ConflictCopyWriter) that
+// the binding names through unsavedTextKept. An outside text is
 // judged against the local one: taken when nothing local waits, merged when
 // the two merge cleanly (and the merge saved), and otherwise taken as one
 // replacement of the document's text, so that the local edit is one Undo away;
@@ -141,9 +148,9 @@ signals:
     void saveStateChanged(FileContentBinding::SaveState state);
     void noticeChanged(const QString& notice);
     // The text could not be saved for `reason`: it is in the file at `path`
-    // (empty when even the copy could not be written). Told at the close when
-    // the last save failed, and at once when the file turns into something
-    // that is no note while an edit waits.
+    // (empty when even the copy could not be written). Told at once when a
+    // save fails or the file turns into something that is no note while an
+    // edit waits, and at the close when the last save failed.
     void unsavedTextKept(const QString& path, const QString& reason);
 
 private:
@@ -155,6 +162,8 @@ private:
     // Opening.
     void attach();
     void takeFirstRead(const NoteFileReadResult& read);
+    void takeHandedBack();
+    void setBase(const QString& base);
     void learnDiskState();
     void followDocument();
 
@@ -174,6 +183,7 @@ private:
     void readInBackground();
     void readFinished(quint64 ticket, const NoteFileReadResult& read);
     void readFailed(const NoteFileReadResult& read);
+    void applyRead(const NoteFileText& disk);
     void becameUnreadable(const QString& reason);
     void applyDiskText(const NoteFileText& disk);
     void conflicted(const QString& diskText);
@@ -191,18 +201,22 @@ private:
     bool postSave(NoteSaveRequest::Kind kind);
     QStringList ownTexts() const;
     void saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
-    void saveWritten(const NoteSaveRequest& request);
+    void saveWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
+    void takeMergedSave(const QString& posted, const QString& merged);
+    void retryDue();
     void saveHeldBack();
     void saveFailed(const QString& path, const QString& reason);
     void publishSaveFailure();
     void readNowAndApply();
     std::optional<QString> unsavedReason() const;
+    QString keptCopyNote() const;
     // Why the file must not be written though it could be: its real path lies
     // outside every allowed root.
     std::optional<QString> outsideRoots() const;
     void keepUnsavedText(const QString& reason);
     void keepUnsavedText(const QString& reason, const QString& text);
     QString keepCopy(const QString& reason, const QString& text);
+    QString keepFailedText(const QString& reason, const QString& text);
 
     // Published state.
     void pushIntoDocument(const QString& text);
@@ -233,7 +247,10 @@ private:
     // The text last kept in a conflict copy, and where: the same words are not
     // copied twice.
     std::optional<QString> m_keptText;
-    QString m_keptPath;
+    ConflictCopyWriter::Kept m_kept;
+    // The copy of a text that failed to save, kept up to date while saves fail.
+    bool m_keptForFailure = false;
+    SaveRetry m_retry;
     // The local text an outside one replaced in a conflict, while its notice shows.
     std::optional<QString> m_replacedText;
     bool m_retryNeeded = false;
@@ -244,6 +261,7 @@ private:
     // The newest read in the background; an older one's result is dropped.
     quint64 m_readTicket = 0;
     bool m_readRunning = false;
+    bool m_readAgain = false; // the file changed while a read ran
     quint64 m_readsApplied = 0;
 
     LoadState m_loadState = LoadState::ok;

@@ -4,16 +4,12 @@
 #include "ExternalChangeCheck.h"
 
 #include "FileContentBindingSupport.h"
+#include "FileSettling.h"
 
 #include "NoteFileRoots.h"
-#include "NoteNaming.h"
 
+#include "MirelNotesCore/History/ThreeWayMerge.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
-#include "MirelNotesCore/Platform/AtomicFile.h"
-#include "MirelNotesCore/Platform/PathGuard.h"
-
-#include <QDateTime>
-#include <QFileInfo>
 
 #include <QScopedValueRollback>
 
@@ -81,6 +77,8 @@ bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
     request.text = m_document->text();
     request.format = m_format;
     request.knownTexts = QStringList{m_base} + ownTexts();
+    request.base = m_base;
+    request.settleDelay = settleDelay;
     request.generation = m_generation;
     request.kind = kind;
     m_savesInFlight.append({m_generation, request.text});
@@ -128,8 +126,16 @@ std::optional<QString> FileContentBinding::unsavedReason() const
     if (m_loadState == LoadState::unreadable)
         return QStringLiteral("Cannot save %1 — %2").arg(fileName(), m_loadFailure);
     if (!m_saveFailure.isEmpty())
-        return ExternalChangeCheck::saveFailedNotice(fileName(), m_saveFailure);
+        return ExternalChangeCheck::saveFailedNotice(fileName(), m_saveFailure) + keptCopyNote();
     return ExternalChangeCheck::saveFailedNotice(fileName(), QStringLiteral("another program keeps changing it"));
+}
+
+// Where the words that could not be saved are, while the copy holds them.
+QString FileContentBinding::keptCopyNote() const
+{
+    if (!m_keptText || *m_keptText != m_document->text() || m_kept.path.isEmpty())
+        return {};
+    return ExternalChangeCheck::keptInNote(m_kept.path);
 }
 
 void FileContentBinding::saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
@@ -141,13 +147,13 @@ void FileContentBinding::saveFinished(const NoteSaveRequest& request, const Note
         return; // another binding's job on a shared queue
     m_savesInFlight.erase(mine);
     const bool written = outcome.status == NoteSaveOutcome::Status::written;
-    m_document->saveEnded(request.text, written);
+    m_document->saveEnded(request.text, written ? std::optional(outcome.writtenText(request)) : std::nullopt);
     if (request.generation != m_generation) {
         if (!written) // a text for the file's earlier address
             AppLogger::log(QStringLiteral("Sticky note save failed: %1 — %2").arg(request.path, outcome.reason),
                            savesCategory, LogEntry::Level::error);
     } else if (written) {
-        saveWritten(request);
+        saveWritten(request, outcome);
     } else if (outcome.status == NoteSaveOutcome::Status::changedOnDisk) {
         saveHeldBack();
     } else {
@@ -159,11 +165,16 @@ void FileContentBinding::saveFinished(const NoteSaveRequest& request, const Note
 
 // A read begun before this write may have seen the file before it: it is
 // dropped, and the file read again for any change that came with it.
-void FileContentBinding::saveWritten(const NoteSaveRequest& request)
+void FileContentBinding::saveWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
 {
-    m_base = request.text;
-    m_lastWrittenText = request.text;
+    m_retry.reset();
     m_keptText.reset();
+    m_keptForFailure = false;
+    if (outcome.merged)
+        takeMergedSave(request.text, *outcome.merged);
+    else
+        setBase(request.text);
+    m_lastWrittenText = outcome.writtenText(request);
     if (!m_saveFailure.isEmpty()) {
         AppLogger::log(QStringLiteral("Sticky note saved after earlier failures: ") + request.path, savesCategory,
                        LogEntry::Level::info);
@@ -174,6 +185,33 @@ void FileContentBinding::saveWritten(const NoteSaveRequest& request)
         setLoadState(LoadState::ok);
     if (m_readRunning)
         readInBackground();
+}
+
+// The save merged another program's change into the text it posted: the
+// merge is shown in place of that text, and keys typed since are merged onto
+// it (or, should they meet the other program's change, kept as a conflict is).
+void FileContentBinding::takeMergedSave(const QString& posted, const QString& merged)
+{
+    AppLogger::log(QStringLiteral("Sticky note merged on save: ") + fileName(), conflictCategory, LogEntry::Level::info);
+    setBase(merged);
+    const MergeResult onto = m_text == posted ? MergeResult::clean(merged) : ThreeWayMerge::merge(posted, m_text, merged);
+    if (!onto.isClean()) {
+        conflicted(merged);
+        return;
+    }
+    takeOutsideText(onto.text());
+    m_document->announceMerge();
+    if (m_text == m_base)
+        return;
+    m_retryNeeded = true;
+    if (!m_isFlushing)
+        arm();
+}
+
+void FileContentBinding::retryDue()
+{
+    if (m_retryNeeded && savesItself() && !m_debounce->isActive())
+        postSave(NoteSaveRequest::Kind::debounced);
 }
 
 // The file holds a text the binding has not read: it is read and judged
@@ -198,7 +236,9 @@ void FileContentBinding::readNowAndApply()
         becameUnreadable(*outside);
         return;
     }
-    const NoteFileReadResult read = NoteFileCodec::read(m_url.toLocalFile());
+    const QStringList known = QStringList{m_text, m_base} + ownTexts();
+    const NoteFileReadResult read =
+        FileSettling::readSettled(m_url.toLocalFile(), &NoteFileCodec::read, known, m_base, settleDelay).read;
     if (!read.note) {
         readFailed(read);
         return;
@@ -230,40 +270,45 @@ void FileContentBinding::keepUnsavedText(const QString& reason, const QString& t
 QString FileContentBinding::keepCopy(const QString& reason, const QString& text)
 {
     if (m_keptText == text)
-        return m_keptPath;
+        return m_kept.path;
     const QString path = m_url.toLocalFile();
-    QStringList candidates{path};
-    if (!m_allowedRoots.isEmpty())
-        candidates.append(m_allowedRoots.first() + u'/' + QFileInfo(path).fileName());
-    QString kept;
-    for (const QString& beside : std::as_const(candidates)) {
-        const QString copy = NoteNaming::conflictCopyPath(beside, QDateTime::currentDateTime());
-        const bool allowed = m_allowedRoots.isEmpty()
-            || std::any_of(m_allowedRoots.begin(), m_allowedRoots.end(),
-                           [&copy](const QString& root) { return PathGuard::isInside(root, copy); });
-        if (allowed && !AtomicFile::createNew(copy, NoteFileCodec::encode(text, m_format))) {
-            kept = copy;
-            break;
-        }
-    }
-    if (kept.isEmpty()) {
+    const ConflictCopyWriter::Places places{m_allowedRoots, {}};
+    m_kept = m_keptForFailure && m_keptText
+        ? ConflictCopyWriter::replaceOwn(m_kept, *m_keptText, path, text, m_format, places)
+        : ConflictCopyWriter::keep(path, text, m_format, places);
+    if (m_kept.path.isEmpty()) {
         AppLogger::log(QStringLiteral("Sticky note text not kept: %1 — %2").arg(path, reason), conflictCategory,
                        LogEntry::Level::error);
-        return kept;
+        return {};
     }
     m_keptText = text;
-    m_keptPath = kept;
-    AppLogger::log(QStringLiteral("Sticky note text kept in %1: %2").arg(kept, reason), conflictCategory,
+    AppLogger::log(QStringLiteral("Sticky note text kept in %1: %2").arg(m_kept.path, reason), conflictCategory,
                    LogEntry::Level::warning);
+    return m_kept.path;
+}
+
+// A text that failed to save lives on disk at once, not only in memory: its
+// copy follows the newest words while saves keep failing.
+QString FileContentBinding::keepFailedText(const QString& reason, const QString& text)
+{
+    const bool told = m_keptText == text;
+    const QString kept = keepCopy(reason, text);
+    m_keptForFailure = !kept.isEmpty();
+    if (!told)
+        emit unsavedTextKept(kept, reason);
     return kept;
 }
 
-// The text stays waiting and is tried again at the next edit or flush.
+// The text stays waiting, kept in a copy at once, and is tried again on the
+// retry's timer, at the next edit or at a flush.
 void FileContentBinding::saveFailed(const QString& path, const QString& reason)
 {
     AppLogger::log(QStringLiteral("Sticky note save failed: %1 — %2").arg(path, reason), savesCategory,
                    LogEntry::Level::error);
     m_saveFailure = reason;
+    if (m_document->text() != m_base)
+        keepFailedText(reason, m_document->text());
+    m_retry.schedule();
     publishSaveFailure();
     updateSaveState();
 }

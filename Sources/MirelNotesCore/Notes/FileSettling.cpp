@@ -22,11 +22,12 @@ std::optional<std::chrono::milliseconds> timeToSettle(const QString& path, const
 }
 
 SettledRead readSettled(const QString& path, const std::function<NoteFileReadResult(const QString&)>& read,
-                        const QStringList& known, const QString& base, std::chrono::milliseconds settleDelay)
+                        const QStringList& known, const QString& base, std::chrono::milliseconds settleDelay,
+                        int waits)
 {
-    SettledRead settled{{}, NoteSaveJob::fileModDate(path)};
+    SettledRead settled{{}, NoteSaveJob::fileModDate(path), NoteSaveJob::fileStamp(path)};
     settled.read = read(path);
-    for (int wait = 0; wait < waitLimit; ++wait) {
+    for (int wait = 0; wait < waits; ++wait) {
         if (settled.read.note && known.contains(settled.read.note->text))
             break;
         const std::optional<std::chrono::milliseconds> settle = timeToSettle(path, settled.read, base, settleDelay);
@@ -34,6 +35,7 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
             break;
         QThread::msleep(quint64(settle->count()));
         settled.modDate = NoteSaveJob::fileModDate(path);
+        settled.stamp = NoteSaveJob::fileStamp(path);
         settled.read = read(path);
     }
     return settled;

@@ -8,7 +8,6 @@
 #include "NoteNaming.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
-#include "MirelNotesCore/Platform/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -89,13 +88,13 @@ NoteEditingSession::NoteEditingSession(Environment environment, DocumentRegistry
     , m_environment(std::move(environment))
     , m_documents(documents)
 {
-    for (QTimer* timer : {&m_saveTask, &m_saveDeadline, &m_retryTask})
+    for (QTimer* timer : {&m_saveTask, &m_saveDeadline})
         timer->setSingleShot(true);
     m_saveTask.setInterval(saveDelay);
     m_saveDeadline.setInterval(saveDelay);
     connect(&m_saveTask, &QTimer::timeout, this, &NoteEditingSession::saveDue);
     connect(&m_saveDeadline, &QTimer::timeout, this, &NoteEditingSession::saveDue);
-    connect(&m_retryTask, &QTimer::timeout, this, &NoteEditingSession::retryDue);
+    connect(&m_retry, &SaveRetry::due, this, &NoteEditingSession::retryDue);
     connect(&m_saveQueue, &NoteSaveQueue::finished, this, &NoteEditingSession::saveFinished);
     connect(&m_currentFileSource, &DirectoryWatcher::changed, this, &NoteEditingSession::reloadCurrentFileIfChanged);
 }
@@ -111,16 +110,19 @@ NoteEditingSession::~NoteEditingSession()
 
 void NoteEditingSession::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest)
 {
-    m_firstRetryDelay = first;
-    m_longestRetryDelay = std::max(first, longest);
-    m_nextRetryDelay = first;
+    m_retry.setDelays(first, longest);
 }
 
 std::optional<std::chrono::milliseconds> NoteEditingSession::retryDelay() const
 {
-    if (!m_retryTask.isActive())
+    return m_retry.delay();
+}
+
+std::optional<QString> NoteEditingSession::unsavedTextKeptIn() const
+{
+    if (!m_failureCopiedText || *m_failureCopiedText != m_editingContent || m_failureCopy.path.isEmpty())
         return std::nullopt;
-    return m_retryTask.intervalAsDuration();
+    return m_failureCopy.path;
 }
 
 void NoteEditingSession::setSettleDelay(std::chrono::milliseconds delay)
@@ -162,8 +164,11 @@ void NoteEditingSession::load(const QUrl& url)
     // A fresh read of the open note (after a restore wrote it) that fails keeps
     // the text shown: read-only, it is never saved, and the user still sees it.
     const bool reloadsOpenNote = m_activeDocument && m_activeDocument->url() == url;
+    // Written now, as a flush is, so that it is merged with (or kept beside)
+    // any change another program made meanwhile before the note changes
+    // hands: a save left in flight would race the next holder's write.
     if (hasPendingSave())
-        postSave(NoteSaveRequest::Kind::debounced);
+        flush(NoteSaveRequest::Kind::debounced);
     stopPendingSave();
     resetNoteState();
     ++m_generation;
@@ -256,6 +261,7 @@ void NoteEditingSession::detachDocument()
     disconnect(m_documentSub);
     disconnect(m_flushSub);
     if (m_activeDocument) {
+        m_activeDocument->setBase(m_diskContent); // what the next holder judges the file against
         m_activeDocument->setConflictPending(false);
         m_activeDocument->setSaveFailure(std::nullopt); // the next holder tells its own
         m_activeDocument->setManaged(false);
@@ -352,8 +358,7 @@ void NoteEditingSession::stopPendingSave()
 {
     m_saveTask.stop();
     m_saveDeadline.stop();
-    m_retryTask.stop();
-    m_nextRetryDelay = m_firstRetryDelay;
+    m_retry.reset();
     m_retryNeeded = false;
 }
 
@@ -368,15 +373,6 @@ void NoteEditingSession::retryDue()
 {
     if (m_retryNeeded && !m_saveTask.isActive())
         postSave(NoteSaveRequest::Kind::debounced);
-}
-
-// Each failure waits twice as long as the one before, up to the longest delay.
-void NoteEditingSession::scheduleRetry()
-{
-    if (m_retryTask.isActive())
-        return;
-    m_retryTask.start(m_nextRetryDelay);
-    m_nextRetryDelay = std::min(m_nextRetryDelay * 2, m_longestRetryDelay);
 }
 
 // The open document's file, whatever tab is selected: a sticky note's edit made
@@ -410,12 +406,14 @@ bool NoteEditingSession::postSave(NoteSaveRequest::Kind kind)
     request.text = m_editingContent;
     request.format = m_diskFormat;
     request.knownTexts = QStringList{m_diskContent} + ownTexts();
+    request.base = m_diskContent;
+    request.settleDelay = m_settleDelay;
     request.generation = m_generation;
     request.kind = kind;
     if (const std::optional<QString> refused = linkLeadingOut(rootsOf(m_environment), request.path)) {
-        // Kept beside the link at once, as a sticky note keeps it: the words
-        // outlive a quit that cannot write them either.
-        writeConflictCopy(request.text);
+        // Kept beside the link at once (as every failed save keeps its text),
+        // as a sticky note keeps it: the words outlive a quit that cannot
+        // write them either.
         saveNotWritten(request, NoteSaveOutcome{NoteSaveOutcome::Status::refused, *refused, std::nullopt});
         return true; // tried, and failed as a write fails: told, and tried again later
     }
@@ -428,6 +426,11 @@ bool NoteEditingSession::postSave(NoteSaveRequest::Kind kind)
 
 FlushResult NoteEditingSession::flushSave()
 {
+    return flush(NoteSaveRequest::Kind::immediate);
+}
+
+FlushResult NoteEditingSession::flush(NoteSaveRequest::Kind kind)
+{
     m_isFlushing = true;
     const auto done = qScopeGuard([this] { m_isFlushing = false; });
     m_saveQueue.finishPending();
@@ -438,7 +441,7 @@ FlushResult NoteEditingSession::flushSave()
             return FlushResult::clean;
         m_saveTask.stop();
         m_saveDeadline.stop();
-        if (!postSave(NoteSaveRequest::Kind::immediate)) {
+        if (!postSave(kind)) {
             m_retryNeeded = false; // nothing here can be written: no tab, or no file
             return FlushResult::clean;
         }
@@ -484,10 +487,13 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
         return;
     m_diskContent = request.text;
     m_diskModDate = outcome.modDate;
-    m_lastSavedText = request.text;
+    m_lastSavedText = outcome.writtenText(request);
     m_retryNeeded = false;
-    m_retryTask.stop();
-    m_nextRetryDelay = m_firstRetryDelay;
+    m_retry.reset();
+    m_failureCopiedText.reset();
+    m_failureCopy = {};
+    if (outcome.merged)
+        takeMergedSave(request.text, NoteFileText{*outcome.merged, request.format});
     if (m_fileErrorNotice && !m_isReadOnly)
         setFileErrorNotice(std::nullopt);
     if (m_activeDocument)
@@ -525,7 +531,9 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
     }
     // Reported even for a note no longer open: its text was not written.
     AppLogger::log(QStringLiteral("Save failed: %1 — %2").arg(name, reason), savesCategory, LogEntry::Level::error);
-    const QString notice = ExternalChangeCheck::saveFailedNotice(name, reason);
+    const QString kept = current ? keepFailedText(reason) : QString();
+    const QString notice =
+        ExternalChangeCheck::saveFailedNotice(name, reason) + (kept.isEmpty() ? QString() : ExternalChangeCheck::keptInNote(kept));
     if (m_fileErrorNotice != notice) // a retry failing the same way is not told again
         setFileErrorNotice(notice);
     if (!current)
@@ -534,7 +542,49 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
         m_activeDocument->setSaveFailure(reason);
     m_retryNeeded = true;
     m_saveFailed = true;
-    scheduleRetry();
+    m_retry.schedule();
+}
+
+// A text that cannot be written to its file lives on disk at once, not only
+// in memory: in a copy beside the note or in the data folder, which follows
+// the newest words while the saves keep failing. Where it is; empty when even
+// that failed.
+QString NoteEditingSession::keepFailedText(const QString& reason)
+{
+    const std::optional<QString> path = saveTargetPath();
+    if (!path)
+        return {};
+    if (m_failureCopiedText == m_editingContent)
+        return m_failureCopy.path;
+    const ConflictCopyWriter::Places places{rootsOf(m_environment), {}};
+    m_failureCopy = m_failureCopiedText
+        ? ConflictCopyWriter::replaceOwn(m_failureCopy, *m_failureCopiedText, *path, m_editingContent, m_diskFormat, places)
+        : ConflictCopyWriter::keep(*path, m_editingContent, m_diskFormat, places);
+    if (m_failureCopy.path.isEmpty()) {
+        m_failureCopiedText.reset();
+        AppLogger::log(QStringLiteral("Unsaved text not kept: %1 — %2").arg(nameOf(*path), m_failureCopy.error.value_or(reason)),
+                       savesCategory, LogEntry::Level::error);
+        return {};
+    }
+    m_failureCopiedText = m_editingContent;
+    AppLogger::log(QStringLiteral("Unsaved text kept in %1: %2").arg(m_failureCopy.path, reason), savesCategory,
+                   LogEntry::Level::warning);
+    return m_failureCopy.path;
+}
+
+// The save merged another program's change into the text it posted: the
+// merge is shown in place of that text and told as any clean merge, and keys
+// typed since are merged onto it, or decided against it as an outside change.
+void NoteEditingSession::takeMergedSave(const QString& posted, const NoteFileText& merged)
+{
+    const QString name = nameOf(saveTargetPath().value_or(QString()));
+    if (m_editingContent == posted) {
+        mergeCleanly(merged, merged.text, name);
+        return;
+    }
+    m_diskContent = posted;
+    applyDecision(ExternalChangeCheck::decide({merged.text, m_editingContent, posted, {}, m_mergeConflict.has_value()}),
+                  merged, name);
 }
 
 // The local text still has to reach the file.
@@ -693,9 +743,15 @@ QStringList NoteEditingSession::knownTexts() const
 
 void NoteEditingSession::applyCheck(const NoteFileText& disk, const QString& name)
 {
+    applyDecision(ExternalChangeCheck::decide(
+                      {disk.text, m_editingContent, m_diskContent, ownTexts(), m_mergeConflict.has_value()}),
+                  disk, name);
+}
+
+void NoteEditingSession::applyDecision(const ExternalChangeCheck::Decision& decision, const NoteFileText& disk,
+                                       const QString& name)
+{
     using Action = ExternalChangeCheck::Decision::Action;
-    const ExternalChangeCheck::Decision decision = ExternalChangeCheck::decide(
-        {disk.text, m_editingContent, m_diskContent, ownTexts(), m_mergeConflict.has_value()});
     if (decision.action == Action::adopt) {
         takeDiskText(disk);
         if (m_editingContent == m_diskContent)
@@ -749,7 +805,8 @@ void NoteEditingSession::mergeCleanly(const NoteFileText& disk, const QString& m
     takeDiskText(disk);
     setEditingContent(merged);
     setDocumentText(merged);
-    scheduleSave();
+    if (merged != disk.text)
+        scheduleSave();
     m_activeDocument->announceMerge();
     AppLogger::log(QStringLiteral("Auto-merge clean: ") + name, conflictCategory, LogEntry::Level::info);
     if (m_environment.conflictMode() != ConflictResolutionMode::silent)
@@ -862,19 +919,23 @@ std::optional<NoteEditingSession::ConflictCopy> NoteEditingSession::keepConflict
     return writeConflictCopy(m_mergeConflict->ours);
 }
 
+// Created new, never over whatever is at a path, beside the note or in the
+// data folder where the note's folder will not take it.
 std::optional<NoteEditingSession::ConflictCopy> NoteEditingSession::writeConflictCopy(const QString& text)
 {
     const std::optional<QString> path = saveTargetPath();
     if (!path || m_conflictCopiedText == text)
         return std::nullopt;
-    ConflictCopy copy{NoteNaming::conflictCopyPath(*path, QDateTime::currentDateTime()), {}};
-    if (const std::optional<AtomicFile::Failure> failure =
-            AtomicFile::write(copy.path, NoteFileCodec::encode(text, m_diskFormat))) {
-        copy.error = failure->reason;
-        AppLogger::log(QStringLiteral("Conflict copy failed: %1 — %2").arg(nameOf(copy.path), failure->reason),
+    const ConflictCopyWriter::Kept kept =
+        ConflictCopyWriter::keep(*path, text, m_diskFormat, ConflictCopyWriter::Places{rootsOf(m_environment), {}});
+    ConflictCopy copy{kept.path, kept.error};
+    if (kept.path.isEmpty()) {
+        copy.path = NoteNaming::conflictCopyPath(*path, QDateTime::currentDateTime());
+        AppLogger::log(QStringLiteral("Conflict copy failed: %1 — %2").arg(nameOf(copy.path), kept.error.value_or(QString())),
                        conflictCategory, LogEntry::Level::error);
         return copy;
     }
+    copy.error.reset();
     m_conflictCopiedText = text;
     AppLogger::log(QStringLiteral("Conflict copy kept: ") + nameOf(copy.path), conflictCategory, LogEntry::Level::info);
     return copy;

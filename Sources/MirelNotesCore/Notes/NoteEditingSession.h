@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ConflictCopyWriter.h"
 #include "FileSettling.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
+#include "SaveRetry.h"
 #include "SharedDocument.h"
+
+#include "ExternalChangeCheck.h"
 
 #include "MirelNotesCore/History/ThreeWayMerge.h"
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
@@ -38,11 +42,16 @@ enum class FlushResult {
 // Saves go to the open document's file (never to the selected tab's address,
 // which may be a plug-in page) through the one serial save queue. A save never
 // writes over a text it has not seen: when the file holds something that is
-// neither the store's base nor one of its own saves, the save stands back and
-// the external-change check merges by the user's conflict-resolution mode.
+// neither the store's base nor one of its own saves, the save job merges the
+// two against the base and writes the merge, or, when they meet, stands back
+// and the external-change check decides by the user's conflict-resolution
+// mode. A reload of the open note writes its waiting save first, as a flush,
+// and hands its base over with the document, so that a sticky note taking the
+// file meanwhile judges the file against it.
 // A failed save or read leaves the text in the editor, unsaved, and says so
-// through `fileErrorNotice`; the save is tried again with a growing delay, and
-// its success is told once (`saveRecovered`). A file that exists but cannot be
+// through `fileErrorNotice`; the text is kept at once in a copy that the
+// notice names (ConflictCopyWriter), the save is tried again with a growing
+// delay (SaveRetry), and its success is told once (`saveRecovered`). A file that exists but cannot be
 // read as UTF-8 opens read-only and is never written. An outside change is
 // decided only once the file has settled (no write for a short delay), so a
 // write caught half way is never merged or offered. The file is read for that
@@ -69,8 +78,8 @@ public:
     static constexpr std::chrono::milliseconds defaultSaveDelay{500};
     // A failed save is tried again after the first delay, then after twice
     // as long each time, up to the longest, for as long as the text is unsaved.
-    static constexpr std::chrono::milliseconds defaultFirstRetryDelay{2000};
-    static constexpr std::chrono::milliseconds defaultLongestRetryDelay{60000};
+    static constexpr std::chrono::milliseconds defaultFirstRetryDelay = SaveRetry::defaultFirstDelay;
+    static constexpr std::chrono::milliseconds defaultLongestRetryDelay = SaveRetry::defaultLongestDelay;
     // A file written this recently may be in the middle of another program's
     // write (truncated, not yet filled): its check waits until it is older.
     static constexpr std::chrono::milliseconds defaultSettleDelay{100};
@@ -108,6 +117,9 @@ public:
     // The open note's file exists but could not be read: nothing is saved and
     // edits are ignored until a later read succeeds.
     bool isReadOnly() const { return m_isReadOnly; }
+    // The file that holds the open note's text while its saves fail; none
+    // when the text is saved or not even the copy could be written.
+    std::optional<QString> unsavedTextKeptIn() const;
 
     std::shared_ptr<SharedDocument> activeDocument() const { return m_activeDocument; }
     const QString& diskContent() const { return m_diskContent; }
@@ -195,13 +207,15 @@ private:
     void stopPendingSave();
     void saveDue();
     void retryDue();
-    void scheduleRetry();
     bool postSave(NoteSaveRequest::Kind kind);
+    FlushResult flush(NoteSaveRequest::Kind kind);
     std::optional<QString> saveTargetPath() const;
     QStringList ownTexts() const;
     void saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
     void saveWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
     void saveNotWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
+    void takeMergedSave(const QString& posted, const NoteFileText& merged);
+    QString keepFailedText(const QString& reason);
 
     void requestCheck(bool evenWithSameDate);
     void startCheck();
@@ -213,6 +227,7 @@ private:
     void resetNoteState();
     void saveHeldBack();
     void applyCheck(const NoteFileText& disk, const QString& name);
+    void applyDecision(const ExternalChangeCheck::Decision& decision, const NoteFileText& disk, const QString& name);
     void takeDiskText(const NoteFileText& disk);
     void reloadSilently(const NoteFileText& disk, const QString& name);
     void mergeCleanly(const NoteFileText& disk, const QString& merged, const QString& name);
@@ -231,10 +246,7 @@ private:
     NoteSaveQueue m_saveQueue;
     QTimer m_saveTask;
     QTimer m_saveDeadline; // the longest wait of a save, from the first unsaved change
-    QTimer m_retryTask;
-    std::chrono::milliseconds m_nextRetryDelay = defaultFirstRetryDelay;
-    std::chrono::milliseconds m_firstRetryDelay = defaultFirstRetryDelay;
-    std::chrono::milliseconds m_longestRetryDelay = defaultLongestRetryDelay;
+    SaveRetry m_retry;
     std::chrono::milliseconds m_settleDelay = defaultSettleDelay;
     // The check after a change of the file: the newest one started (an older
     // one's result is dropped), whether it runs, whether another change came
@@ -273,4 +285,7 @@ private:
     bool m_retryNeeded = false; // the last save failed; the next edit or flush tries again
     bool m_saveFailed = false;  // a save of this note failed and none went through since
     std::optional<QString> m_conflictCopiedText;
+    // The copy of a text whose saves fail, and the text it holds.
+    ConflictCopyWriter::Kept m_failureCopy;
+    std::optional<QString> m_failureCopiedText;
 };

@@ -1,7 +1,10 @@
 #include "NoteSaveJob.h"
 
-#include "MirelNotesCore/Platform/StagedFile.h"
+#include "ExternalChangeCheck.h"
+#include "FileSettling.h"
 #include "NoteNaming.h"
+
+#include "MirelNotesCore/Platform/StagedFile.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
@@ -44,15 +47,22 @@ void handOn(const NoteSaveRequest& request)
         to.historyStore->record(request.path, to.fileTrees, stored, false);
 }
 
-NoteSaveOutcome written(const NoteSaveRequest& request)
+// A written merge hands on the merged text: it is what the file holds.
+NoteSaveOutcome written(const NoteSaveRequest& request, const std::optional<QString>& merged)
 {
     const bool debounced = request.kind == NoteSaveRequest::Kind::debounced;
-    AppLogger::log((debounced ? QStringLiteral("Saved: ") : QStringLiteral("FlushSave: "))
-                       + QFileInfo(request.path).fileName(),
-                   savesCategory, LogEntry::Level::info);
-    if (debounced)
-        handOn(request);
-    return {Status::written, {}, NoteSaveJob::fileModDate(request.path)};
+    const QString name = QFileInfo(request.path).fileName();
+    AppLogger::log((debounced ? QStringLiteral("Saved: ") : QStringLiteral("FlushSave: ")) + name, savesCategory,
+                   LogEntry::Level::info);
+    if (merged)
+        AppLogger::log(QStringLiteral("Merged another program's change on save: ") + name, savesCategory,
+                       LogEntry::Level::info);
+    if (debounced) {
+        NoteSaveRequest handed = request;
+        handed.text = merged.value_or(request.text);
+        handOn(handed);
+    }
+    return {Status::written, {}, NoteSaveJob::fileModDate(request.path), merged};
 }
 
 NoteSaveOutcome moveFailed(const StagedFile::Move& move)
@@ -76,18 +86,18 @@ NoteSaveOutcome keepOtherVersion(StagedFile& staged)
 // back in place, and the save reports an outside change for the store to merge
 // or keep. Should yet another write have landed on our bytes meanwhile, the
 // exchange is repeated so that the newest outside file is the one kept.
-NoteSaveOutcome putBack(StagedFile& staged, const NoteSaveRequest& request)
+NoteSaveOutcome putBack(StagedFile& staged, const QString& text)
 {
     if (staged.exchangeWithTarget().status != MoveStatus::moved)
         return keepOtherVersion(staged);
     const NoteFileReadResult ours = NoteFileCodec::read(staged.path());
-    if (!ours.note || ours.note->text != request.text)
+    if (!ours.note || ours.note->text != text)
         staged.exchangeWithTarget();
     staged.discard();
     return unsaved(Status::changedOnDisk);
 }
 
-NoteSaveOutcome createNote(StagedFile& staged, const NoteSaveRequest& request)
+NoteSaveOutcome createNote(StagedFile& staged, const NoteSaveRequest& request, const std::optional<QString>& merged)
 {
     StagedFile::Move move = staged.createTarget();
     if (move.status == MoveStatus::unsupported) {
@@ -97,7 +107,7 @@ NoteSaveOutcome createNote(StagedFile& staged, const NoteSaveRequest& request)
     }
     if (move.status == MoveStatus::targetExists)
         return unsaved(Status::changedOnDisk);
-    return move.status == MoveStatus::moved ? written(request) : moveFailed(move);
+    return move.status == MoveStatus::moved ? written(request, merged) : moveFailed(move);
 }
 
 NoteSaveOutcome recheckAndReplace(StagedFile& staged, const NoteSaveRequest& request,
@@ -106,22 +116,22 @@ NoteSaveOutcome recheckAndReplace(StagedFile& staged, const NoteSaveRequest& req
     if (NoteSaveJob::fileStamp(staged.target()) != checked.stamp)
         return unsaved(Status::changedOnDisk);
     const StagedFile::Move move = staged.replaceTarget();
-    return move.status == MoveStatus::moved ? written(request) : moveFailed(move);
+    return move.status == MoveStatus::moved ? written(request, checked.merged) : moveFailed(move);
 }
 
 NoteSaveOutcome exchangeNote(StagedFile& staged, const NoteSaveRequest& request, const NoteSaveJob::Checked& checked)
 {
     const StagedFile::Move move = staged.exchangeWithTarget();
     if (move.status == MoveStatus::failed && NoteSaveJob::fileStamp(staged.target()).isEmpty())
-        return createNote(staged, request); // deleted meanwhile: written again
+        return createNote(staged, request, checked.merged); // deleted meanwhile: written again
     if (move.status == MoveStatus::unsupported)
         return recheckAndReplace(staged, request, checked);
     if (move.status != MoveStatus::moved)
         return moveFailed(move);
     if (!sameNote(NoteFileCodec::read(staged.path()), checked.note))
-        return putBack(staged, request);
+        return putBack(staged, checked.merged.value_or(request.text));
     staged.discard();
-    return written(request);
+    return written(request, checked.merged);
 }
 
 // Nanoseconds: two writes within one second must still differ.
@@ -135,6 +145,38 @@ QByteArray stampOf(const struct stat& status)
     return stamp;
 }
 
+bool isKnown(const NoteSaveRequest& request, const NoteFileReadResult& disk)
+{
+    return !disk.note || disk.note->text == request.text || request.knownTexts.contains(disk.note->text);
+}
+
+// Another program's text: read again until the file has settled, but only
+// for a short while (a save must not lag the keys for long; the holder's own
+// check waits longer before it asks the user), and merged with the request's
+// text against its base. None when the two changes meet or the file was
+// emptied: the holder decides those as it decides any outside change.
+std::optional<QString> mergeOutside(const NoteSaveRequest& request, NoteSaveJob::Checked& checked,
+                                    NoteFileReadResult& disk)
+{
+    const FileSettling::SettledRead settled =
+        FileSettling::readSettled(request.path, &NoteFileCodec::read, request.knownTexts + QStringList{request.text},
+                                  *request.base, request.settleDelay, FileSettling::saveWaitLimit);
+    checked.stamp = settled.stamp;
+    disk = settled.read;
+    if (!disk.note || isKnown(request, disk))
+        return std::nullopt;
+    using Action = ExternalChangeCheck::Decision::Action;
+    const ExternalChangeCheck::Decision decision =
+        ExternalChangeCheck::decide({disk.note->text, request.text, *request.base, request.knownTexts, false});
+    if (decision.action != Action::merged)
+        return std::nullopt;
+    return decision.mergedText;
+}
+
+// Attempts of a merging save against a file that changes between its check
+// and its exchange.
+constexpr int mergeAttempts = 4;
+
 } // namespace
 
 namespace NoteSaveJob {
@@ -143,14 +185,13 @@ std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request)
 {
     Checked checked;
     checked.stamp = fileStamp(request.path); // before the read: a write between them shows as a change
-    const NoteFileReadResult disk = NoteFileCodec::read(request.path);
-    if (disk.note) {
-        const QString& onDisk = disk.note->text;
-        if (onDisk != request.text && !request.knownTexts.contains(onDisk))
-            return unsaved(Status::changedOnDisk);
-    } else if (disk.failure != NoteFileFailure::missing) {
+    NoteFileReadResult disk = NoteFileCodec::read(request.path);
+    if (request.base && !isKnown(request, disk))
+        checked.merged = mergeOutside(request, checked, disk); // may read a newer text into `disk`
+    if (!disk.note && disk.failure != NoteFileFailure::missing)
         return unsaved(Status::refused, NoteFileCodec::failureDescription(disk));
-    }
+    if (!checked.merged && !isKnown(request, disk))
+        return unsaved(Status::changedOnDisk);
     checked.note = disk.note;
     return checked;
 }
@@ -159,10 +200,10 @@ NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked, P
 {
     StagedFile staged(request.path);
     if (const std::optional<StagedFile::Failure> failure =
-            staged.write(NoteFileCodec::encode(request.text, request.format)))
+            staged.write(NoteFileCodec::encode(checked.merged.value_or(request.text), request.format)))
         return unsaved(Status::failed, failure->reason);
     if (!checked.note)
-        return createNote(staged, request);
+        return createNote(staged, request, checked.merged);
     if (placement == Placement::recheckThenReplace)
         return recheckAndReplace(staged, request, checked);
     return exchangeNote(staged, request, checked);
@@ -170,10 +211,16 @@ NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked, P
 
 NoteSaveOutcome run(const NoteSaveRequest& request)
 {
-    const std::variant<Checked, NoteSaveOutcome> checked = check(request);
-    if (const NoteSaveOutcome* outcome = std::get_if<NoteSaveOutcome>(&checked))
-        return *outcome;
-    return commit(request, std::get<Checked>(checked));
+    NoteSaveOutcome outcome;
+    for (int attempt = 0; attempt < mergeAttempts; ++attempt) {
+        const std::variant<Checked, NoteSaveOutcome> checked = check(request);
+        if (const NoteSaveOutcome* stoodBack = std::get_if<NoteSaveOutcome>(&checked))
+            return *stoodBack;
+        outcome = commit(request, std::get<Checked>(checked));
+        if (outcome.status != Status::changedOnDisk || !request.base)
+            return outcome;
+    }
+    return outcome;
 }
 
 std::optional<QDateTime> fileModDate(const QString& path)

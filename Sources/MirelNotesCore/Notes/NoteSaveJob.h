@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 #include <variant>
 
@@ -38,6 +39,13 @@ struct NoteSaveRequest {
     // store's base and the saves posted before this one. Any other text on disk
     // is someone else's, and this job does not write over it.
     QStringList knownTexts;
+    // The text the holder last read from the file or wrote to it. With it, a
+    // text of another program's found on disk is not stood back from at once:
+    // once the file has settled (or after a short wait for a file that never
+    // does) it is merged three ways with this text against the base, and the
+    // merge written, when the two changes do not meet.
+    std::optional<QString> base;
+    std::chrono::milliseconds settleDelay{100};
     quint64 generation = 0; // the open document's load count when posted
     Kind kind = Kind::debounced;
     SaveRecipients recipients; // used by debounced saves only
@@ -54,6 +62,12 @@ struct NoteSaveOutcome {
     Status status = Status::failed;
     QString reason;                   // for refused and failed, in words for the user
     std::optional<QDateTime> modDate; // the file's date after a write
+    // For written: the text written when it is not the request's, because
+    // another program's change was merged into it.
+    std::optional<QString> merged = std::nullopt;
+
+    // The text the file holds after a written outcome.
+    QString writtenText(const NoteSaveRequest& request) const { return merged.value_or(request.text); }
 };
 
 // The body of one save, run on the save queue. It reads the file first so that
@@ -70,6 +84,9 @@ struct Checked {
     // The file's device, inode, size and dates at the check, for the re-check
     // of a plain rename; empty for no file.
     QByteArray stamp;
+    // The text to write when it is not the request's: the request's merged
+    // with another program's text found on disk.
+    std::optional<QString> merged;
 };
 
 // How commit() puts the new file in place.
@@ -85,7 +102,9 @@ std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request);
 // Writes the request's text over the file that the check found.
 NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked,
                        Placement placement = Placement::exchange);
-// check(), then commit() by exchange.
+// check(), then commit() by exchange; a merge whose file changed again
+// between the check and the exchange is made again on the newer text, a few
+// times, before the save stands back.
 NoteSaveOutcome run(const NoteSaveRequest& request);
 
 // The file's content modification date; none for a missing file.

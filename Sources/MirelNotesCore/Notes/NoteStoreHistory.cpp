@@ -157,9 +157,11 @@ QString NoteStore::failureAtQuit(const QString& path) const
 {
     const std::shared_ptr<SharedDocument> document = m_editing.activeDocument();
     const std::optional<QString> reason = document ? document->saveFailure() : std::nullopt;
-    if (reason)
-        return QStringLiteral("%1: %2").arg(path, ExternalChangeCheck::saveFailedNotice(QFileInfo(path).fileName(), *reason));
-    return QStringLiteral("%1: %2").arg(path, fileErrorNotice().value_or(QStringLiteral("not saved")));
+    if (!reason)
+        return QStringLiteral("%1: %2").arg(path, fileErrorNotice().value_or(QStringLiteral("not saved")));
+    const std::optional<QString> kept = m_editing.unsavedTextKeptIn();
+    return QStringLiteral("%1: %2%3").arg(path, ExternalChangeCheck::saveFailedNotice(QFileInfo(path).fileName(), *reason),
+                                          kept ? ExternalChangeCheck::keptInNote(*kept) : QString());
 }
 
 QStringList NoteStore::flushPendingWrites()

@@ -40,6 +40,8 @@ bool SharedDocument::isManaged() const
 
 void SharedDocument::setManaged(bool managed)
 {
+    if (managed)
+        m_base.reset(); // the holder taking the file over sets it when it lets go
     m_isManaged = managed;
     emit isManagedChanged(m_isManaged);
 }
@@ -88,11 +90,21 @@ void SharedDocument::savePosted(const QString& text)
     m_savesInFlight.append(text);
 }
 
-void SharedDocument::saveEnded(const QString& text, bool written)
+void SharedDocument::saveEnded(const QString& posted, const std::optional<QString>& written)
 {
-    m_savesInFlight.removeOne(text);
+    m_savesInFlight.removeOne(posted);
     if (written)
-        m_lastWrittenText = text;
+        m_lastWrittenText = *written;
+}
+
+const std::optional<QString>& SharedDocument::base() const
+{
+    return m_base;
+}
+
+void SharedDocument::setBase(const QString& base)
+{
+    m_base = base;
 }
 
 void SharedDocument::announceMerge()

@@ -70,7 +70,17 @@ public:
     // whichever holder made it.
     QStringList savedTexts() const;
     void savePosted(const QString& text);
-    void saveEnded(const QString& text, bool written);
+    // `written`: the text the file holds now (the posted one, or a merge of
+    // it with another program's change); none when nothing was written.
+    void saveEnded(const QString& posted, const std::optional<QString>& written);
+
+    // The text the file held when the holder that saves it last read or wrote
+    // it: the base the next holder compares the file with when the document
+    // changes hands, so that no hand-over writes over a change that neither
+    // holder has seen. None until such a holder sets it, and again from the
+    // moment a holder takes the file over until it lets go.
+    const std::optional<QString>& base() const;
+    void setBase(const QString& base);
 
     // What the holder that saves and watches the file made of another
     // program's change, told to every holder so that each view showing the
@@ -106,5 +116,6 @@ private:
     std::optional<QString> m_saveFailure;
     QStringList m_savesInFlight;
     std::optional<QString> m_lastWrittenText;
+    std::optional<QString> m_base;
     bool m_isConflictPending = false;
 };

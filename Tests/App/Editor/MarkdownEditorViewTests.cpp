@@ -75,6 +75,9 @@ TEST_F(EditorBindingTest, ShellKeysOfLinesAndBackticks)
         EXPECT_EQ(view.text(), test.expected) << test.label;
         EXPECT_EQ(store->editingContent(), test.expected) << test.label;
         EXPECT_EQ(view.selection(), test.expectedSelection) << test.label;
+        // Saved before the next case writes the note anew: a save still
+        // waiting would be merged with that text, as any outside change is.
+        EXPECT_EQ(store->flushSave(), FlushResult::clean) << test.label;
         editors.clear();
     }
 }

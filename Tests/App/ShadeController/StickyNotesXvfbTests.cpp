@@ -3,6 +3,7 @@
 
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/Shade/TabItem.h"
 #include "MirelNotes/Shade/ToolbarButton.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/AppMenus.h"
@@ -16,7 +17,9 @@
 #include "MirelNotesCore/Notes/SharedDocument.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Notes/TabAddress.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Core/Notes/SaveTestSupport.h"
 #include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
@@ -29,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -478,6 +483,234 @@ bool keptBesideOrIn(const QString& path, const QByteArray& words)
             return true;
     }
     return false;
+}
+
+// The user's click on a point of the screen `seconds` after another program
+// appended `bytes` to the note: one second process does both, so the click
+// comes that long after the write, as a user's would.
+void appendThenClick(const XvfbServer& server, const QString& path, const QByteArray& bytes, double seconds,
+                     QPoint at)
+{
+    QProcess both;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.displayName()));
+    both.setProcessEnvironment(environment);
+    both.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"),
+                QStringLiteral("printf '%s' \"$1\" >> \"$2\" && sleep \"$3\" && xdotool mousemove \"$4\" \"$5\" click 1"),
+                QStringLiteral("writer"), QString::fromUtf8(bytes), path, QString::number(seconds), number(at.x()),
+                number(at.y())});
+    ASSERT_TRUE(both.waitForFinished(10000));
+    ASSERT_EQ(both.exitCode(), 0);
+}
+
+TabItem* tabOf(ShadeWindowController& shade, const QUrl& url)
+{
+    for (TabItem* tab : shade.window().findChildren<TabItem*>()) {
+        if (tab->url() == url && tab->isVisible())
+            return tab;
+    }
+    return nullptr;
+}
+
+// The note in a floating sticky note and in a shade tab behind Recent Notes:
+// the user types in the sticky note, another program appends a line, and the
+// user clicks the note's tab 0.05 to 0.3 s later. Each time the other
+// program's line and every typed word are kept (the file holds the line; a
+// typed word it does not hold is in a conflict copy beside it).
+TEST_F(StickyNotesOnX11, ClickingTheNotesTabRightAfterAnOutsideWriteLosesNoLine)
+{
+    startWindowManager();
+    const QString path = writeNote(QStringLiteral("Switch.md"), "# Switch\n\n");
+    const QUrl url = QUrl::fromLocalFile(path);
+    const QUrl page = TabAddress::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes"));
+    ShadeWindowController& shade = make();
+    NoteStore& store = services->noteStore();
+    store.tabs().openTab(url);
+    store.tabs().openTab(page);
+    shade.expandShade(true);
+    ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
+    shade.stickyNoteCoordinator()->openURLAsFloatingNote(url, 0);
+    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
+    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    EditorTextView* view = note.contentView().editor()->textView();
+
+    QStringList typed;
+    QStringList appended;
+    const QList<double> delays{0.05, 0.1, 0.15, 0.2, 0.3};
+    for (const double delay : delays) {
+        SCOPED_TRACE(delay);
+        store.tabs().openTab(page);
+        note.window()->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note has the keys";
+        const QString word = QStringLiteral("typed%1").arg(typed.size());
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), word + u' '})));
+        ASSERT_TRUE(waitUntil([&] { return note.fileContent().text().contains(word); }));
+        typed.append(word);
+        TabItem* tab = tabOf(shade, url);
+        ASSERT_NE(tab, nullptr) << "the note's tab is not shown";
+        const QString line = QStringLiteral("\nother%1\n").arg(appended.size());
+        appended.append(line.trimmed());
+        appendThenClick(server(), path, line.toUtf8(), delay, tab->mapToGlobal(tab->rect().center()));
+        ASSERT_TRUE(waitUntil([&] { return store.selectedURL() == url; })) << "the click did not switch the tab";
+        store.flushPendingWrites();
+        note.fileContent().flushPendingSave();
+        for (const QString& each : std::as_const(typed))
+            EXPECT_TRUE(keptBesideOrIn(path, each.toUtf8())) << each.toStdString() << " is lost";
+        for (const QString& other : std::as_const(appended))
+            EXPECT_TRUE(fileBytes(path).contains(other.toUtf8()))
+                << other.toStdString() << " is lost: " << fileBytes(path).toStdString();
+    }
+}
+
+// Another program puts a folder in the place of the note the shade shows;
+// the user goes on typing in the shade. The words are on disk at once, in a
+// copy beside the note that the toast names, and Ctrl+Q's dialog (the quit
+// from the menu) names that file too.
+TEST_F(StickyNotesOnX11, TextTypedOverAFolderInTheNotesPlaceIsKeptInANamedCopy)
+{
+    const QString path = writeNote(QStringLiteral("Place.md"), "# Place\n\nmilk\n");
+    ShadeWindowController& shade = make();
+    delegate.setShadeController(&shade);
+    NoteStore& store = services->noteStore();
+    store.tabs().openTab(QUrl::fromLocalFile(path));
+    shade.expandShade(true);
+    ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &shade.window(); }));
+    MarkdownEditorView* editor = nullptr;
+    for (MarkdownEditorView* candidate : shade.window().findChildren<MarkdownEditorView*>()) {
+        if (candidate->isVisible())
+            editor = candidate;
+    }
+    ASSERT_NE(editor, nullptr);
+    EditorTextView* view = editor->textView();
+    ASSERT_TRUE(click(view->mapToGlobal(view->rect().center())));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the shade's editor has the keys";
+
+    QProcess replace;
+    replace.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("rm \"$1\" && mkdir \"$1\""),
+                                         QStringLiteral("replace"), path});
+    ASSERT_TRUE(replace.waitForFinished(10000));
+    ASSERT_EQ(replace.exitCode(), 0);
+    QStringList toasts;
+    QObject::connect(&appState, &AppState::toastMessageChanged, &appState,
+                     [&] { toasts.append(appState.toastMessage()); });
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("eggs")})));
+    ASSERT_TRUE(waitUntil([&] { return store.editingContent().contains(QStringLiteral("eggs")); }));
+
+    const auto keptCopy = [&]() -> QString {
+        for (const QString& copy : conflictCopies(vault.path(), QStringLiteral("Place"))) {
+            if (fileBytes(vault.filePath(copy)).contains("milk\neggs"))
+                return vault.filePath(copy);
+        }
+        return {};
+    };
+    ASSERT_TRUE(waitUntil([&] { return !keptCopy().isEmpty(); })) << "the typed word lives only in memory";
+    const QString copy = keptCopy();
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(toasts.cbegin(), toasts.cend(), [&](const QString& toast) { return toast.contains(copy); });
+    })) << "no notice names " << copy.toStdString() << ": " << toasts.join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo(path).isDir()) << "the folder was written over";
+
+    QString dialog;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            dialog = box->text();
+            box->close();
+        }
+    });
+    poll.start(20);
+    // What the menu's Quit (Ctrl+Q) does, but for the end of the event loop,
+    // which would end every later test's loops as well.
+    QTimer::singleShot(0, &delegate, [&] { delegate.showQuitFailures(delegate.applicationWillTerminate()); });
+    ASSERT_TRUE(waitUntil([&] { return !dialog.isEmpty(); }, 30000)) << "no dialog at quit";
+    EXPECT_TRUE(dialog.contains(copy)) << dialog.toStdString();
+}
+
+// The folder of a sticky note's file refuses writes (read-only) while the
+// user types: the words are written at once to a copy in the application's
+// data folder, the note names that file where the user types, and the quit
+// dialog names it too.
+TEST_F(StickyNotesOnX11, TextTypedIntoARefusingFolderIsKeptInANamedCopy)
+{
+    QDir(vault.path()).mkpath(QStringLiteral("locked"));
+    const QString path = writeNote(QStringLiteral("locked/Shut.md"), "# Shut\n\nmilk\n");
+    ShadeWindowController& shade = make();
+    delegate.setShadeController(&shade);
+    StickyNoteWindowController* opened = openFocused(shade, path);
+    ASSERT_NE(opened, nullptr);
+    StickyNoteWindowController& note = *opened;
+    SaveTest::ReadOnlyFolder readOnly(vault.filePath(QStringLiteral("locked")));
+    ASSERT_TRUE(readOnly.applied()) << "this system cannot make a folder read-only";
+
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("eggs")})));
+    const QString dataFolder = AppPaths::applicationDataFolder();
+    const auto keptCopy = [&]() -> QString {
+        for (const QString& copy : conflictCopies(dataFolder, QStringLiteral("Shut"))) {
+            if (fileBytes(dataFolder + u'/' + copy).contains("milk\neggs"))
+                return dataFolder + u'/' + copy;
+        }
+        return {};
+    };
+    ASSERT_TRUE(waitUntil([&] { return !keptCopy().isEmpty(); })) << "the typed word lives only in memory";
+    const QString copy = keptCopy();
+    QLabel& status = note.contentView().statusLine();
+    EXPECT_TRUE(waitUntil([&] { return status.isVisible() && status.text().contains(copy); }))
+        << "the note does not name " << copy.toStdString() << ": " << status.text().toStdString();
+    EXPECT_EQ(fileBytes(path), "# Shut\n\nmilk\n");
+
+    QString dialog;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            dialog = box->text();
+            box->close();
+        }
+    });
+    poll.start(20);
+    // What the menu's Quit (Ctrl+Q) does, but for the end of the event loop,
+    // which would end every later test's loops as well.
+    QTimer::singleShot(0, &delegate, [&] { delegate.showQuitFailures(delegate.applicationWillTerminate()); });
+    ASSERT_TRUE(waitUntil([&] { return !dialog.isEmpty(); }, 30000)) << "no dialog at quit";
+    EXPECT_TRUE(dialog.contains(copy)) << dialog.toStdString();
+    readOnly.release();
+}
+
+// A sticky note alone on a note whose first line another program writes over
+// in place twenty times a second: each line typed reaches the file while that program goes
+// on, and no conflict is told though the two never touch the same line.
+TEST_F(StickyNotesOnX11, LinesTypedWhileAnotherProgramNeverStopsReachTheFile)
+{
+    const QString path = writeNote(QStringLiteral("Ticking.md"), "tick 0000\nmilk\n");
+    ShadeWindowController& shade = make();
+    StickyNoteWindowController* opened = openFocused(shade, path);
+    ASSERT_NE(opened, nullptr);
+    StickyNoteWindowController& note = *opened;
+
+    QProcess writer;
+    writer.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("i=0; while [ $i -lt 600 ]; do printf 'tick %04d' $i "
+                                 "| dd of=\"$1\" conv=notrunc status=none; i=$((i+1)); sleep 0.05; done"),
+                  QStringLiteral("writer"), path});
+    ASSERT_TRUE(writer.waitForStarted());
+    for (int line = 0; line < 3; ++line) {
+        const QString word = QStringLiteral("typed%1").arg(line);
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), word})));
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("Return")})));
+        EXPECT_TRUE(waitUntil([&] { return fileBytes(path).contains(word.toUtf8() + '\n'); }, 20000))
+            << word.toStdString() << " is not on disk: " << fileBytes(path).toStdString();
+        EXPECT_EQ(writer.state(), QProcess::Running) << "the other program stopped before the line was written";
+    }
+    writer.kill();
+    writer.waitForFinished();
+    EXPECT_FALSE(note.contentView().statusLine().text().contains(QStringLiteral("Changed on disk")))
+        << note.contentView().statusLine().text().toStdString();
 }
 
 // Another program writes 50 MB of text over the note, in place, while the

@@ -248,6 +248,67 @@ TEST_F(FileContentBindingHandOverTest, AConflictWhileTheStickyNoteTypesShowsTher
     EXPECT_EQ(readFile(copy), "sticky\neggs\n");
 }
 
+// The note in a sticky note and in a shade tab behind a page; the user types
+// in the sticky note, another program writes the file, and the user switches
+// the shade to the note's tab before either holder has looked at the file
+// again. The switch hands the document over without writing blind: the other
+// program's line and every typed word are kept, merged where they do not
+// meet, else the typed words in a conflict copy.
+TEST_F(FileContentBindingHandOverTest, SwitchingToTheTabRightAfterAnOutsideWriteLosesNoLine)
+{
+    struct Case {
+        const char* label;
+        QString typed;
+        QByteArray theirs;
+        QByteArray expected; // what the file holds; the typed line, if not in it, is in a copy
+    };
+    const QList<Case> cases{
+        {"apart", QStringLiteral("eggs\nsticky\n"), "sticky\nbread\n", "eggs\nsticky\nbread\n"},
+        {"both at the end", QStringLiteral("sticky\neggs\n"), "sticky\nbread\n", "sticky\nbread\n"},
+    };
+    const QUrl page = TabAddress::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes"));
+    for (const Case& test : cases) {
+        SaveTest::writeAsOtherProgram(stickyPath, "sticky\n");
+        store->tabs().openTab(stickyUrl);
+        store->tabs().openTab(page);
+        ASSERT_TRUE(binding->sharedDocument()->isManaged()) << test.label;
+
+        binding->sharedDocument()->setText(test.typed); // as the sticky note's editor hands its keys on
+        SaveTest::writeAsOtherProgram(stickyPath, test.theirs);
+        store->tabs().openTab(stickyUrl);
+        EXPECT_EQ(store->flushSave(), FlushResult::clean) << test.label;
+        EXPECT_EQ(binding->flushPendingSave(), std::nullopt) << test.label;
+
+        EXPECT_EQ(readFile(stickyPath), test.expected) << test.label;
+        QString everything = QString::fromUtf8(readFile(stickyPath));
+        const QDir folder = QFileInfo(stickyPath).dir();
+        for (const QString& copy : conflictCopies(folder.path(), QStringLiteral("Sticky")))
+            everything += QString::fromUtf8(readFile(folder.filePath(copy)));
+        EXPECT_TRUE(everything.contains(QStringLiteral("eggs"))) << test.label << ": the typed word is lost";
+        EXPECT_EQ(store->editingContent(), QString::fromUtf8(test.expected)) << test.label;
+        store->tabs().openTab(vault.url(QStringLiteral("a.md")));
+        for (const QString& copy : conflictCopies(folder.path(), QStringLiteral("Sticky")))
+            QFile::remove(folder.filePath(copy));
+    }
+}
+
+// The shade lets go of the note (its tab switched to another note) after
+// another program wrote the file and before the shade looked at it: the
+// sticky note judges the file against what the shade last read, so it takes
+// the other program's text instead of writing its own older one over it.
+TEST_F(FileContentBindingHandOverTest, AHandBackJudgesTheFileAgainstTheShadesBase)
+{
+    store->tabs().openTab(stickyUrl);
+    ASSERT_TRUE(binding->sharedDocument()->isManaged());
+    SaveTest::writeAsOtherProgram(stickyPath, "sticky\nbread\n");
+    store->tabs().openTab(vault.url(QStringLiteral("a.md")));
+    ASSERT_FALSE(binding->sharedDocument()->isManaged());
+
+    EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(readFile(stickyPath), "sticky\nbread\n") << "the hand-back wrote over the other program's line";
+    EXPECT_EQ(binding->text(), QStringLiteral("sticky\nbread\n"));
+}
+
 // The note in a shade tab and a sticky note; the user types in the sticky
 // note while the file cannot be written (a link out of the vault, a folder in
 // its place). The shade's session refuses the save, and the sticky note where

@@ -6,6 +6,8 @@
 #include "MirelNotesCore/Notes/SharedDocumentNotice.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
+#include "SteadyWriter.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
 #include "Support/TempVault.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <ostream>
 #include <functional>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -652,15 +655,17 @@ TEST_F(FileContentBindingTest, ALinkLeadingOutOfTheRootsIsNeverWrittenThrough)
     ASSERT_TRUE(QFile::link(outside.path(QStringLiteral("target.md")), path));
     auto binding = bind(1h, nullptr, {vault.root()});
     ASSERT_EQ(binding->text(), QStringLiteral("theirs\n"));
+    QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
     edit(*binding, QStringLiteral("mine\n"));
     const std::optional<QString> unsaved = binding->flushPendingSave();
     ASSERT_TRUE(unsaved.has_value());
     EXPECT_TRUE(unsaved->contains(QStringLiteral("outside the vault"))) << unsaved->toStdString();
     EXPECT_EQ(binding->saveState(), SaveState::failed);
     EXPECT_EQ(readFile(outside.path(QStringLiteral("target.md"))), "theirs\n");
+    ASSERT_EQ(kept.count(), 1) << "the words are kept only once the note closes";
+    EXPECT_TRUE(unsaved->contains(kept.first().at(0).toString())) << unsaved->toStdString();
 
-    QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
-    binding.reset();
+    binding.reset(); // the words already kept are not copied again
     EXPECT_EQ(readFile(outside.path(QStringLiteral("target.md"))), "theirs\n");
     ASSERT_EQ(kept.count(), 1);
     const QString copy = kept.first().at(0).toString();
@@ -767,6 +772,78 @@ TEST_F(FileContentBindingTest, AReleaseDuringAWriteOnASharedQueueWaitsForIt)
     EXPECT_EQ(disk(), "posted\n");
     EXPECT_EQ(other->flushPendingSave(), std::nullopt);
     EXPECT_EQ(readFile(vault.path(QStringLiteral("Other.md"))), "other note\n");
+}
+
+// A save that fails is tried again on a timer, as the shade's saves are: the
+// words reach the file once the folder takes them, with no further key or
+// flush. Meanwhile they are kept at once in a copy in the data folder (the
+// note's own folder refuses them), and the binding names it.
+TEST_F(FileContentBindingTest, AFailedSaveIsKeptInACopyAndRetriedOnATimer)
+{
+    vault.folder(QStringLiteral("locked"));
+    path = vault.path(QStringLiteral("locked/Sticky.md"));
+    url = fileUrl(path);
+    SaveTest::writeAsOtherProgram(path, "start\n");
+    auto binding = bind(0ms, nullptr, {vault.root()});
+    SaveTest::ReadOnlyFolder readOnly(vault.path(QStringLiteral("locked")));
+    if (!readOnly.applied())
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+    QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
+
+    edit(*binding, QStringLiteral("start\nkept\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->saveState() == SaveState::failed; }));
+    ASSERT_EQ(kept.size(), 1) << "the words live only in memory";
+    const QString copy = kept.first().at(0).toString();
+    EXPECT_EQ(QFileInfo(copy).path(), AppPaths::applicationDataFolder()) << copy.toStdString();
+    EXPECT_EQ(readFile(copy), "start\nkept\n");
+    EXPECT_EQ(disk(), "start\n");
+
+    readOnly.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return disk() == "start\nkept\n"; }, 10'000))
+        << "the failed save was not tried again without a key";
+    EXPECT_EQ(binding->saveState(), SaveState::saved);
+}
+
+// A flush that meets another program's write caught half way (the file
+// emptied, its new text not yet written) waits for the file to settle before
+// it decides, as the shade's flush does: the two changes merge, instead of
+// the empty file replacing the words as a conflict.
+TEST_F(FileContentBindingTest, AFlushWaitsForAFileBeingWrittenToSettle)
+{
+    auto binding = open(base.toUtf8(), 1h);
+    edit(*binding, oursFirst);
+    NotesTest::writeFile(path, QByteArray());
+    std::thread writer([this] {
+        std::this_thread::sleep_for(400ms);
+        NotesTest::writeFile(path, theirsLast.toUtf8());
+    });
+    const std::optional<QString> unsaved = binding->flushPendingSave();
+    writer.join();
+    EXPECT_EQ(unsaved, std::nullopt) << unsaved.value_or(QString()).toStdString();
+    EXPECT_EQ(disk(), bothMerged.toUtf8());
+    EXPECT_EQ(binding->text(), bothMerged);
+}
+
+// A sticky note alone on a note that another program rewrites in place
+// twenty times a second: each line typed reaches the file while the other
+// program goes on, merged with its line.
+TEST_F(FileContentBindingTest, UnderAWriterThatNeverStopsTypedLinesAreMergedAndWritten)
+{
+    SaveTest::writeAsOtherProgram(path, "tick 0000\nmilk\n");
+    auto binding = bind(FileContentBinding::defaultSaveDelay);
+    SteadyWriter writer(path);
+    writer.start();
+    QString typed = QStringLiteral("milk\n");
+    for (int line = 0; line < 3; ++line) {
+        const QString word = QStringLiteral("typed%1\n").arg(line);
+        edit(*binding, binding->text() + word);
+        typed += word;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return disk().endsWith(typed.toUtf8()); }, 10'000))
+            << word.trimmed().toStdString() << " is not on disk: " << disk().toStdString();
+        EXPECT_TRUE(writer.isRunning());
+        EXPECT_TRUE(binding->text().endsWith(typed)) << binding->text().toStdString();
+    }
+    writer.stop();
 }
 
 } // namespace

@@ -6,16 +6,22 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
+#include "SteadyWriter.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -721,16 +727,20 @@ TEST_F(NoteEditingSessionTest, SwitchingNotesDuringASaveKeepsEachFilesOwnText)
 
 // A note left without a flush still reports a save that stood back for
 // another program's text: the note's unsaved words are not dropped unseen.
-TEST_F(NoteEditingSessionTest, ASaveHeldBackForANoteNoLongerOpenIsReported)
+// Another program changed the note while its save waited, and the user opens
+// another note: the waiting save is written first, as a flush, so it meets
+// the other program's text before the note changes hands. The file keeps the
+// other program's text and the user's words are kept beside it.
+TEST_F(NoteEditingSessionTest, ASaveHeldBackAsTheNoteIsLeftKeepsBothSides)
 {
     open("a");
     session->updateContent(QStringLiteral("a, newest"));
     SaveTest::writeAsOtherProgram(path, "theirs");
     open("b", QStringLiteral("B.md"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return session->fileErrorNotice().has_value(); }));
-    EXPECT_EQ(session->fileErrorNotice(),
-              QStringLiteral("Could not save Plan.md — another program changed it meanwhile"));
     EXPECT_EQ(disk(), "theirs");
+    const QStringList copies = QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << "the words typed last are kept nowhere";
+    EXPECT_EQ(readFile(vault.path(copies.first())), "a, newest");
     EXPECT_EQ(session->editingContent(), QStringLiteral("b"));
 }
 
@@ -940,6 +950,88 @@ TEST_F(NoteEditingSessionTest, AnEmptiedFileIsNeverTakenSilently)
     ASSERT_TRUE(QTest::qWaitFor([this] { return session->mergeConflict().has_value(); }, 10'000));
     EXPECT_EQ(session->mergeConflict()->theirs, QString());
     EXPECT_EQ(session->editingContent(), base);
+}
+
+// A text that cannot reach its file is on disk elsewhere at once, and the
+// notice names that file: beside the note where a folder took the note's
+// place, in the data folder where the note's folder refuses writes. Later
+// words follow into the same copy while the saves keep failing.
+TEST_F(NoteEditingSessionTest, AFailedSaveKeepsTheTextInANamedCopyAtOnce)
+{
+    struct Case {
+        const char* label;
+        std::function<std::function<void()>(const QString& note)> breakIt; // returns the mend
+        bool inDataFolder;
+    };
+    const QList<Case> cases{
+        {"a folder in the note's place",
+         [](const QString& note) -> std::function<void()> {
+             EXPECT_TRUE(QFile::remove(note));
+             EXPECT_TRUE(QDir().mkpath(note));
+             return [] {};
+         },
+         false},
+        {"a folder that refuses writes",
+         [this](const QString&) -> std::function<void()> {
+             auto readOnly = std::make_shared<SaveTest::ReadOnlyFolder>(vault.root());
+             if (!readOnly->applied())
+                 return {};
+             return [readOnly] { readOnly->release(); };
+         },
+         true},
+    };
+    for (const Case& test : cases) {
+        use(0ms);
+        open("old\n");
+        const std::function<void()> mend = test.breakIt(path);
+        if (!mend) {
+            ADD_FAILURE() << test.label << ": this system cannot make a folder read-only";
+            continue;
+        }
+        session->updateContent(QStringLiteral("old\nfirst words\n"));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return session->unsavedTextKeptIn().has_value(); })) << test.label;
+        const QString kept = *session->unsavedTextKeptIn();
+        EXPECT_EQ(QFileInfo(kept).path(), test.inDataFolder ? AppPaths::applicationDataFolder() : vault.root())
+            << test.label << ": " << kept.toStdString();
+        EXPECT_EQ(readFile(kept), "old\nfirst words\n") << test.label;
+        ASSERT_TRUE(session->fileErrorNotice().has_value());
+        EXPECT_TRUE(session->fileErrorNotice()->contains(kept)) << session->fileErrorNotice()->toStdString();
+
+        session->updateContent(QStringLiteral("old\nfirst words\nmore words\n"));
+        EXPECT_EQ(session->flushSave(), FlushResult::failed);
+        EXPECT_EQ(session->unsavedTextKeptIn(), kept) << test.label;
+        EXPECT_EQ(readFile(kept), "old\nfirst words\nmore words\n") << test.label;
+        mend();
+        session.reset();
+        QDir(vault.root()).removeRecursively();
+        QDir().mkpath(vault.root());
+    }
+}
+
+// Another program rewrites the note's first line in place twenty times a
+// second; lines typed at its end reach the file while it goes on, merged
+// with its line, and no conflict is raised though nothing overlaps.
+TEST_F(NoteEditingSessionTest, UnderAWriterThatNeverStopsTypedLinesAreMergedAndWritten)
+{
+    use(NoteEditingSession::defaultSaveDelay);
+    open("tick 0000\nmilk\n");
+    const qsizetype conflictsBefore = logCount(QStringLiteral("Merge conflict: "));
+    SteadyWriter writer(path);
+    writer.start();
+    QString typed = QStringLiteral("milk\n");
+    for (int line = 0; line < 3; ++line) {
+        const QString word = QStringLiteral("typed%1\n").arg(line);
+        const QString text = session->editingContent();
+        session->updateContent(text + word);
+        typed += word;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(path).endsWith(typed.toUtf8()); }, 10'000))
+            << word.trimmed().toStdString() << " is not on disk: " << readFile(path).toStdString();
+        EXPECT_TRUE(writer.isRunning());
+        EXPECT_FALSE(session->mergeConflict().has_value());
+        EXPECT_TRUE(session->editingContent().endsWith(typed)) << session->editingContent().toStdString();
+    }
+    writer.stop();
+    EXPECT_EQ(logCount(QStringLiteral("Merge conflict: ")), conflictsBefore);
 }
 
 } // namespace

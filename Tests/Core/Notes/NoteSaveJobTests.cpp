@@ -5,10 +5,12 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
+#include "SteadyWriter.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -210,6 +212,64 @@ TEST_F(NoteSaveJobTest, DebouncedSavesFeedTheHistoriesWithTheFileText)
     EXPECT_EQ(revisions.content(taken.first(), path, vault.root()), QStringLiteral("one\r\ntwo\r\n"));
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Saved: ")), QStringList{QStringLiteral("Saved: Plan.md")});
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("FlushSave: ")), QStringList{QStringLiteral("FlushSave: Plan.md")});
+}
+
+} // namespace
+
+namespace {
+
+// With the holder's base, another program's text is merged three ways and the
+// merge written when the two changes do not meet; otherwise nothing is
+// written and the holder decides, as it decides any outside change.
+TEST_F(NoteSaveJobTest, AnOutsideTextIsMergedAgainstTheBaseOrStoodBackFrom)
+{
+    const QString baseText = QStringLiteral("one\ntwo\nthree\n");
+    struct Case {
+        const char* label;
+        QByteArray onDisk;
+        QString ours;
+        std::optional<QString> merged; // none: the save stands back
+    };
+    const QList<Case> cases{
+        {"apart", "one\ntwo\nTHREE\n", QStringLiteral("ONE\ntwo\nthree\n"), QStringLiteral("ONE\ntwo\nTHREE\n")},
+        {"the same line", "one\nTWO\nthree\n", QStringLiteral("one\n2\nthree\n"), std::nullopt},
+        {"emptied", "", QStringLiteral("ONE\ntwo\nthree\n"), std::nullopt},
+    };
+    for (const Case& test : cases) {
+        put(test.onDisk);
+        NoteSaveRequest merging = request(test.ours, {baseText});
+        merging.base = baseText;
+        const NoteSaveOutcome outcome = NoteSaveJob::run(merging);
+        if (test.merged) {
+            EXPECT_EQ(outcome.status, Status::written) << test.label;
+            EXPECT_EQ(outcome.merged, test.merged) << test.label;
+            EXPECT_EQ(readFile(path), test.merged->toUtf8()) << test.label;
+        } else {
+            EXPECT_EQ(outcome.status, Status::changedOnDisk) << test.label;
+            EXPECT_EQ(readFile(path), test.onDisk) << test.label;
+        }
+    }
+}
+
+// A file rewritten in place twenty times a second never settles: the save
+// still merges the newest text after a short wait and writes it, keeping
+// both the other program's line and the request's.
+TEST_F(NoteSaveJobTest, AFileThatNeverSettlesIsMergedAndWritten)
+{
+    const QString baseText = QStringLiteral("tick 0000\nmilk\n");
+    put(baseText.toUtf8());
+    SteadyWriter writer(path);
+    writer.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.writes() > 2; }));
+    NoteSaveRequest merging = request(baseText + QStringLiteral("eggs\n"), {baseText});
+    merging.base = baseText;
+    const NoteSaveOutcome outcome = NoteSaveJob::run(merging);
+    writer.stop();
+    ASSERT_EQ(outcome.status, Status::written) << outcome.reason.toStdString();
+    ASSERT_TRUE(outcome.merged.has_value());
+    EXPECT_TRUE(outcome.merged->startsWith(QStringLiteral("tick "))) << outcome.merged->toStdString();
+    EXPECT_TRUE(outcome.merged->endsWith(QStringLiteral("\nmilk\neggs\n"))) << outcome.merged->toStdString();
+    EXPECT_TRUE(readFile(path).endsWith("\nmilk\neggs\n"));
 }
 
 } // namespace

@@ -57,9 +57,9 @@ TEST(SharedDocument, SavedTextsAreThoseInFlightAndTheLastWritten)
     document.savePosted(QStringLiteral("a"));
     document.savePosted(QStringLiteral("b"));
     EXPECT_EQ(document.savedTexts(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-    document.saveEnded(QStringLiteral("a"), true);
+    document.saveEnded(QStringLiteral("a"), QStringLiteral("a"));
     EXPECT_EQ(document.savedTexts(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
-    document.saveEnded(QStringLiteral("b"), false);
+    document.saveEnded(QStringLiteral("b"), std::nullopt);
     EXPECT_EQ(document.savedTexts(), QStringList{QStringLiteral("a")});
 }
 
