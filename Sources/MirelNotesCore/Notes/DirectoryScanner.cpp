@@ -61,6 +61,15 @@ QList<FileNode> DirectoryScanner::relist(const FolderWalker::Folder& folder, con
     return scanFolder(folder, QDateTime::currentDateTimeUtc(), nullptr, keep);
 }
 
+QList<FileNode> DirectoryScanner::rearrange(const QString& folderPath, const QList<FileNode>& nodes) const
+{
+    QList<FileNode> folders;
+    QList<FileNode> files;
+    for (const FileNode& node : nodes)
+        (node.isDirectory ? folders : files).append(node);
+    return m_order.arrange(folderPath, std::move(folders), std::move(files));
+}
+
 QList<FileNode> DirectoryScanner::scanFolder(const FolderWalker::Folder& folder, const QDateTime& scanTime,
                                              QHash<QString, QUrl>* images, const Keep& keep) const
 {

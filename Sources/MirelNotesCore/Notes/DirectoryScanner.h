@@ -46,6 +46,9 @@ public:
     // that a folder `keep` accepts comes without its entries: a folder whose
     // content did not change is not walked again.
     QList<FileNode> relist(const FolderWalker::Folder& folder, const Keep& keep) const;
+    // A folder's entries put in display order again, without reading the
+    // disk: some of its files changed their dates. `folderPath` is cleaned.
+    QList<FileNode> rearrange(const QString& folderPath, const QList<FileNode>& nodes) const;
 
     // Every node that is not a folder, depth first in tree order.
     static QList<FileNode> allFiles(const QList<FileNode>& nodes);

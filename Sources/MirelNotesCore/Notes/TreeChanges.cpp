@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <sys/stat.h>
 
@@ -74,13 +75,59 @@ const QList<FileNode>* childrenAt(const QList<FileNode>& nodes, const QString& r
     return folder ? &folder->children : nullptr;
 }
 
+QDateTime modificationDate(const struct stat& status)
+{
+    return fileDate(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000);
+}
+
 // As the folder's parent lists it: the date of the folder a link leads to.
 std::optional<QDateTime> folderDate(const QString& path)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return fileDate(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000);
+    return modificationDate(status);
+}
+
+// The date of a file the folder's nodes already show that is still a file of
+// its own there (a link to one counts as the file it leads to, as a walk
+// lists it): written in place or replaced under the same name by a save.
+// None for anything else, which needs the folder listed again.
+std::optional<QDateTime> dateOfKnownFile(const QList<FileNode>& current, const QString& rootPath,
+                                         const QString& path)
+{
+    const QList<FileNode>* known = childrenAt(current, rootPath, parentOf(path));
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!known || std::none_of(known->cbegin(), known->cend(),
+                               [&url](const FileNode& node) { return !node.isDirectory && node.url == url; }))
+        return std::nullopt;
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return modificationDate(status);
+}
+
+// The folder's known entries with the rewritten files' new dates, put in
+// display order again (when a date changed): nothing else in it changed, so
+// it is not listed again, a listing of a folder of 20,000 notes costing far
+// more. Its folders keep the entries the nodes have, and it takes its own
+// date, which a save's rename changed.
+TreeChanges::Folder withFilesRewritten(const QList<FileNode>& known, const QHash<QUrl, QDateTime>& dates,
+                                       const QString& folder, const QString& rootPath,
+                                       const DirectoryScanner& scanner)
+{
+    QList<FileNode> children = known;
+    QSet<QUrl> kept;
+    for (FileNode& child : children) {
+        if (child.isDirectory) {
+            child.children.clear();
+            kept.insert(child.url);
+        } else if (const auto date = dates.constFind(child.url); date != dates.cend()) {
+            child.modifiedAt = *date;
+        }
+    }
+    return {folder, dates.isEmpty() ? std::move(children) : scanner.rearrange(folder, children), std::move(kept),
+            folder == rootPath ? std::nullopt : folderDate(folder)};
 }
 
 void collectImages(const QList<FileNode>& nodes, const QSet<QUrl>& skipped, QList<FileNode>& images)
@@ -116,17 +163,29 @@ std::optional<TreeChanges> TreeChanges::read(const QString& rootPath, const QStr
     const QString root = QDir::cleanPath(rootPath);
     QSet<QString> toList;
     QSet<QString> arrived; // made or moved in: walked whole with their parent's listing
+    QHash<QString, QHash<QUrl, QDateTime>> rewritten; // by folder: known files written again
     for (const QString& changed : changedPaths) {
         const QString path = QDir::cleanPath(changed);
         if (path == root)
             return std::nullopt;
         if (!path.startsWith(root + u'/') || !liesInVisibleFolder(path.sliced(root.size() + 1)))
             continue;
-        toList.insert(parentOf(path));
-        if (isRealFolder(path))
+        const QString folder = parentOf(path);
+        if (isRealFolder(path)) {
             arrived.insert(path);
+            toList.insert(folder);
+        } else if (path.sliced(folder.size() + 1).startsWith(u'.')) {
+            rewritten[folder]; // a save's hidden stage: never shown, but its folder's date moved
+        } else if (const std::optional<QDateTime> date = dateOfKnownFile(current, root, path)) {
+            rewritten[folder].insert(QUrl::fromLocalFile(path), *date);
+        } else {
+            toList.insert(folder);
+        }
     }
-    QStringList folders(toList.cbegin(), toList.cend());
+    QSet<QString> touched = toList;
+    for (auto it = rewritten.cbegin(); it != rewritten.cend(); ++it)
+        touched.insert(it.key());
+    QStringList folders(touched.cbegin(), touched.cend());
     // Shallowest first, so a folder's date set by its own listing is not
     // overwritten by its parent's.
     std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
@@ -139,6 +198,10 @@ std::optional<TreeChanges> TreeChanges::read(const QString& rootPath, const QStr
         const QList<FileNode>* known = childrenAt(current, root, folder);
         if (!known)
             return std::nullopt;
+        if (!toList.contains(folder)) {
+            changes.folders.append(withFilesRewritten(*known, rewritten.value(folder), folder, root, scanner));
+            continue;
+        }
         const std::optional<FolderWalker::Folder> opened = FolderWalker::openBelow(root, folder);
         if (!opened) {
             if (folder == root)

@@ -3,6 +3,8 @@
 #include "MirelNotesCore/Notes/FolderWalker.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
+#include "MirelNotesCore/Platform/AtomicFile.h"
+#include "MirelNotesCore/Platform/StagedFile.h"
 
 #include "HeldPool.h"
 #include "NotesTestSupport.h"
@@ -15,6 +17,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
 
 #include <sys/inotify.h>
 
@@ -120,7 +123,17 @@ TEST_F(NoteStoreOutsideChangeTest, OneChangeListsOnlyItsFoldersAndEndsAsAFullWal
     };
     const QList<Row> rows{
         {"a note made", "printf '# New\\n' > f03/new.md", false, 1, 1},
-        {"a note changed", "printf 'more\\n' >> f03/n7.md", false, 1, 1},
+        // A known file written again takes its new date without its folder
+        // listed again, whether written in place or replaced by a save through
+        // a hidden stage beside it; anything more in the folder lists it.
+        {"a note changed", "printf 'more\\n' >> f03/n7.md", false, 0, 0},
+        {"a note replaced by a save",
+         "printf 'saved\\n' > f03/.n6.md.mirel-save-Ab12Cd && mv f03/.n6.md.mirel-save-Ab12Cd f03/n6.md", false, 0, 0},
+        {"notes changed in two folders", "printf a >> f09/n1.md && printf b >> f09/n2.md && printf c >> f13/n3.md",
+         false, 0, 0},
+        {"a note changed as another is made beside it", "printf a >> f09/n4.md && printf b > f09/made.md", false, 1, 1},
+        {"a note renamed over another", "mv f09/n5.md f09/n6.md", false, 1, 1},
+        {"a note replaced by a folder", "rm f09/n7.md && mkdir f09/n7.md", false, 1, 2},
         {"a note removed", "rm f04/n8.md", false, 1, 1},
         {"a note renamed in its folder", "mv f05/n9.md f05/renamed.md", false, 1, 1},
         {"a note moved to another folder", "mv f06/n10.md f07/moved.md", false, 2, 2},
@@ -145,6 +158,51 @@ TEST_F(NoteStoreOutsideChangeTest, OneChangeListsOnlyItsFoldersAndEndsAsAFullWal
             EXPECT_TRUE(QTest::qWaitFor([this] { return matchesFullWalks(); }, changeWaitMs))
                 << "the trees differ from walks of the whole trees";
         }
+    }
+}
+
+// The application's own saves of notes in a folder of 5,000 (another window,
+// or a plug-in's page, writing one note again and again) take the new dates
+// in without listing the folder; a note made beside them still lists it.
+TEST_F(NoteStoreOutsideChangeTest, SavesOfKnownNotesInABigFolderListNothing)
+{
+    runElsewhere(vault.root(), QStringLiteral("mkdir big && cd big && seq 1 5000 | sed 's/$/.md/' | xargs touch"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return matchesFullWalks(); }, changeWaitMs)) << "the folder was not taken in";
+    MirelTest::settle({.waitForWorkers = true});
+    const QString note = vault.path(QStringLiteral("big/17.md"));
+    struct Row {
+        const char* name;
+        std::function<void()> write;
+        qint64 listings;
+    };
+    const QList<Row> rows{
+        {"written in place",
+         [&note] {
+             QFile file(note);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             ASSERT_EQ(file.write("more\n"), 5);
+         },
+         0},
+        {"saved through a staged file", [&note] { ASSERT_FALSE(AtomicFile::write(note, "saved\n")); }, 0},
+        {"saved by exchange with a staged file",
+         [&note] {
+             StagedFile staged(note);
+             ASSERT_FALSE(staged.write("exchanged\n"));
+             ASSERT_EQ(staged.exchangeWithTarget().status, StagedFile::MoveStatus::moved);
+         },
+         0},
+        {"a note made beside it",
+         [this] { ASSERT_FALSE(AtomicFile::createNew(vault.path(QStringLiteral("big/made.md")), "new\n")); }, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QSignalSpy published(store.get(), &NoteStore::treeChanged);
+        const qint64 before = FolderWalker::listingCount();
+        row.write();
+        ASSERT_TRUE(published.wait(changeWaitMs)) << "the change was not taken in";
+        EXPECT_EQ(FolderWalker::listingCount() - before, row.listings);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return matchesFullWalks(); }, changeWaitMs))
+            << "the trees differ from walks of the whole trees";
     }
 }
 
