@@ -7,6 +7,7 @@
 //   store's section of that tree lists it (the delay that folds bursts, the
 //   walk of the tree and the hand-over included).
 #include "BenchApplication.h"
+#include "ProcessCpuTime.h"
 #include "BenchNoteStore.h"
 
 #include "MirelNotesCore/Notes/FileTreeWatcher.h"
@@ -41,13 +42,6 @@ constexpr int giveUpMs = 20000;
 int areaOf(int topic)
 {
     return topic / 10;
-}
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 struct Setup {

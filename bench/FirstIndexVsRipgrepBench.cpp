@@ -9,6 +9,7 @@
 // holds for the bodies against the vault's, and the resident memory with the
 // index held.
 #include "BenchNoteVault.h"
+#include "ProcessCpuTime.h"
 #include "PeerProcess.h"
 
 #include "MirelNotesCore/Database/MarkdownFileIndexer.h"
@@ -25,13 +26,6 @@
 #include <ctime>
 
 namespace {
-
-double processCpuSeconds()
-{
-    timespec time{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
-}
 
 // Resident memory in MB, from the kernel's own count.
 double residentMb()

@@ -10,6 +10,7 @@
 // gives per change the process's CPU seconds ("cpu_s") and the folders
 // listed ("listed").
 #include "BenchApplication.h"
+#include "ProcessCpuTime.h"
 #include "BenchNoteStore.h"
 #include "BenchSettings.h"
 
@@ -41,13 +42,6 @@ using namespace std::chrono_literals;
 
 constexpr int noteCount = 20'001;
 constexpr int giveUpMs = 60'000;
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 struct Setup {
     QTemporaryDir vault;

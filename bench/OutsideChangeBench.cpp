@@ -10,6 +10,7 @@
 // ("cpu_s"), when each reader had the note ("tree_s", "database_s") and the
 // folders listed ("listed"), so the figures hold on a busy machine.
 #include "BenchApplication.h"
+#include "ProcessCpuTime.h"
 #include "BenchNoteStore.h"
 #include "BenchSettings.h"
 
@@ -46,13 +47,6 @@ constexpr int giveUpMs = 120'000;
 int areaOf(int topic)
 {
     return topic / 50;
-}
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 QByteArray lostEventsRecord()

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <ctime>
+
 #include <unistd.h>
 
 // The processor time a process has used so far, in milliseconds.
@@ -20,4 +22,12 @@ inline qint64 cpuMs(qint64 pid)
     if (fields.size() < 13)
         return 0;
     return (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// The processor time this process has used so far, in seconds.
+inline double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
