@@ -163,35 +163,62 @@ void PluginWebPage::weighWindow(const QUrl& url)
 
 void PluginWebPage::weighLink(const QUrl& url)
 {
+    if (m_armedAhead && *m_armedAhead == url && !m_armedAheadDeadline.hasExpired()) {
+        m_armedAhead.reset();
+        m_links.open(url);
+        return;
+    }
     if (m_gestureDeadline.hasExpired() || m_waitingLinks.size() >= maxWaitingLinks) {
         refuseLink(url);
         return;
     }
     m_waitingLinks.append(url);
-    if (m_waitingLinks.size() > 1)
-        return; // the page is being asked already
+    if (m_waitingLinks.size() == 1)
+        askForArmedLink();
+    // Otherwise the page is being asked already.
+}
+
+void PluginWebPage::askForArmedLink()
+{
+    const qsizetype asked = m_waitingLinks.size();
     // The page gave the link its address before it asked for it, so what its
     // world kept of the gesture is there when this arrives.
     runJavaScript(PluginLinkGestureScripts::takeArmedLinkScript(userGestureLifetimeMs),
                   QWebEngineScript::ApplicationWorld,
-                  [this, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
+                  [this, asked, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
                       if (!alive.expired())
-                          decideWaitingLinks(href.toString());
+                          decideWaitingLinks(href.toString(), asked);
                   });
 }
 
-void PluginWebPage::decideWaitingLinks(const QString& armed)
+// The links followed before the question went out are decided by its answer.
+// The user's quick second click (after a first that only made the page follow
+// something) can race the question either way: the page may see the click
+// after the question, and the answer says nothing of it, so a link followed
+// since is asked about again; or before it, and the answer names a link the
+// engine has not followed yet, which then opens when it comes.
+void PluginWebPage::decideWaitingLinks(const QString& armed, qsizetype asked)
 {
     std::optional<QUrl> armedLink;
     if (!armed.isEmpty())
         armedLink = QUrl(armed);
+    const bool aimedAmongThem = armedLink && m_waitingLinks.contains(*armedLink);
+    if (armedLink && !aimedAmongThem) {
+        m_armedAhead = armedLink;
+        m_armedAheadDeadline = QDeadlineTimer(userGestureLifetimeMs);
+    }
+    const qsizetype decidedCount = aimedAmongThem ? m_waitingLinks.size() : std::min(asked, m_waitingLinks.size());
+    const QList<QUrl> decided = m_waitingLinks.first(decidedCount);
+    m_waitingLinks.remove(0, decidedCount);
     std::optional<QUrl> aimed;
-    for (const QUrl& url : std::exchange(m_waitingLinks, {})) {
+    for (const QUrl& url : decided) {
         if (!aimed && armedLink == url)
             aimed = url;
         else
             refuseLink(url);
     }
+    if (!m_waitingLinks.isEmpty())
+        askForArmedLink();
     // Last: a link that asks first holds a modal question, through which the
     // page may go away.
     if (aimed)

@@ -12,6 +12,7 @@
 #include <QWebEnginePage>
 
 #include <memory>
+#include <optional>
 
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
@@ -90,8 +91,11 @@ private:
     void weighWindow(const QUrl& url);
     // The link of the context menu the user chose "Open link" in.
     void weighContextLink();
-    // `armed` is the address the page's gesture script kept, or "".
-    void decideWaitingLinks(const QString& armed);
+    // Asks the page which link the user's latest press was on, for the links waiting.
+    void askForArmedLink();
+    // `armed` is the address the page's gesture script kept, or ""; `asked`
+    // the number of links that waited when the question went out.
+    void decideWaitingLinks(const QString& armed, qsizetype asked);
     void refuseLink(const QUrl& url);
     void noteDialog();
     void logDialogs();
@@ -101,6 +105,9 @@ private:
     QUrl m_url;
     QDeadlineTimer m_gestureDeadline{0}; // from the user's latest click or key
     QList<QUrl> m_waitingLinks;          // asked about, in the order followed
+    // The link the user aimed at, told by the page before the engine followed it.
+    std::optional<QUrl> m_armedAhead;
+    QDeadlineTimer m_armedAheadDeadline;
     QList<QUrl> m_weighedLoads;          // main-frame addresses weighed, oldest first
     PluginRefusalLog m_refusals;
     QElapsedTimer m_dialogLogged;        // since the last log line of dialogs
