@@ -208,6 +208,7 @@ private:
     bool handleShellKey(QKeyEvent& event);
     bool insertBacktickRule();
     void widenThroughHiddenMarkers();
+    void placeTypingInTable();
     void throughBase(const std::function<void()>& baseHandling, bool typing);
     void announce(TextEditRecord change, bool recordUndo);
     // Every change's handling; a view that never changes its text opts out.

@@ -12,6 +12,7 @@
 #include "MirelNotesCore/Editing/BacktickPairing.h"
 #include "MirelNotesCore/Editing/HiddenMarkers.h"
 #include "MirelNotesCore/Editing/LineContinuation.h"
+#include "MirelNotesCore/Editing/TableCommands.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -44,6 +45,11 @@ bool isTypingKey(const QKeyEvent& event)
     if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete)
         return true;
     return !event.text().isEmpty() && event.text().at(0).isPrint();
+}
+
+bool typesCharacter(const QKeyEvent& event)
+{
+    return isTypingKey(event) && event.key() != Qt::Key_Backspace && event.key() != Qt::Key_Delete;
 }
 
 bool isReturnKey(const QKeyEvent& event)
@@ -82,6 +88,8 @@ void EditorTextView::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+    if (typesCharacter(*event))
+        placeTypingInTable();
     if (handleShellKey(*event)) {
         event->accept();
     } else {
@@ -127,6 +135,17 @@ bool EditorTextView::insertBacktickRule()
     return true;
 }
 
+// A character typed after a full row's closing pipe goes into its last cell
+// rather than into a column the header lacks.
+void EditorTextView::placeTypingInTable()
+{
+    if (m_options.readOnly || !selection().isEmpty())
+        return;
+    if (const std::optional<qsizetype> place =
+            TableEditing::typingPlaceInTable(text(), selection().position, tableFullRange()))
+        setSelection(TextSelection::caret(*place));
+}
+
 void EditorTextView::widenThroughHiddenMarkers()
 {
     if (const std::optional<TextSelection> wider =
@@ -139,6 +158,8 @@ void EditorTextView::widenThroughHiddenMarkers()
 void EditorTextView::inputMethodEvent(QInputMethodEvent* event)
 {
     const bool commits = !event->commitString().isEmpty();
+    if (commits && event->preeditString().isEmpty() && event->replacementLength() == 0)
+        placeTypingInTable();
     if (!m_options.readOnly && event->commitString() == backtick && event->preeditString().isEmpty()
         && event->replacementLength() == 0 && insertBacktickRule())
         event->accept();

@@ -63,6 +63,52 @@ QStringView lineContent(const QString& text, const TableLine& line)
     return QStringView(text).sliced(line.start, line.contentEnd - line.start);
 }
 
+bool isBlank(QStringView piece)
+{
+    return piece.trimmed().isEmpty();
+}
+
+// The cells of the extent's first row with text: the columns the table has.
+qsizetype headerCellCount(const QString& text, TextRange extent)
+{
+    for (const TableLine& line : linesIn(text, extent)) {
+        if (!isBlank(lineContent(text, line)))
+            return cells(lineContent(text, line)).size();
+    }
+    return 0;
+}
+
+// Whether only blanks stand between the row's closing pipe and `at`, and
+// from there to the row's end. An escaped pipe closes nothing.
+bool isAfterClosingPipe(QStringView row, qsizetype at)
+{
+    if (at > row.size() || !isBlank(row.sliced(at)))
+        return false;
+    qsizetype pipe = at - 1;
+    while (pipe >= 0 && (row[pipe] == u' ' || row[pipe] == u'\t'))
+        --pipe;
+    return pipe >= 0 && row[pipe] == u'|' && (pipe == 0 || row[pipe - 1] != u'\\');
+}
+
+// Whether only blanks stand before `at` and between it and the row's opening pipe.
+bool isBeforeOpeningPipe(QStringView row, qsizetype at)
+{
+    if (at > row.size() || !isBlank(row.first(at)))
+        return false;
+    const QStringView rest = row.sliced(at).trimmed();
+    return rest.startsWith(u'|');
+}
+
+// Where typing joins a cell (a range from cellRanges of the row starting at
+// rowStart): its text's start or end; one space after its pipe when empty.
+qsizetype placeInCell(const QString& text, qsizetype rowStart, TextRange cell, bool atEnd)
+{
+    if (!cell.isEmpty())
+        return rowStart + (atEnd ? cell.end : cell.start);
+    const qsizetype opening = QStringView(text).sliced(rowStart, cell.start).lastIndexOf(u'|');
+    return opening < 0 ? rowStart + cell.start : emptyCellStop(text, rowStart + opening);
+}
+
 // The positions of pipe n and pipe n + 1 of a line (counted from 0), where present.
 std::pair<std::optional<qsizetype>, std::optional<qsizetype>> pipePair(const QString& text, const TableLine& line,
                                                                        qsizetype n)
@@ -166,6 +212,24 @@ std::optional<EditStep> tablePrevCell(const QString& text, qsizetype caret)
     while (target < start && text[target] == u' ')
         ++target;
     return caretStep(text, target);
+}
+
+std::optional<qsizetype> typingPlaceInTable(const QString& text, qsizetype caret, std::optional<TextRange> extent)
+{
+    if (!extent || caret < 0 || caret > text.size())
+        return std::nullopt;
+    const TableLine line = lineAt(text, caret);
+    if (line.start < extent->start || line.start >= extent->end)
+        return std::nullopt;
+    const QStringView row = lineContent(text, line);
+    const qsizetype at = caret - line.start;
+    const bool afterRow = isAfterClosingPipe(row, at);
+    if (!afterRow && !isBeforeOpeningPipe(row, at))
+        return std::nullopt;
+    const std::vector<TextRange> rowCells = cellRanges(row);
+    if (rowCells.empty() || qsizetype(rowCells.size()) < headerCellCount(text, *extent))
+        return std::nullopt;
+    return placeInCell(text, line.start, afterRow ? rowCells.back() : rowCells.front(), afterRow);
 }
 
 std::optional<EditStep> tableAddRow(const QString& text, qsizetype caret)

@@ -18,6 +18,16 @@ std::optional<EditStep> tableNextCell(const QString& text, qsizetype caret);
 // cell's when already there; never to another line.
 std::optional<EditStep> tablePrevCell(const QString& text, qsizetype caret);
 
+// Where a character typed at the caret goes, in the caret's table (extent
+// from tableFullRange). Outside the outer pipes of a row that already has as
+// many cells as the header, it would start a column the header lacks, drawn
+// as one more column of the grid; it goes into the row's nearest cell
+// instead: after the last cell's text when the caret is after the closing
+// pipe, before the first cell's text when it is before the opening pipe, one
+// space after the cell's pipe when that cell is empty. None anywhere else:
+// the character goes to the caret.
+std::optional<qsizetype> typingPlaceInTable(const QString& text, qsizetype caret, std::optional<TextRange> extent);
+
 // An empty row below (Shift-Return) or above the caret's line, with as many
 // cells as the line has pipes less one; none on a line of fewer than two
 // pipes. The caret goes into the new row's first cell.

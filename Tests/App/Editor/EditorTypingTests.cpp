@@ -5,9 +5,13 @@
 #include "EditorTestFixture.h"
 #include "TypingScript.h"
 
+#include "MirelNotesCore/Editing/TableText.h"
+#include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotesCore/Rendering/TableInfo.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
+#include <QKeySequence>
 #include <QUuid>
 
 #include <random>
@@ -81,7 +85,8 @@ TEST_F(EditorTypingTest, ATypedTableIsAlignedWhenTheCaretComesBackIntoIt)
 
 // Ctrl+End brings the caret into the ragged table that ends the note: the
 // table is aligned around the caret, and what is typed next lands at its end,
-// in the last cell when the last row lacks its closing pipe.
+// in the last cell: after the closing pipe it would start a column the header
+// lacks.
 QString raggedRowsWithoutPipes(int count)
 {
     QString text = QStringLiteral("name | value\n-|-");
@@ -109,7 +114,7 @@ TEST_F(EditorTypingTest, KeysTypedAfterCtrlEndInANoteEndingWithARaggedTableLandA
         QString expected;
     } cases[] = {
         {"rows closed by a pipe", QStringLiteral("Stock\n\n| name | qty |\n|-|-|\n| apple | 3 |\n| kiwi | 12 |"),
-         QStringLiteral("Stock\n\n| name  | qty |\n| ----- | --- |\n| apple | 3   |\n| kiwi  | 12  |XYZ")},
+         QStringLiteral("Stock\n\n| name  | qty |\n| ----- | --- |\n| apple | 3   |\n| kiwi  | 12XYZ  |")},
         {"a last row without its closing pipe", QStringLiteral("| aaa | b |\n|-|-|\n| ccccccc | d"),
          QStringLiteral("| aaa     | b   |\n| ------- | --- |\n| ccccccc | dXYZ   |")},
         {"500 ragged rows without pipes", raggedRowsWithoutPipes(500), alignedRowsWithoutPipes(500, QStringLiteral("XYZ"))},
@@ -125,6 +130,123 @@ TEST_F(EditorTypingTest, KeysTypedAfterCtrlEndInANoteEndingWithARaggedTableLandA
             ASSERT_FALSE(TypingScript::typeCharacter(view, typed));
         EXPECT_EQ(view.text(), c.expected) << view.text().right(80).toStdString();
         EXPECT_EQ(store->editingContent(), c.expected);
+        editors.clear();
+    }
+}
+
+// The grid the editor draws for the note's table, none while it shows the
+// table's source (the caret in it).
+std::shared_ptr<const TableInfo> drawnTable(const EditorTextView& view)
+{
+    for (const StyleStore::Run& run : view.styles().enumerate(AttributeKey::tableRendered, {0, view.text().size()})) {
+        if (run.value)
+            return std::get<std::shared_ptr<const TableInfo>>(*run.value);
+    }
+    return nullptr;
+}
+
+// The rows of the table that follows "Stock" with more cells than the
+// header's two: a key outside a row's outer pipes starts a third.
+QStringList raggedRows(const QString& text)
+{
+    QStringList ragged;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 2; i < lines.size() && !lines.at(i).trimmed().isEmpty(); ++i) {
+        if (TableEditing::cells(lines.at(i)).size() > 2)
+            ragged.append(lines.at(i));
+    }
+    return ragged;
+}
+
+// Keys as a user presses them, named as QKeySequence names them ("Ctrl+End").
+void pressKeys(EditorTextView& view, const QString& keys)
+{
+    for (const QString& name : keys.split(u' ', Qt::SkipEmptyParts)) {
+        const QKeyCombination key = QKeySequence(name)[0];
+        TypingScript::sendKey(view, int(key.key()), key.keyboardModifiers());
+    }
+}
+
+// A click on the blank below the note's last line, at x.
+void clickBelowTheText(EditorTextView& view, int x)
+{
+    const QRectF last = view.geometry().lineRect(view.text().size());
+    const QPoint below(x, int(last.bottom()) + 30);
+    ASSERT_LT(below.y(), view.viewport()->height());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, below);
+}
+
+// A click below a table brings the caret into the table when the table ends
+// the note, and the table is aligned around it, its last row closed by a
+// pipe. Whatever move comes next, a key typed then goes into a cell of the
+// table or outside it, never outside a row's outer pipes: there it would
+// start a column the header lacks, drawn as a third column of the grid.
+TEST_F(EditorTypingTest, AKeyTypedAfterAnyMoveFromAClickBelowATableKeepsItsColumns)
+{
+    const QString rows = QStringLiteral("Stock\n\n| aaa | b |\n|-|-|\n| ccccccc | d");
+    const QStringList anywhere{QStringLiteral("Ctrl+End"), QStringLiteral("End"), QStringLiteral("Home"), QStringLiteral("Down"),
+                               QStringLiteral("PgDown"), QStringLiteral("Ctrl+Right"),
+                               QStringLiteral("Ctrl+Right Ctrl+Right"), QStringLiteral("Right"),
+                               QStringLiteral("Right Right"), QStringLiteral("Right Right Right"),
+                               QStringLiteral("Right Right Right Right"), QStringLiteral("Right Right Right Right Right"),
+                               QStringLiteral("Right Right Right Right Right Right")};
+    const struct {
+        const char* label;
+        QString note;
+        QStringList moves; // besides those that suit every note
+    } notes[] = {
+        {"a last row without its pipe or a line break", rows, {QString()}},
+        {"a last row closed by its pipe", rows + QStringLiteral(" |"), {QString()}},
+        {"a final line break", rows + u'\n', {QStringLiteral("Up"), QStringLiteral("Up End"), QStringLiteral("Up Right")}},
+        {"text below the table", rows + QStringLiteral("\n\nafter"),
+         {QStringLiteral("Up Up"), QStringLiteral("Up Up End"), QStringLiteral("Up Up Right Right")}},
+    };
+    const struct {
+        const char* label;
+        double across; // of the view's width
+    } clicks[] = {{"left", 0.02}, {"middle", 0.5}, {"right", 0.98}};
+    int note = 0;
+    for (const auto& n : notes) {
+        for (const auto& click : clicks) {
+            for (const QString& move : n.moves + anywhere) {
+                SCOPED_TRACE(std::string(n.label) + ", click " + click.label + ", then '" + move.toStdString() + "'");
+                openNote(QStringLiteral("below-%1.md").arg(++note), n.note.toUtf8());
+                EditorTextView& view = *storeEditor().textView();
+                ASSERT_NO_FATAL_FAILURE(clickBelowTheText(view, int(click.across * view.viewport()->width())));
+                pressKeys(view, move);
+                const QString moved = view.text();
+                TypingScript::sendKey(view, Qt::Key_Q, {}, QStringLiteral("Q"));
+                const QString typed = view.text();
+                EXPECT_EQ(QString(typed).remove(u'Q'), moved) << "the key adds itself and nothing else";
+                EXPECT_EQ(raggedRows(typed), QStringList()) << typed.toStdString();
+                EXPECT_EQ(store->editingContent(), typed);
+                TypingScript::sendKey(view, Qt::Key_Home, Qt::ControlModifier); // out of the table: the grid
+                const std::shared_ptr<const TableInfo> grid = drawnTable(view);
+                ASSERT_TRUE(grid);
+                EXPECT_EQ(grid->columnCount, 2);
+                editors.clear();
+            }
+        }
+    }
+}
+
+// The note of the report: whichever way the caret comes to the end of the
+// closed last row, the key joins the last cell's text.
+TEST_F(EditorTypingTest, AKeyAtTheEndOfTheRowAClickBelowClosedJoinsItsLastCell)
+{
+    const QString expected = QStringLiteral("| aaa     | b   |\n| ------- | --- |\n| ccccccc | dQ   |");
+    int note = 0;
+    for (const QString& move : {QStringLiteral("Ctrl+End"), QStringLiteral("End"), QStringLiteral("Down"),
+                                QStringLiteral("Right Right Right Right")}) {
+        SCOPED_TRACE(move.toStdString());
+        openNote(QStringLiteral("closed-%1.md").arg(++note), "| aaa | b |\n|-|-|\n| ccccccc | d");
+        EditorTextView& view = *storeEditor().textView();
+        ASSERT_NO_FATAL_FAILURE(clickBelowTheText(view, view.viewport()->width() / 2));
+        ASSERT_EQ(view.text(), QStringLiteral("| aaa     | b   |\n| ------- | --- |\n| ccccccc | d   |"));
+        pressKeys(view, move);
+        TypingScript::sendKey(view, Qt::Key_Q, {}, QStringLiteral("Q"));
+        EXPECT_EQ(view.text(), expected) << view.text().toStdString();
+        EXPECT_EQ(store->editingContent(), expected);
         editors.clear();
     }
 }

@@ -8,6 +8,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotesCore/Editing/BacktickPairing.h"
 #include "MirelNotesCore/Editing/LineContinuation.h"
+#include "MirelNotesCore/Editing/TableCommands.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -75,16 +76,23 @@ inline QString replaced(const QString& text, TextSelection selection, const QStr
     return text.left(selection.position) + with + text.mid(selection.end());
 }
 
-// One typed character: the backtick rule where it applies, else the character over the selection.
+// One typed character: the backtick rule where it applies, else the character over the selection;
+// a caret after a full table row's closing pipe types into the row's last cell.
 inline QString expectedAfterCharacter(const EditorTextView& view, QChar typed)
 {
     const QString before = view.text();
+    TextSelection at = view.selection();
+    if (at.isEmpty()) {
+        if (const std::optional<qsizetype> place =
+                TableEditing::typingPlaceInTable(before, at.position, view.tableFullRange()))
+            at = TextSelection::caret(*place);
+    }
     if (typed == u'`') {
         if (const std::optional<EditStep> step =
-                BacktickPairing::insertText(before, view.selection(), QStringLiteral("`"), view.editingContext()))
+                BacktickPairing::insertText(before, at, QStringLiteral("`"), view.editingContext()))
             return step->applied(before);
     }
-    return replaced(before, view.selection(), QString(typed));
+    return replaced(before, at, QString(typed));
 }
 
 // The text a key that moves or selects may leave: the same, or the caret's

@@ -616,7 +616,8 @@ TEST_F(AppJourney, TheLineBelowAnInlinePictureIsDrawnBelowIt)
 }
 
 // Ctrl+End brings the caret into the ragged table that ends the note; the
-// table is aligned around it, and the words typed next land at the end.
+// table is aligned around it, and the words typed next land at the end of its
+// last cell, not after the closing pipe, in a column the header lacks.
 TEST_F(AppJourney, WordsTypedAfterCtrlEndBelowARaggedTableLandAtTheEnd)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
@@ -630,11 +631,53 @@ TEST_F(AppJourney, WordsTypedAfterCtrlEndBelowARaggedTableLandAtTheEnd)
         << describe(notesOnDisk());
     ASSERT_TRUE(keys(QStringLiteral("ctrl+Home ctrl+End")) && type(QStringLiteral(" fresh")));
     const QString aligned =
-        QStringLiteral("# Stock\n\n| name  | qty |\n| ----- | --- |\n| apple | 3   |\n| kiwi  | 12  | fresh");
+        QStringLiteral("# Stock\n\n| name  | qty |\n| ----- | --- |\n| apple | 3   |\n| kiwi  | 12 fresh  |");
     EXPECT_TRUE(waitUntil([&] { return notesOnDisk().value(QStringLiteral("Stock.md")) == aligned; }, settleTimeoutMs))
         << describe(notesOnDisk());
     screenshot(0, "ragged-table-typed-after");
     EXPECT_EQ(editorText(aligned), aligned) << "the editor shows its file";
+}
+
+// A click below the ragged table that ends the note aligns it and closes its
+// last row with a pipe. Each way to the end of that row then types into the
+// row's last cell, never after the pipe, where the grid would take it for a
+// third column.
+TEST_F(AppJourney, KeysTypedAfterAClickBelowARaggedTableStayInItsLastCell)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(keys(toggleShade));
+    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+n")) && type(QStringLiteral("Stock")) && keys(QStringLiteral("ctrl+End")));
+    ASSERT_TRUE(typeLines({QStringLiteral("| aaa | b |"), QStringLiteral("|-|-|")}));
+    ASSERT_TRUE(type(QStringLiteral("| ccccccc | d")));
+    const QString name = QStringLiteral("Stock.md");
+    const auto saved = [&](const QString& text) {
+        return waitUntil([&] { return notesOnDisk().value(name) == text; }, settleTimeoutMs);
+    };
+    const QString rows = QStringLiteral("# Stock\n\n| aaa | b |\n|-|-|\n| ccccccc | d");
+    ASSERT_TRUE(saved(rows)) << describe(notesOnDisk());
+    const std::optional<QRect> frame = shadeFrame();
+    ASSERT_TRUE(frame);
+    // The caret leaves the table, and the user looks before aiming below it.
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+Home")) && holdsStill(*frame));
+    ASSERT_TRUE(click(frame->topLeft() + QPoint(400, 330), 1) && caughtUp());
+    const QString aligned = QStringLiteral("# Stock\n\n| aaa     | b   |\n| ------- | --- |\n| ccccccc | d");
+    ASSERT_TRUE(saved(aligned + QStringLiteral("   |"))) << describe(notesOnDisk());
+    const struct {
+        const char* move;
+        const char* cell; // the last cell's text afterwards
+    } steps[] = {{"ctrl+End", "dQ"}, {"End", "dQR"}, {"Right Right Right Right", "dQRS"}, {"Down", "dQRST"}};
+    QString typed;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.move);
+        const QString cell = QString::fromLatin1(step.cell);
+        ASSERT_TRUE(keys(QString::fromLatin1(step.move)) && type(cell.right(1)));
+        EXPECT_TRUE(saved(aligned.chopped(1) + cell + QStringLiteral("   |"))) << describe(notesOnDisk());
+    }
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+Home")) && holdsStill(*frame)); // the grid, drawn away from the caret
+    screenshot(0, "ragged-table-clicked-below");
+    const QString expected = aligned.chopped(1) + QStringLiteral("dQRST   |");
+    EXPECT_EQ(editorText(expected), expected) << "the editor shows its file";
 }
 
 // The navigator opens from its hot key and Return opens its selected note in

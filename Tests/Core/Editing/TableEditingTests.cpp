@@ -350,3 +350,57 @@ TEST(TableEditingBadInputTest, RowsOfThousandsOfPipesAndLongTablesStayInsideTheT
 }
 
 } // namespace
+
+// Where a typed character goes: outside the outer pipes of a row that has all
+// the header's cells, into that row's nearest cell; anywhere else, the caret.
+
+struct TypingRow {
+    const char16_t* before;
+    const char16_t* place; // "not handled": the caret
+};
+
+class TableTypingTest : public testing::TestWithParam<TypingRow> {};
+
+TEST_P(TableTypingTest, ACharacterOutsideAFullRowsPipesGoesIntoItsNearestCell)
+{
+    const TypingRow& row = GetParam();
+    const auto marked = CaretNotation::parse(QString::fromUtf16(row.before));
+    const std::optional<qsizetype> place =
+        typingPlaceInTable(marked.text, marked.selection.position, caretTable(marked));
+    const QString expected = QString::fromUtf16(row.place);
+    if (expected == QStringLiteral("not handled")) {
+        EXPECT_FALSE(place) << *place;
+        return;
+    }
+    const auto at = CaretNotation::parse(expected);
+    ASSERT_EQ(at.text, marked.text);
+    EXPECT_EQ(place, std::optional(at.selection.position));
+}
+
+INSTANTIATE_TEST_SUITE_P(Typing, TableTypingTest, testing::Values(
+    // The last row a click below the table closed, at the note's end.
+    TypingRow{u"| aaa     | b   |\n| ------- | --- |\n| ccccccc | d   |‸",
+              u"| aaa     | b   |\n| ------- | --- |\n| ccccccc | d‸   |"},
+    TypingRow{u"| a | b |\n|-|-|\n| c | d |  ‸", u"| a | b |\n|-|-|\n| c | d‸ |  "},  // blanks after the pipe
+    TypingRow{u"| a | b |\n|-|-|\n| c | d |‸\n\nafter", u"| a | b |\n|-|-|\n| c | d‸ |\n\nafter"},
+    TypingRow{u"| a | b |‸\n|-|-|\n| c | d |", u"| a | b‸ |\n|-|-|\n| c | d |"},  // the header
+    TypingRow{u"| a | b |\n|-|-|\n| c | d | e |‸", u"| a | b |\n|-|-|\n| c | d | e‸ |"},  // more cells than the header
+    TypingRow{u"a | b\n-|-\nc | d |‸", u"a | b\n-|-\nc | d‸ |"},           // no outer pipes on the header
+    // An empty last cell: one space after its pipe, as Tab stops there.
+    TypingRow{u"| a | b |\n|-|-|\n| c |   |‸", u"| a | b |\n|-|-|\n| c | ‸  |"},
+    TypingRow{u"| a | b |\n|-|-|\n| c ||‸", u"| a | b |\n|-|-|\n| c |‸|"},
+    // A row still short of the header's cells takes the next cell there.
+    TypingRow{u"| a | b |\n|-|-|\n| c |‸", u"not handled"},
+    TypingRow{u"| a | b |\n|-|-|\n| c | d‸", u"not handled"},                // no closing pipe
+    TypingRow{u"| a | b |\n|-|-|\n| c | d‸ |", u"not handled"},              // inside the last cell
+    TypingRow{u"| a | b |\n|-|-|\n| c | d \\|‸", u"not handled"},            // an escaped pipe closes nothing
+    TypingRow{u"| a | b |\n|-|-|\n| c | d |‸ e", u"not handled"},            // text after the caret
+    TypingRow{u"| a | b |\n|-|-|\n| c | d |\n‸", u"not handled"},            // the line after the table
+    TypingRow{u"x |‸\n\n| a | b |\n|-|-|", u"not handled"},                  // outside any table
+    // Before the opening pipe: the first cell, before its text.
+    TypingRow{u"‸| a | b |\n|-|-|", u"| ‸a | b |\n|-|-|"},
+    TypingRow{u"| a | b |\n|-|-|\n‸  | c | d |", u"| a | b |\n|-|-|\n  | ‸c | d |"},
+    TypingRow{u"| a | b |\n|-|-|\n ‸|   | d |", u"| a | b |\n|-|-|\n | ‸  | d |"},
+    TypingRow{u"| a | b |\n|-|-|\n‸| c |", u"not handled"},
+    TypingRow{u"| a | b |\n|-|-|\n| ‸c | d |", u"not handled"},
+    TypingRow{u"a | b\n-|-\n‸c | d", u"not handled"}));                       // already in the first cell
