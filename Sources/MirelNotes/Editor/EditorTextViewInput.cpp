@@ -135,8 +135,8 @@ bool EditorTextView::insertBacktickRule()
     return true;
 }
 
-// A character typed after a full row's closing pipe goes into its last cell
-// rather than into a column the header lacks.
+// A character typed outside a full table row's outer pipes goes into the
+// row's nearest cell rather than into a column the header lacks.
 void EditorTextView::placeTypingInTable()
 {
     if (m_options.readOnly || !selection().isEmpty())
