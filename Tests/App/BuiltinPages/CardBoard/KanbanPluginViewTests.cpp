@@ -785,4 +785,28 @@ TEST_F(KanbanPluginViewTest, ExtractionKeepsTheCardWhenTheNoteCannotBeWritten)
     EXPECT_FALSE(store->selectedURL() == urlOf(QStringLiteral("locked/plan.md")));
 }
 
+// Before the vault's first index is published the board claims nothing: a
+// spinner stands in place of empty columns counting 0 cards, and the cards
+// come with the index.
+TEST_F(KanbanPluginViewTest, WhileTheFirstIndexIsBuiltASpinnerStandsInPlaceOfEmptyColumns)
+{
+    writeNote(QStringLiteral("a.md"), kanbanTodoCard);
+    MarkdownDB building({vault.url(QString())}, openDocuments, MarkdownDB::FirstIndex::inBackground);
+    ASSERT_TRUE(building.isIndexing());
+    KanbanPluginView view(building, std::nullopt, Theme::light, BuiltinPageFactory::standardCardBoard(),
+                          PageServices{*store, appState, {*prefs, imageLoader}});
+    QWidget* columns = view.findChild<QWidget*>(QStringLiteral("kanbanColumns"));
+    EXPECT_FALSE(columns->isVisibleTo(&view)) << "no empty columns while nothing is read";
+    QWidget* waiting = view.findChild<QWidget*>(QStringLiteral("kanbanIndexingState"));
+    ASSERT_TRUE(waiting);
+    EXPECT_TRUE(waiting->isVisibleTo(&view));
+    view.resize(1300, 640);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(view, QStringLiteral("todo")) == QStringList{"Write report"}; }, 20000))
+        << "the card comes with the index";
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("kanbanTotal"))->text(), QStringLiteral("1 cards"));
+    EXPECT_TRUE(columns->isVisible());
+    EXPECT_FALSE(waiting->isVisible());
+}
+
 } // namespace
