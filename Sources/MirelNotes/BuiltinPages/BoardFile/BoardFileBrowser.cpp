@@ -159,7 +159,7 @@ QWidget* BoardFileBrowser::makeListPage()
     m_listModes = new QStackedWidget;
     m_emptyState = makeEmptyState();
     m_listModes->addWidget(m_emptyState);
-    m_indexingState = makeIndexingState();
+    m_indexingState = SpinnerCard::centredPage(QStringLiteral("boardsIndexingState"), isDark(m_theme));
     m_listModes->addWidget(m_indexingState);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("boardsList"));
@@ -208,17 +208,6 @@ QWidget* BoardFileBrowser::makeEmptyState()
     connect(create, &QPushButton::clicked, this, &BoardFileBrowser::createSampleBoard);
     column->addWidget(create, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    return page;
-}
-
-QWidget* BoardFileBrowser::makeIndexingState()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("boardsIndexingState"));
-    auto* column = new QVBoxLayout(page);
-    auto* spinner = new SpinnerCard(page);
-    spinner->setDark(isDark(m_theme));
-    column->addWidget(spinner, 0, Qt::AlignCenter);
     return page;
 }
 

@@ -61,7 +61,6 @@ public:
 private:
     QWidget* makeListPage();
     QWidget* makeEmptyState();
-    QWidget* makeIndexingState();
     QWidget* makeRow(const MarkdownDocument& document);
     void refreshList();
     std::optional<Counts> cachedCounts(const MarkdownDocument& document);

@@ -124,7 +124,7 @@ QWidget* KanbanPluginView::makeBoard()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_columnsScroll = scroll;
-    m_indexingState = makeIndexingState();
+    m_indexingState = SpinnerCard::centredPage(QStringLiteral("kanbanIndexingState"), isDark(m_context.theme));
     m_boardModes = new QStackedWidget;
     m_boardModes->addWidget(scroll);
     m_boardModes->addWidget(m_indexingState);
@@ -136,17 +136,6 @@ QWidget* KanbanPluginView::makeBoard()
     m_panelDivider->hide();
     m_panel->hide();
     return board;
-}
-
-QWidget* KanbanPluginView::makeIndexingState()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("kanbanIndexingState"));
-    auto* column = new QVBoxLayout(page);
-    auto* spinner = new SpinnerCard(page);
-    spinner->setDark(isDark(m_context.theme));
-    column->addWidget(spinner, 0, Qt::AlignCenter);
-    return page;
 }
 
 void KanbanPluginView::requestRefresh()

@@ -48,7 +48,6 @@ public:
 private:
     QWidget* makeHeader();
     QWidget* makeBoard();
-    QWidget* makeIndexingState();
     void requestRefresh();
     void refresh();
     void requestShow();

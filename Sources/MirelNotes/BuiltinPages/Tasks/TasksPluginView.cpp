@@ -54,7 +54,7 @@ TasksPluginView::TasksPluginView(MarkdownDB& db, std::optional<QString> scopePat
     m_content->addWidget(makeEmptyState());
     makeList();
     m_content->addWidget(m_list);
-    m_indexingState = makeIndexingState();
+    m_indexingState = SpinnerCard::centredPage(QStringLiteral("tasksIndexingState"), isDark(m_theme));
     m_content->addWidget(m_indexingState);
     column->addWidget(m_content, 1);
 
@@ -181,17 +181,6 @@ QWidget* TasksPluginView::makeEmptyState()
     }
     column->addStretch(1);
     return empty;
-}
-
-QWidget* TasksPluginView::makeIndexingState()
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tasksIndexingState"));
-    auto* column = new QVBoxLayout(page);
-    auto* spinner = new SpinnerCard(page);
-    spinner->setDark(isDark(m_theme));
-    column->addWidget(spinner, 0, Qt::AlignCenter);
-    return page;
 }
 
 void TasksPluginView::makeList()

@@ -49,7 +49,6 @@ protected:
 private:
     QWidget* makeHeader();
     QWidget* makeEmptyState();
-    QWidget* makeIndexingState();
     void makeList();
     void requestListing();
     void showListing(const TaskListing::Result& listing);
