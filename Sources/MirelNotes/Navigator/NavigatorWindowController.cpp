@@ -161,27 +161,41 @@ void NavigatorWindowController::buildContent()
     connect(&m_viewState->filter(), &NavigatorListFilter::changed, this, rewatch);
     connect(m_sidebarHistory, &NavigatorSidebarHistory::changed, this,
             [this] { m_view->setSidebarHistory(m_sidebarHistory->url(), m_sidebarHistory->revisions()); });
-    const auto loadHistoryOf = [this](const QUrl& url) {
-        const NavigatorViewSettings& settings = m_viewState->settings();
-        if (!settings.sidebarVisible() || settings.sidebarTab() != NavigatorSidebarTab::history || url.isEmpty())
-            return;
-        for (const QList<RecentItem>& items : {m_viewState->filteredItems(), m_viewState->allItems()}) {
-            for (const RecentItem& item : items) {
-                if (item.url == url) {
-                    m_sidebarHistory->load(item);
-                    return;
-                }
-            }
-        }
-    };
+    // The history follows the selected note whenever the History tab is in
+    // sight: at a new selection, when the tab or the sidebar is shown, and
+    // when the list that was still loading at the selection comes in.
     connect(m_viewState, &NavigatorViewState::selectedURLChanged, this,
-            [this, loadHistoryOf] { loadHistoryOf(m_viewState->selectedURL().value_or(QUrl())); });
+            [this] { loadSidebarHistory(HistoryLoad::always); });
     connect(&m_viewState->settings(), &NavigatorViewSettings::sidebarTabChanged, this,
-            [this, loadHistoryOf] { loadHistoryOf(m_navState->focusedPane().url()); });
+            [this] { loadSidebarHistory(HistoryLoad::always); });
+    connect(&m_viewState->settings(), &NavigatorViewSettings::sidebarChanged, this,
+            [this] { loadSidebarHistory(HistoryLoad::always); });
+    connect(m_viewState, &NavigatorViewState::itemsChanged, this,
+            [this] { loadSidebarHistory(HistoryLoad::whenAnotherNote); });
     connect(m_viewState, &NavigatorViewState::historyRequested, this,
             [this](const RecentItem& item) { m_sidebarHistory->load(item); });
     buildBarsAndKeys();
     m_toast = new ToastOverlay(m_appState, m_panel.get());
+}
+
+// The selected note's, else the focused pane's, when it is in the lists: a
+// restored selection may name a note the list has not loaded yet.
+void NavigatorWindowController::loadSidebarHistory(HistoryLoad when)
+{
+    const NavigatorViewSettings& settings = m_viewState->settings();
+    if (!settings.sidebarVisible() || settings.sidebarTab() != NavigatorSidebarTab::history)
+        return;
+    const QUrl url = m_viewState->selectedURL().value_or(m_navState->focusedPane().url());
+    if (url.isEmpty() || (when == HistoryLoad::whenAnotherNote && m_sidebarHistory->url() == url))
+        return;
+    for (const QList<RecentItem>& items : {m_viewState->filteredItems(), m_viewState->allItems()}) {
+        for (const RecentItem& item : items) {
+            if (item.url == url) {
+                m_sidebarHistory->load(item);
+                return;
+            }
+        }
+    }
 }
 
 // The search bar, the filter bar and the tab strip in the view's slots; the

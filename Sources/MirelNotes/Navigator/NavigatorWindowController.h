@@ -88,6 +88,8 @@ private:
     void buildPanel();
     void buildContent();
     void buildBarsAndKeys();
+    enum class HistoryLoad { always, whenAnotherNote };
+    void loadSidebarHistory(HistoryLoad when);
     void applyTheme();
     void restoreFrame();
     void saveFrame();

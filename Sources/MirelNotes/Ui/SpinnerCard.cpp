@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 SpinnerCard::SpinnerCard(QWidget* parent)
     : QWidget(parent)
@@ -15,6 +16,17 @@ SpinnerCard::SpinnerCard(QWidget* parent)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(new BusySpinner(this));
     adjustSize();
+}
+
+QWidget* SpinnerCard::centredPage(const QString& objectName, bool dark)
+{
+    auto* page = new QWidget;
+    page->setObjectName(objectName);
+    auto* column = new QVBoxLayout(page);
+    auto* card = new SpinnerCard(page);
+    card->setDark(dark);
+    column->addWidget(card, 0, Qt::AlignCenter);
+    return page;
 }
 
 void SpinnerCard::setDark(bool dark)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 // The busy spinner on a small rounded card of the thin material, for a view
@@ -7,6 +8,10 @@
 class SpinnerCard : public QWidget {
 public:
     explicit SpinnerCard(QWidget* parent);
+
+    // A page holding only the card, centred: what a view shows in place of
+    // content it has nothing of yet (a list before the vault is indexed).
+    static QWidget* centredPage(const QString& objectName, bool dark);
 
     void setDark(bool dark);
 

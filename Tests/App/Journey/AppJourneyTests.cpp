@@ -728,10 +728,41 @@ TEST_F(AppJourney, TheNavigatorAndThePreviewWindowOpenFromTheKeys)
     EXPECT_EQ(notesOnDisk().value(welcome), WelcomeNote::text()) << "looking changes no note";
 }
 
+// The board's row as the Board page draws it over `band`: a card of one
+// colour filling most of the band, set off from the page just below it, with
+// bright marks (the board's icon and title) in its left part only. Neither
+// the page's empty state nor its wait for the index draws that there.
+bool showsBoardRow(const QImage& screen, const QRect& band)
+{
+    QHash<QRgb, int> counts;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x)
+            ++counts[screen.pixel(x, y)];
+    }
+    const auto surface = std::max_element(counts.cbegin(), counts.cend());
+    const QColor card = QColor::fromRgb(surface.key());
+    const QColor page = screen.pixelColor(band.center().x(), band.bottom() + 14);
+    if (surface.value() < band.width() * band.height() * 7 / 10 || card == page)
+        return false;
+    const auto brightIn = [&](int from, int to) {
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = from; x < to; ++x) {
+                if (screen.pixelColor(x, y).lightness() > card.lightness() + 100)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const int half = band.left() + band.width() / 2;
+    return brightIn(band.left(), half) && !brightIn(half, band.right() + 1);
+}
+
 // A board's card takes a body through its inline editor: a double click on
 // the card's title, Return to the body, words typed, Escape; the words are in
 // the board's file as the card's sub-task. Before each click the user looks:
-// the place it aims at has changed on screen since the click before.
+// the place it aims at has changed on screen since the click before, and
+// shows what the click is for (the page may first show a spinner while the
+// vault is being indexed).
 TEST_F(AppJourney, ACardBodyTypedOnABoardIsInItsFile)
 {
     const QString board = QStringLiteral("Shopping.md");
@@ -761,7 +792,11 @@ TEST_F(AppJourney, ACardBodyTypedOnABoardIsInItsFile)
     ASSERT_TRUE(click(origin + QPoint(136, 90), 1));
     ASSERT_TRUE(changed(boardRow, listBefore)) << "the plug-ins list shows";
     ASSERT_TRUE(click(boardRow.center(), 1));
-    ASSERT_TRUE(changed(fileRow, pageBefore)) << "the Board page lists the board";
+    const bool listed = waitUntil([&] {
+        const QImage screen = client->grabScreen();
+        return screen.copy(fileRow) != pageBefore && showsBoardRow(screen, fileRow);
+    }, settleTimeoutMs);
+    ASSERT_TRUE(listed && holdsStill(*frame)) << "the Board page lists the board";
     const QImage boardBefore = client->grabScreen().copy(card);
     ASSERT_TRUE(click(fileRow.center(), 1));
     ASSERT_TRUE(changed(card, boardBefore)) << "the board shows its card";

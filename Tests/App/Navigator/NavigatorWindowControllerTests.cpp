@@ -332,6 +332,36 @@ void confirmRestoreWhenAsked()
     answer->start(20);
 }
 
+// The History tab shows the selected note's history as soon as it is in
+// sight, however it comes there: the sidebar shown (its toolbar button) after
+// a note was picked while it was hidden, or a note picked before the list had
+// loaded it.
+TEST_F(NavigatorWindowTest, TheHistoryTabShowsTheSelectedNoteAsSoonAsItIsInSight)
+{
+    enum class Way { sidebarShownAfterThePick, pickedBeforeTheListLoaded };
+    for (const Way way : {Way::sidebarShownAfterThePick, Way::pickedBeforeTheListLoaded}) {
+        SCOPED_TRACE(int(way));
+        const QUrl note = writeNote(QStringLiteral("Plans %1.md").arg(int(way)), QStringLiteral("# Plans\n"));
+        NavigatorWindowController& window = make();
+        NavigatorViewSettings& settings = window.viewState().settings();
+        settings.setSidebarTab(NavigatorSidebarTab::history);
+        settings.setSidebarVisible(way == Way::pickedBeforeTheListLoaded);
+        window.panel().setGeometry(0, 0, 1200, 700);
+        window.bringForward();
+        window.setContentVisible(true);
+        if (way == Way::pickedBeforeTheListLoaded) {
+            window.viewState().setSelectedURL(note);
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.viewState().allItems().isEmpty(); }, 5000));
+            window.viewState().setSelectedURL(note);
+            settings.setSidebarVisible(true);
+        }
+        const OutlineLogSidebar& sidebar = window.view().sidebarBox().sidebar();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar.historyView() && sidebar.inputs().historyURL == note; }, 10'000))
+            << "the tab says \"Select a file to view history\" while a note is selected";
+    }
+}
+
 // The sidebar's history follows a restore: the text it replaced joins the
 // list, and the comparison of the restored version with the current text has
 // nothing left to show. With two versions picked nothing is offered for

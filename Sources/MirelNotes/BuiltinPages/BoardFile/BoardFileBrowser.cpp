@@ -4,6 +4,7 @@
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Database/BoardFile.h"
@@ -156,7 +157,10 @@ QWidget* BoardFileBrowser::makeListPage()
     m_message->hide();
     column->addWidget(m_message);
     m_listModes = new QStackedWidget;
-    m_listModes->addWidget(makeEmptyState());
+    m_emptyState = makeEmptyState();
+    m_listModes->addWidget(m_emptyState);
+    m_indexingState = SpinnerCard::centredPage(QStringLiteral("boardsIndexingState"), isDark(m_theme));
+    m_listModes->addWidget(m_indexingState);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("boardsList"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -167,6 +171,7 @@ QWidget* BoardFileBrowser::makeListPage()
     m_rowsLayout->setSpacing(8);
     m_rowsLayout->addStretch(1);
     scroll->setWidget(m_rows);
+    m_list = scroll;
     m_listModes->addWidget(scroll);
     column->addWidget(m_listModes, 1);
     return page;
@@ -267,7 +272,10 @@ void BoardFileBrowser::refreshList()
     }
     for (qsizetype at = 0; at < m_listed.size(); ++at)
         m_rowsLayout->insertWidget(int(at), makeRow(m_listed.at(at)));
-    m_listModes->setCurrentIndex(m_listed.isEmpty() ? 0 : 1);
+    if (!m_listed.isEmpty())
+        m_listModes->setCurrentWidget(m_list);
+    else
+        m_listModes->setCurrentWidget(m_db.isIndexing() ? m_indexingState : m_emptyState);
 }
 
 void BoardFileBrowser::openBoard(const QUrl& url)

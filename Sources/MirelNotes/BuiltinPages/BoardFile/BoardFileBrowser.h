@@ -21,6 +21,8 @@ class QVBoxLayout;
 // The page of the board plug-in: the board files of the tab's scope with
 // their column and card counts, or a way to create a sample board when there
 // is none; a click opens a board in the editor below a "Boards" back button.
+// While the vault's first index is still being built, an empty index says
+// nothing about the vault: the page shows a spinner, never the empty state.
 class BoardFileBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -77,6 +79,9 @@ private:
 
     QStackedWidget* m_pages = nullptr;
     QStackedWidget* m_listModes = nullptr;
+    QWidget* m_emptyState = nullptr;
+    QWidget* m_indexingState = nullptr;
+    QWidget* m_list = nullptr;
     QWidget* m_rows = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QLabel* m_message = nullptr;

@@ -5,6 +5,9 @@
 #include "MirelNotesCore/Markdown/TextClusters.h"
 #include "MirelNotesCore/Markdown/TitleSlug.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
 namespace {
 
 const QString cardHeadingMarker = QStringLiteral("# ");
@@ -69,6 +72,16 @@ QString retitledBody(const QString& body, const QString& title)
     else
         lines.prepend(heading);
     return lines.join(u'\n');
+}
+
+QString shownTitle(const QString& title, const QString& path)
+{
+    static const QRegularExpression conflictMark(
+        QStringLiteral(R"(\(conflict \d{4}-\d{2}-\d{2} \d{2}\.\d{2}\)(?: \d+)?$)"));
+    const QRegularExpressionMatch mark = conflictMark.match(QFileInfo(path).completeBaseName());
+    if (!mark.hasMatch() || title.endsWith(mark.captured()))
+        return title;
+    return title + u' ' + mark.captured();
 }
 
 QString capitalizedStatus(const QString& status)

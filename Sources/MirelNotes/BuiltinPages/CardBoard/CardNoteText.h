@@ -39,6 +39,13 @@ QString bodyPreview(const QString& body);
 // that line put first when there is none.
 QString retitledBody(const QString& body, const QString& title);
 
+// The title a card shows for the note at `path`. A conflict copy (a note's
+// holders keep text that could not go into its file as "<name> (conflict
+// yyyy-MM-dd HH.mm).md" beside it, " 2" and so on after a second in the same
+// minute) copies the note's heading too: its title carries the copy's mark,
+// as its name does in the file tree, so it never passes for the card itself.
+QString shownTitle(const QString& title, const QString& path);
+
 // "todo" shows as "Todo".
 QString capitalizedStatus(const QString& status);
 // The statuses a card can move to: all but its current one.

@@ -154,7 +154,7 @@ void KanbanCard::showTitle()
     m_title->setFont(font);
     m_title->setStrike(done ? std::optional(m_context.color(SemanticToken::muted, 0.4)) : std::nullopt);
     m_title->setMaximumHeight(2 * QFontMetrics(font).lineSpacing());
-    m_title->setText(m_doc.title);
+    m_title->setText(CardNoteText::shownTitle(m_doc.title, m_doc.id.toLocalFile()));
     cardInk(*m_title, m_context.color(done ? SemanticToken::muted : SemanticToken::foreground));
     m_title->setVisible(!m_editingTitle);
     m_titleField->setVisible(m_editingTitle);

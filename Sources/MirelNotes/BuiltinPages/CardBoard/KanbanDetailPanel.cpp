@@ -127,7 +127,8 @@ void KanbanDetailPanel::showDocument(const MarkdownDocument& doc)
 {
     const bool another = m_state.url() != doc.id;
     m_doc = doc;
-    m_title->setText(QFontMetrics(m_title->font()).elidedText(doc.title, Qt::ElideRight, panelWidth - 80));
+    const QString title = CardNoteText::shownTitle(doc.title, doc.id.toLocalFile());
+    m_title->setText(QFontMetrics(m_title->font()).elidedText(title, Qt::ElideRight, panelWidth - 80));
     showMetadata();
     if (!another)
         return;

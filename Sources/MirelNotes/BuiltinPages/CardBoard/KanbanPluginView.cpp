@@ -6,6 +6,7 @@
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -121,7 +123,12 @@ QWidget* KanbanPluginView::makeBoard()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    row->addWidget(scroll, 1);
+    m_columnsScroll = scroll;
+    m_indexingState = SpinnerCard::centredPage(QStringLiteral("kanbanIndexingState"), isDark(m_context.theme));
+    m_boardModes = new QStackedWidget;
+    m_boardModes->addWidget(scroll);
+    m_boardModes->addWidget(m_indexingState);
+    row->addWidget(m_boardModes, 1);
     m_panelDivider = new Hairline(m_context.color(SemanticToken::dividerToken), Qt::Vertical);
     row->addWidget(m_panelDivider);
     m_panel = new KanbanDetailPanel(m_context, m_model.columnColors());
@@ -145,6 +152,10 @@ void KanbanPluginView::refresh()
     // A drag's source card must outlive the drag: its end asks again.
     if (m_state.isDragging())
         return;
+    if (m_context.db.isIndexing()) { // the end of the first index publishes the documents, and asks again
+        m_boardModes->setCurrentWidget(m_indexingState);
+        return;
+    }
     const quint64 derivation = ++m_derivation;
     const QPointer<KanbanPluginView> self(this);
     // The task gets copies only: the board may be gone before it ends.
@@ -201,6 +212,7 @@ void KanbanPluginView::showCards()
 {
     const bool first = !m_cardsShown;
     m_cardsShown = true;
+    m_boardModes->setCurrentWidget(m_columnsScroll);
     if (first)
         m_columnsHolder->hide();
     showHeader();

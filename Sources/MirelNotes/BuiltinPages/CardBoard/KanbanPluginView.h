@@ -15,6 +15,7 @@ class KanbanColumn;
 class KanbanDetailPanel;
 class QHBoxLayout;
 class QLabel;
+class QStackedWidget;
 
 // The card board: every indexed note in scope whose "type" is "kanban-card",
 // as a card in the column of its status, with a header counting them and a
@@ -24,7 +25,9 @@ class QLabel;
 // Deriving sorts every card note in scope, which over tens of thousands held
 // the window for half a second: it runs on the thread pool over a copy of the
 // index, and the board shows its result when it comes back (empty until the
-// first does); a result overtaken by a newer derivation is dropped.
+// first does); a result overtaken by a newer derivation is dropped. While the
+// vault's first index is still being built nothing is derived: a spinner
+// stands in place of the columns, never an empty board counting 0 cards.
 class KanbanPluginView : public QWidget {
     Q_OBJECT
 public:
@@ -67,6 +70,9 @@ private:
     QList<QLabel*> m_statusCounts;
     QList<KanbanColumn*> m_columns;
     QWidget* m_columnsHolder = nullptr;
+    QStackedWidget* m_boardModes = nullptr;
+    QWidget* m_indexingState = nullptr;
+    QWidget* m_columnsScroll = nullptr;
     bool m_cardsShown = false;
     QWidget* m_panelDivider = nullptr;
     KanbanDetailPanel* m_panel = nullptr;

@@ -7,6 +7,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -53,6 +54,8 @@ TasksPluginView::TasksPluginView(MarkdownDB& db, std::optional<QString> scopePat
     m_content->addWidget(makeEmptyState());
     makeList();
     m_content->addWidget(m_list);
+    m_indexingState = SpinnerCard::centredPage(QStringLiteral("tasksIndexingState"), isDark(m_theme));
+    m_content->addWidget(m_indexingState);
     column->addWidget(m_content, 1);
 
     m_listing = new TaskListing(this);
@@ -203,6 +206,10 @@ void TasksPluginView::makeList()
 
 void TasksPluginView::requestListing()
 {
+    if (m_db.isIndexing()) { // the end of the first index publishes the documents, and asks again
+        m_content->setCurrentWidget(m_indexingState);
+        return;
+    }
     m_listing->request({m_db.documents(), m_scopePath, {m_hideCompleted, m_filter->text()}, m_groupByFile});
 }
 

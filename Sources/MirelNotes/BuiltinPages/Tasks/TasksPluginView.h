@@ -29,7 +29,9 @@ class TaskRowsModel;
 // on a task's text or a note's name opens the note in a tab. The lists are
 // derived again off the GUI thread when the database publishes documents or a
 // filter changes, never while painting; the rows shown stay until the new
-// lists arrive.
+// lists arrive. While the vault's first index is still being built, nothing
+// is derived from it: a spinner stands in place of the lists, so "No tasks
+// found" never stands for tasks not read yet.
 class TasksPluginView : public QWidget {
     Q_OBJECT
 public:
@@ -74,6 +76,7 @@ private:
     QToolButton* m_hideButton = nullptr;
     QToolButton* m_groupButton = nullptr;
     QStackedWidget* m_content = nullptr;
+    QWidget* m_indexingState = nullptr;
     QLabel* m_emptyMessage = nullptr;
     QLabel* m_emptyHint = nullptr;
     QListView* m_list = nullptr;

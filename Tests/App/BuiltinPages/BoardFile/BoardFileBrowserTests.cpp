@@ -146,4 +146,26 @@ TEST_F(BoardFileBrowserTest, AFailedSampleWriteStaysOnTheListWithAMessage)
     EXPECT_TRUE(QDir(vault.path(QStringLiteral("locked"))).entryList(QDir::Files).isEmpty());
 }
 
+// Before the vault's first index is published its emptiness says nothing:
+// the page waits with a spinner instead of offering to create a first board,
+// and lists the board once the index lands.
+TEST_F(BoardFileBrowserTest, WhileTheFirstIndexIsBuiltTheListWaitsInsteadOfSayingThereIsNone)
+{
+    writeNote(QStringLiteral("Plan.md"), BoardFileBrowser::sampleBoardText().toUtf8());
+    MarkdownDB building({vault.url(QString())}, openDocuments, MarkdownDB::FirstIndex::inBackground);
+    ASSERT_TRUE(building.isIndexing());
+    BoardFileBrowser page(building, std::nullopt, Theme::light, PageServices{*store, appState, {*prefs, imageLoader}});
+    EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("boardsEmptyState"))->isVisibleTo(&page))
+        << "no \"No board files found\", no \"Create Sample Board\"";
+    QWidget* waiting = page.findChild<QWidget*>(QStringLiteral("boardsIndexingState"));
+    ASSERT_TRUE(waiting);
+    EXPECT_TRUE(waiting->isVisibleTo(&page));
+    page.resize(700, 420);
+    page.show();
+    page.grab().save(MirelTest::screenshotPath(QStringLiteral("board-browser-indexing")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.listed().size() == 1; }, 20000)) << "the board comes with the index";
+    EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("boardsList"))->isVisible());
+    EXPECT_FALSE(waiting->isVisible());
+}
+
 } // namespace

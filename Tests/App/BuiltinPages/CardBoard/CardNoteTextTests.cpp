@@ -1,6 +1,9 @@
 #include "MirelNotes/BuiltinPages/CardBoard/CardNoteText.h"
 #include "MirelNotesCore/Markdown/TitleSlug.h"
+#include "MirelNotesCore/Notes/NoteNaming.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -159,6 +162,39 @@ TEST(CardNoteExtraction, TextsAndNames)
     EXPECT_EQ(CardNoteText::extractedStem(QStringLiteral("Plan Q3 Launch!")), QStringLiteral("plan-q3-launch"));
     EXPECT_EQ(CardNoteText::extractedStem(QStringLiteral("?!")), QStringLiteral("untitled"));
     EXPECT_EQ(CardNoteText::extractedStem(QStringLiteral("\U0001F680")), QStringLiteral("untitled"));
+}
+
+// A conflict copy, named by the one writer of such copies, shows its mark
+// after the heading it copied; any other note shows its title as it is.
+TEST(CardNoteText, AConflictCopysTitleCarriesItsMarkAndNoOtherDoes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString card = folder.filePath(QStringLiteral("card-write-report-101010.md"));
+    const QDateTime when(QDate(2026, 12, 17), QTime(10, 5));
+    const QString copy = NoteNaming::conflictCopyPath(card, when);
+    QFile taken(copy);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly)); // a second copy in the same minute is counted
+    const QString second = NoteNaming::conflictCopyPath(card, when);
+    const QString mark = QStringLiteral("(conflict 2026-12-17 10.05)");
+    struct Case {
+        QString title;
+        QString path;
+        QString shown;
+    };
+    const QString report = QStringLiteral("Write report");
+    for (const Case& row : {
+             Case{report, card, report},
+             Case{report, copy, report + u' ' + mark},
+             Case{report, second, report + u' ' + mark + QStringLiteral(" 2")},
+             // Without a heading the title is the file's name, mark and all.
+             Case{QFileInfo(copy).completeBaseName(), copy, QFileInfo(copy).completeBaseName()},
+             Case{report, folder.filePath(QStringLiteral("Notes (conflict resolution).md")), report},
+             Case{report, folder.filePath(QStringLiteral("(conflict 2026-12-17 10.05) draft.md")), report},
+         }) {
+        SCOPED_TRACE(row.path.toStdString());
+        EXPECT_EQ(CardNoteText::shownTitle(row.title, row.path), row.shown);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
 
+#include "MirelNotesCore/Notes/NoteNaming.h"
 #include "MirelNotesCore/Platform/Trash.h"
 
 #include "Support/Settle.h"
@@ -783,6 +784,52 @@ TEST_F(KanbanPluginViewTest, ExtractionKeepsTheCardWhenTheNoteCannotBeWritten)
     EXPECT_TRUE(appState.toastMessage().startsWith(QStringLiteral("The content of \"Plan\" was not extracted")))
         << appState.toastMessage().toStdString();
     EXPECT_FALSE(store->selectedURL() == urlOf(QStringLiteral("locked/plan.md")));
+}
+
+// Before the vault's first index is published the board claims nothing: a
+// spinner stands in place of empty columns counting 0 cards, and the cards
+// come with the index.
+TEST_F(KanbanPluginViewTest, WhileTheFirstIndexIsBuiltASpinnerStandsInPlaceOfEmptyColumns)
+{
+    writeNote(QStringLiteral("a.md"), kanbanTodoCard);
+    MarkdownDB building({vault.url(QString())}, openDocuments, MarkdownDB::FirstIndex::inBackground);
+    ASSERT_TRUE(building.isIndexing());
+    KanbanPluginView view(building, std::nullopt, Theme::light, BuiltinPageFactory::standardCardBoard(),
+                          PageServices{*store, appState, {*prefs, imageLoader}});
+    QWidget* columns = view.findChild<QWidget*>(QStringLiteral("kanbanColumns"));
+    EXPECT_FALSE(columns->isVisibleTo(&view)) << "no empty columns while nothing is read";
+    QWidget* waiting = view.findChild<QWidget*>(QStringLiteral("kanbanIndexingState"));
+    ASSERT_TRUE(waiting);
+    EXPECT_TRUE(waiting->isVisibleTo(&view));
+    view.resize(1300, 640);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(view, QStringLiteral("todo")) == QStringList{"Write report"}; }, 20000))
+        << "the card comes with the index";
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("kanbanTotal"))->text(), QStringLiteral("1 cards"));
+    EXPECT_TRUE(columns->isVisible());
+    EXPECT_FALSE(waiting->isVisible());
+}
+
+// A card note's conflict copy (its holders keep text that could not go into
+// the file beside it) copies the heading too: on the board it is marked as
+// the copy it is, in the card and in the detail panel, never a second card
+// passing for the first.
+TEST_F(KanbanPluginViewTest, ACardsConflictCopyIsMarkedAsOne)
+{
+    writeNote(QStringLiteral("report.md"), kanbanTodoCard);
+    const QString copyPath = NoteNaming::conflictCopyPath(vault.path(QStringLiteral("report.md")),
+                                                          QDateTime(QDate(2026, 12, 17), QTime(10, 5)));
+    writeNote(QFileInfo(copyPath).fileName(), kanbanTodoCard);
+    auto view = page();
+    const QString copyTitle = QStringLiteral("Write report (conflict 2026-12-17 10.05)");
+    QStringList titles = titlesIn(*view, QStringLiteral("todo"));
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Write report"), copyTitle}));
+    view->state().setDetailURL(QUrl::fromLocalFile(copyPath));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->detailPanel()->isVisible(); }, 5000));
+    // The panel's title is cut to its width, the mark's start in sight.
+    const QString shown = view->detailPanel()->findChild<QLabel*>(QStringLiteral("kanbanDetailTitle"))->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Write report (conflict"))) << shown.toStdString();
 }
 
 } // namespace

@@ -313,4 +313,32 @@ TEST_F(TasksPluginViewTest, TheListsArriveAfterThePageIsMadeAndMatchTheListRules
     }
 }
 
+// Before the vault's first index is published nothing is listed from it: a
+// spinner stands in place of the lists (never an empty list or "No tasks
+// found"), a filter typed meanwhile is kept, and the tasks come with the index.
+TEST_F(TasksPluginViewTest, WhileTheFirstIndexIsBuiltASpinnerStandsInPlaceOfTheLists)
+{
+    writeNote(QStringLiteral("a.md"), "- [ ] call Bob\n- [ ] buy milk\n");
+    MarkdownDB building({vault.url(QString())}, openDocuments, MarkdownDB::FirstIndex::inBackground);
+    ASSERT_TRUE(building.isIndexing());
+    TasksPluginView view(building, std::nullopt, Theme::light, PageServices{*store, appState, {*prefs, imageLoader}});
+    EXPECT_FALSE(listOf(view)->isVisibleTo(&view)) << "no empty list while nothing is read";
+    EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("tasksEmptyMessage"))->isVisibleTo(&view));
+    QWidget* waiting = view.findChild<QWidget*>(QStringLiteral("tasksIndexingState"));
+    ASSERT_TRUE(waiting);
+    EXPECT_TRUE(waiting->isVisibleTo(&view));
+    view.resize(640, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::keyClicks(view.findChild<QLineEdit*>(QStringLiteral("tasksFilter")), QStringLiteral("Bob"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !labelText(view, "tasksProgressText").isEmpty(); }, 20000));
+    EXPECT_EQ(labelText(view, "tasksProgressText"), QStringLiteral("0/2"));
+    EXPECT_TRUE(listOf(view)->isVisible());
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_EQ(view.findChild<QLineEdit*>(QStringLiteral("tasksFilter"))->text(), QStringLiteral("Bob"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownRows(view).join(u'|').contains(QStringLiteral("call Bob")); }, 5000))
+        << shownRows(view).join(u'|').toStdString();
+    EXPECT_FALSE(shownRows(view).join(u'|').contains(QStringLiteral("buy milk"))) << "the filter typed meanwhile holds";
+}
+
 } // namespace
