@@ -152,11 +152,14 @@ void RecentPageModel::selectPrevious()
         setSelectedItem(previous);
 }
 
+// A copy: the item may be one of the listed rows, which the switch to
+// another workspace reloads before the note opens.
 void RecentPageModel::open(const RecentItem& item)
 {
-    if (listsAllWorkspaces() && item.groupIndex != m_store.activeGroup())
-        m_store.tabs().switchToGroup(item.groupIndex);
-    m_store.tabs().openTab(item.url);
+    const RecentItem chosen = item;
+    if (listsAllWorkspaces() && chosen.groupIndex != m_store.activeGroup())
+        m_store.tabs().switchToGroup(chosen.groupIndex);
+    m_store.tabs().openTab(chosen.url);
 }
 
 bool RecentPageModel::openSelection()

@@ -214,6 +214,21 @@ TEST_F(RecentViewTest, WithTheTreeListLostTheVaultsWorkspaceListsItsNotesWhereve
     EXPECT_TRUE(QTest::qWaitFor([&page] { return page.showsEmptyState(); })) << "the workspace put first has no note";
 }
 
+// The vault's page lists another workspace's note; a click on its row opens
+// it in that workspace, whose switch reloads the rows under the click.
+TEST_F(RecentViewTest, AClickOnAnotherWorkspacesNoteOpensItThere)
+{
+    someNotes();
+    prefs->setRootPath(vault.root(), 0);
+    RecentView& page = show(0);
+    const QUrl beta = work.url(QStringLiteral("beta.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.rows().rowOf(beta) >= 0; }));
+    QListView& list = page.listPane().list();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(page.rows().index(page.rows().rowOf(beta))).center());
+    EXPECT_EQ(store->activeGroup(), 2);
+    EXPECT_EQ(store->selectedURL(), std::optional(beta));
+}
+
 TEST_F(RecentViewTest, TheSearchBarFollowsTheModel)
 {
     someNotes();
