@@ -52,6 +52,7 @@ WorkspaceDotRow::WorkspaceDotRow(AppPreferences& prefs, QWidget* parent)
     row->addStretch(1);
     row->addWidget(m_reset);
     setAcceptDrops(true);
+    takeDragsOn(parentWidget());
     showWorkspaces();
     connect(m_reset, &PlainTextButton::clicked, this, &WorkspaceDotRow::resetOrder);
     connect(&m_prefs, &AppPreferences::workspacesChanged, this, &WorkspaceDotRow::showWorkspaces);
@@ -120,6 +121,52 @@ void WorkspaceDotRow::textDropped(qint64 target, const QString&)
         moveDraggedTo(target);
 }
 
+// The panel's margins and its note under the dots take no drag of their own:
+// a drag there reaches the panel, where the row takes it at the same x, so a
+// dot let go just beside the first dot lands first instead of being refused.
+void WorkspaceDotRow::takeDragsOn(QWidget* area)
+{
+    if (m_dropArea) {
+        m_dropArea->removeEventFilter(this);
+        m_dropArea->setAcceptDrops(false);
+    }
+    m_dropArea = area;
+    if (!area)
+        return;
+    area->setAcceptDrops(true);
+    area->installEventFilter(this);
+}
+
+bool WorkspaceDotRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        takeDragsOn(parentWidget());
+    return QWidget::event(event);
+}
+
+bool WorkspaceDotRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_dropArea)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        acceptTextAsCopy(static_cast<QDropEvent&>(*event));
+        return true;
+    case QEvent::DragMove: {
+        auto& move = static_cast<QDropEvent&>(*event);
+        movedTo(move, mapFrom(m_dropArea, move.position().toPoint()));
+        return true;
+    }
+    case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(*event);
+        droppedAt(drop, mapFrom(m_dropArea, drop.position().toPoint()));
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
 void WorkspaceDotRow::dragEnterEvent(QDragEnterEvent* event)
 {
     acceptTextAsCopy(*event);
@@ -127,23 +174,33 @@ void WorkspaceDotRow::dragEnterEvent(QDragEnterEvent* event)
 
 void WorkspaceDotRow::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!acceptTextAsCopy(*event) || !m_reorder.dragging())
-        return;
-    if (const std::optional<qint64> place = placeAt(event->position().toPoint().x()))
-        moveDraggedTo(*place);
+    movedTo(*event, event->position().toPoint());
 }
 
 void WorkspaceDotRow::dropEvent(QDropEvent* event)
 {
-    if (!acceptTextAsCopy(*event))
+    droppedAt(*event, event->position().toPoint());
+}
+
+void WorkspaceDotRow::movedTo(QDropEvent& event, QPoint at)
+{
+    if (!acceptTextAsCopy(event) || !m_reorder.dragging())
         return;
-    const std::optional<qint64> place = placeAt(event->position().toPoint().x());
+    if (const std::optional<qint64> place = placeAt(at.x()))
+        moveDraggedTo(*place);
+}
+
+void WorkspaceDotRow::droppedAt(QDropEvent& event, QPoint at)
+{
+    if (!acceptTextAsCopy(event))
+        return;
+    const std::optional<qint64> place = placeAt(at.x());
     if (!place)
         return;
     if (m_reorder.dragging())
         moveDraggedTo(*place);
     else
-        textEntered(*place, event->mimeData()->text());
+        textEntered(*place, event.mimeData()->text());
 }
 
 void WorkspaceDotRow::startDrag(qint64 position)

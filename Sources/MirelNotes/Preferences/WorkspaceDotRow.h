@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Ui/GroupDotReorder.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -18,7 +19,9 @@ class WorkspaceDot;
 // the workspace at that position the same way. Between and beside the dots
 // the row takes the drag too: our own dot goes to the place whose dot is
 // nearest the pointer, so where a drag ends decides the place, whatever
-// dots it crossed (or skipped) on the way.
+// dots it crossed (or skipped) on the way. The widget the row sits on (the
+// section's rounded panel) is part of the row as the user sees it: a drag
+// over its margins, beside the first dot or below the dots, is taken too.
 class WorkspaceDotRow : public QWidget {
     Q_OBJECT
 
@@ -32,6 +35,8 @@ public:
     // between the two (QDrag::exec).
     void beginDrag(qint64 position) { m_reorder.start(position); }
     void endDrag() { m_reorder.end(); }
+    // The position of the dot being dragged from this row, none between drags.
+    std::optional<qint64> draggingPosition() const { return m_reorder.dragging(); }
     // A drag carrying `text` entered the dot at `target`.
     void textEntered(qint64 target, const QString& text);
 
@@ -44,11 +49,16 @@ public:
     static std::optional<qint64> positionFromText(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void takeDragsOn(QWidget* area);
+    void movedTo(QDropEvent& event, QPoint at);
+    void droppedAt(QDropEvent& event, QPoint at);
     void startDrag(qint64 position);
     void textDropped(qint64 target, const QString& text);
     void moveDraggedTo(qint64 place);
@@ -61,4 +71,5 @@ private:
     QHBoxLayout* m_dotLayout;
     QList<WorkspaceDot*> m_dots;
     PlainTextButton* m_reset;
+    QPointer<QWidget> m_dropArea; // the widget the row sits on
 };

@@ -81,8 +81,13 @@ AppDelegate::~AppDelegate() = default;
 
 AppServices& AppDelegate::services()
 {
-    if (!m_services)
+    if (!m_services) {
         m_services = std::make_unique<AppServices>(m_settings, m_appState, m_prefs, TextUndoHandle::factory());
+        // The shade's frame, tint and pull tab take the setting's workspace;
+        // every switch the store makes, whoever asked for it, moves it too.
+        connect(&m_services->noteStore(), &NoteStore::activeGroupChanged, this,
+                [this](int group) { m_commands.followStoreGroup(group); });
+    }
     return *m_services;
 }
 

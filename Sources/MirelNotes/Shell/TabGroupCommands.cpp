@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 TabGroupCommands::TabGroupCommands(AppState& state, AppPreferences& prefs, SessionAccess session, ShadeAccess shade)
     : m_state(state)
@@ -56,7 +57,10 @@ void TabGroupCommands::applyAppIcon(const AppIconPainter::Inputs& inputs)
 bool TabGroupCommands::switchToGroup(int group)
 {
     NoteStore& notes = store();
-    notes.tabs().switchToGroup(group);
+    {
+        const QScopedValueRollback switching(m_switching, true);
+        notes.tabs().switchToGroup(group);
+    }
     if (notes.activeGroup() != group)
         return false;
     m_prefs.setActiveTabGroup(group);
@@ -64,6 +68,16 @@ bool TabGroupCommands::switchToGroup(int group)
         shade->refreshPullTab();
     applyAppIcon();
     return true;
+}
+
+void TabGroupCommands::followStoreGroup(int group)
+{
+    if (m_switching || m_prefs.activeTabGroup() == group)
+        return;
+    m_prefs.setActiveTabGroup(group);
+    if (ShadeControl* shade = m_shade())
+        shade->refreshPullTab();
+    applyAppIcon();
 }
 
 void TabGroupCommands::handleSwitchTabGroup(const QVariantMap& userInfo)

@@ -42,6 +42,10 @@ public:
     // that failed) do the setting, the pull tab and the icon follow, so they
     // never disagree with the store. Answers whether the store is on `group`.
     bool switchToGroup(int group);
+    // The store moved to `group` by itself (Recent Notes opens another
+    // workspace's note through the store): the setting, the pull tab and the
+    // icon follow, as after a switch made here.
+    void followStoreGroup(int group);
 
     // Notification handlers: user info is read by type, anything else is ignored.
     void handleSwitchTabGroup(const QVariantMap& userInfo);
@@ -67,4 +71,5 @@ private:
     SessionAccess m_session;
     ShadeAccess m_shade;
     IconSink m_iconSink;
+    bool m_switching = false; // inside switchToGroup, which follows the store itself
 };

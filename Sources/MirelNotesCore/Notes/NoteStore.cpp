@@ -8,6 +8,7 @@
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Settings/WorkspaceOperations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -512,6 +513,13 @@ void NoteStore::rebuildGroupPrefixCache()
     }
     const AppPreferences& prefs = *m_prefs;
     m_groupPrefixCache = TreeSections::groupPrefixes([&prefs](int group) { return prefs.rootPath(group); }, groupCount);
+    // Every path begins with the empty prefix, which comes last: a note no
+    // workspace's folder holds goes to the vault's workspace, wherever a
+    // reorder put it, and not to whichever workspace stands first.
+    const qint64 vaultGroup =
+        WorkspaceOperations::vaultWorkspace(prefs.workspaces(), prefs.fileTrees(), m_vaultURL.toLocalFile());
+    if (vaultGroup < groupCount)
+        m_groupPrefixCache.append({QString(), int(vaultGroup)});
 }
 
 std::optional<QList<FileNode>> NoteStore::hookNodes(int group) const

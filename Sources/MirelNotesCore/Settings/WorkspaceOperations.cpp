@@ -75,6 +75,22 @@ std::optional<QString> rootPath(const QList<WorkspaceConfig>& workspaces, const 
     return tree->rootPath;
 }
 
+qint64 vaultWorkspace(const QList<WorkspaceConfig>& workspaces, const QList<FileTreeConfig>& trees,
+                      const QString& vault)
+{
+    const QString folder = QDir::cleanPath(vault);
+    std::optional<qint64> lostLink;
+    for (qint64 index = 0; index < workspaces.size(); ++index) {
+        if (const std::optional<QString> root = rootPath(workspaces, trees, index)) {
+            if (samePath(QDir::cleanPath(*root), folder))
+                return index;
+        } else if (workspaces.at(index).fileTreeID && !lostLink) {
+            lostLink = index;
+        }
+    }
+    return lostLink.value_or(0);
+}
+
 std::optional<QUuid> treeIdForRootPath(const QList<FileTreeConfig>& trees, const std::optional<QString>& path)
 {
     if (!path)

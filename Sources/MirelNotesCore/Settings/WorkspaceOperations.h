@@ -43,6 +43,14 @@ bool samePath(const QString& a, const QString& b);
 std::optional<QString> rootPath(const QList<WorkspaceConfig>& workspaces, const QList<FileTreeConfig>& trees,
                                 qint64 index);
 
+// The workspace whose are the vault's notes that no workspace's folder holds,
+// found by what moves with it when the workspaces are reordered: the first
+// rooted at the vault; else the first linked to a tree the list does not hold
+// (a tree list that could not be read leaves the vault's workspace its link);
+// else the first. 0 without workspaces.
+qint64 vaultWorkspace(const QList<WorkspaceConfig>& workspaces, const QList<FileTreeConfig>& trees,
+                      const QString& vault);
+
 // The first tree rooted at `path`; none without a path or without such a tree.
 std::optional<QUuid> treeIdForRootPath(const QList<FileTreeConfig>& trees, const std::optional<QString>& path);
 

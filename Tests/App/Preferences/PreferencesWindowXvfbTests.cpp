@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -241,6 +242,62 @@ TEST_F(PreferencesOnX11, ARealDotDragReordersTheWorkspaces)
     const std::optional<QRect> frame = client->frame(xcb_window_t(window().winId()));
     ASSERT_TRUE(frame.has_value());
     client->grabScreen().copy(*frame).save(MirelTest::screenshotPath(QStringLiteral("preferences-workspaces")));
+}
+
+// Real drags under the X server: the last dot (the first when the nearest
+// place is the last) pressed, moved just enough to start the drag, then
+// carried straight to one pixel at the dots' height and let go there, at
+// every pixel across the panel the dots sit on. It lands in the place of the
+// dot drawn nearest the pointer, the panel's margin beside the first dot
+// included.
+TEST_F(PreferencesOnX11, ARealDropAtEveryPixelAcrossTheDotsPanelLandsAtTheNearestPlace)
+{
+    AppPreferences& prefs = delegate->prefs();
+    QList<WorkspaceConfig> original = prefs.workspaces();
+    ASSERT_EQ(original.size(), 20);
+    for (qsizetype i = 0; i < original.size(); ++i)
+        original[i].name = QStringLiteral("W%1").arg(i);
+    prefs.setWorkspaces(original);
+    delegate->openPreferences();
+    ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(window().winId())); }));
+    PreferencesView& view = *content();
+    view.selectTab(7);
+    QApplication::processEvents();
+    const WorkspaceDotRow& row = *view.tabContent(7)->findChild<WorkspaceDotRow*>();
+    const QList<WorkspaceDot*> dots = row.dots();
+    ASSERT_EQ(dots.size(), 20);
+    const QWidget& panel = *row.parentWidget();
+    const int y = centreOf(*dots.first()).y();
+    const QPoint panelLeft = panel.mapToGlobal(QPoint(0, 0));
+    ASSERT_GT(centreOf(*dots.first()).x() - panelLeft.x(), 10) << "a margin beside the first dot";
+    const auto placeOf = [&](const QString& name) {
+        const QList<WorkspaceConfig> workspaces = prefs.workspaces();
+        for (qsizetype place = 0; place < workspaces.size(); ++place) {
+            if (workspaces.at(place).name == name)
+                return place;
+        }
+        return qsizetype(-1);
+    };
+    for (int x = panelLeft.x(); x < panelLeft.x() + panel.width(); ++x) {
+        qsizetype nearest = 0;
+        for (qsizetype place = 1; place < dots.size(); ++place) {
+            if (std::abs(x - centreOf(*dots.at(place)).x()) < std::abs(x - centreOf(*dots.at(nearest)).x()))
+                nearest = place;
+        }
+        const qsizetype from = nearest == 19 ? 0 : 19;
+        prefs.setWorkspaces(original);
+        QStringList drag = {QStringLiteral("mousemove"), QString::number(centreOf(*dots.at(from)).x()),
+                            QString::number(y), QStringLiteral("mousedown"), QStringLiteral("1"),
+                            QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("4"),
+                            QStringLiteral("12"), QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                            QStringLiteral("mouseup"), QStringLiteral("1")};
+        ASSERT_TRUE(server().xdotool(drag));
+        const QString dragged = QStringLiteral("W%1").arg(from);
+        EXPECT_TRUE(waitUntil([&] { return placeOf(dragged) == nearest; }, 3000))
+            << "let go at x " << x - panelLeft.x() << " of the panel: place " << placeOf(dragged) << " instead of "
+            << nearest;
+        ASSERT_TRUE(waitUntil([&] { return !row.draggingPosition(); }));
+    }
 }
 
 } // namespace

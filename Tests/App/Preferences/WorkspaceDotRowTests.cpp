@@ -57,22 +57,47 @@ TEST(WorkspaceDotText, OnlyAnOptionalSignAndAsciiDigitsReadAsAPosition)
     }
 }
 
-// Twenty dots 20 px wide, 8 px apart: centres at 10, 38, 66, … 542.
+// Twenty dots 20 px wide, 8 px apart: centres at 10, 38, 66, … 542. Each
+// place takes the pixels nearer its centre than any other, and of two as
+// near the left one; every pixel from far left to far right is checked.
 TEST(WorkspaceDotPlaces, ADropGoesToThePlaceOfTheNearestDot)
 {
     QList<int> centres;
     for (int place = 0; place < 20; ++place)
         centres.append(10 + 28 * place);
     const struct {
-        int x;
+        int first;
+        int last;
         qint64 place;
-    } cases[] = {
-        {-200, 0}, {-1, 0}, {0, 0},     {2, 0},      {10, 0},     {23, 0},     {24, 0},  // 24: as near to both
-        {25, 1},   {30, 1}, {38, 1},    {51, 1},     {52, 1},     {53, 2},     {276, 9},
-        {277, 10}, {290, 10}, {304, 10}, {305, 11},   {542, 19},   {556, 19},   {900, 19},
+    } spans[] = {
+        {-200, 24, 0},
+        {25, 52, 1},
+        {53, 80, 2},
+        {81, 108, 3},
+        {109, 136, 4},
+        {137, 164, 5},
+        {165, 192, 6},
+        {193, 220, 7},
+        {221, 248, 8},
+        {249, 276, 9},
+        {277, 304, 10},
+        {305, 332, 11},
+        {333, 360, 12},
+        {361, 388, 13},
+        {389, 416, 14},
+        {417, 444, 15},
+        {445, 472, 16},
+        {473, 500, 17},
+        {501, 528, 18},
+        {529, 900, 19},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(WorkspaceDotRow::dropPlace(c.x, centres), c.place) << "x " << c.x;
+    int expectedFirst = spans[0].first;
+    for (const auto& span : spans) {
+        ASSERT_EQ(span.first, expectedFirst) << "the table leaves no pixel out";
+        for (int x = span.first; x <= span.last; ++x)
+            EXPECT_EQ(WorkspaceDotRow::dropPlace(x, centres), span.place) << "x " << x;
+        expectedFirst = span.last + 1;
+    }
     EXPECT_EQ(WorkspaceDotRow::dropPlace(5, {}), std::nullopt);
 }
 

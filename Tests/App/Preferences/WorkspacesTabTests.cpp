@@ -7,8 +7,12 @@
 #include "MirelNotes/Preferences/WorkspaceDotRow.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QToolButton>
+#include <QWindow>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +85,52 @@ TEST_F(WorkspacesTabTest, ToggleAllVisibleStoresOncePerWorkspaceAndCanHideThemAl
         EXPECT_EQ(dot->opacity(), 0.25);
     stepper().increment().click();
     EXPECT_EQ(visibility(), QList<bool>({true, false, false, false, false, false})) << "from 0 one step up is 1";
+}
+
+// A drag reaches the window and Qt hands it to the widget under the pointer
+// that takes drags. Our own dot, dragged from either end of a row of twenty,
+// is let go at every pixel across the rounded panel the dots sit on, at the
+// dots' height: the panel's margin beside the first dot included. It lands
+// in the place of the dot drawn nearest the pointer.
+TEST_F(WorkspacesTabTest, ADropAtEveryPixelAcrossTheDotsPanelPutsTheDotAtTheNearestPlace)
+{
+    setWorkspaceCount(20);
+    const QList<WorkspaceConfig> original = prefs->workspaces();
+    open();
+    host->resize(760, host->height()); // room for the twenty dots
+    host->layout()->activate();
+    WorkspaceDotRow& row = *tab->findChild<WorkspaceDotRow*>();
+    ASSERT_EQ(row.dots().size(), 20);
+    const QWidget& panel = *row.parentWidget();
+    QWindow& window = *host->windowHandle();
+    const auto centreX = [&](qint64 place) {
+        return row.dots().at(place)->mapTo(&panel, row.dots().at(place)->rect().center()).x();
+    };
+    const int y = row.dots().first()->mapTo(&panel, row.dots().first()->rect().center()).y();
+    ASSERT_GT(centreX(0) - panel.rect().left(), 10) << "a margin beside the first dot";
+    for (const qint64 from : {qint64(19), qint64(0)}) {
+        const QString dragged = QStringLiteral("W%1").arg(from);
+        for (int x = panel.rect().left(); x <= panel.rect().right(); ++x) {
+            prefs->setWorkspaces(original);
+            qint64 nearest = 0;
+            for (qint64 place = 1; place < 20; ++place) {
+                if (std::abs(x - centreX(place)) < std::abs(x - centreX(nearest)))
+                    nearest = place;
+            }
+            const QPoint at = panel.mapTo(host.get(), QPoint(x, y));
+            QMimeData mime;
+            mime.setText(QString::number(from));
+            row.beginDrag(from);
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &move);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&window, &drop);
+            row.endDrag();
+            EXPECT_EQ(names().indexOf(dragged), nearest) << "from " << from << ", x " << x << " of the panel";
+        }
+    }
 }
 
 } // namespace

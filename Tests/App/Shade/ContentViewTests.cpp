@@ -3,7 +3,11 @@
 #include "MirelNotes/Shade/BorderOverlay.h"
 #include "MirelNotes/Shade/ChromeDivider.h"
 #include "MirelNotes/Shade/ContentPaneHost.h"
+#include "MirelNotes/Shade/GroupDot.h"
+#include "MirelNotes/Shade/GroupDotRow.h"
+#include "MirelNotes/Shade/ShadeToolbar.h"
 #include "MirelNotes/Shade/MinimizeRestoreOverlay.h"
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Shade/SidebarDivider.h"
 #include "MirelNotes/Shade/ToolbarStrip.h"
@@ -32,8 +36,10 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -302,6 +308,66 @@ TEST_F(ContentViewTest, ASettingChangeRepaintsWithoutAStoreChange)
     settle();
     EXPECT_NE(pixel(editor).rgb(), ShadeStyle::themeBackground(Theme::gruvboxLight).rgb());
     EXPECT_EQ(pixel(sidebar).rgb(), ShadeStyle::themeBackground(Theme::gruvboxLight).rgb());
+}
+
+// Twenty workspaces of twenty colours, all shown, the second active; then
+// the workspaces put in many orders (every rotation, each reversed, and
+// random ones from a fixed seed). The active workspace goes with every
+// move: the frame, the toolbar's tint, the pull tab and the toolbar's
+// active dot keep its colour, and the store and the settings agree on it.
+TEST_F(ContentViewTest, EveryOrderOfTwentyWorkspacesKeepsTheActiveOnesColours)
+{
+    ASSERT_EQ(prefs->workspaces().size(), 20);
+    prefs->setTabGroupVisibleCount(20);
+    prefs->setActiveTabGroup(1); // the store starts in the second
+    prefs->setChromeBorderWidth(2);
+    store->start(); // the store follows the settings from its start
+    MirelTest::waitForTreeWalks(*store);
+    make();
+    const QUuid active = prefs->workspaces().at(1).id;
+    const QPoint frame(0, 300);
+    const QPoint tint(view->toolbar().width() * 3 / 5, 4);
+    const QPoint tab = view->pullTabSlot().geometry().center();
+    const QList<QRgb> seen{pixel(frame).rgb(), pixel(tint).rgb(), pixel(tab).rgb()};
+    ASSERT_NE(seen.at(0), ShadeStyle::themeBackground(prefs->theme()).rgb()) << "a frame is drawn";
+
+    QList<QList<QUuid>> orders;
+    QList<QUuid> ids;
+    for (const WorkspaceConfig& workspace : prefs->workspaces())
+        ids.append(workspace.id);
+    for (qsizetype turn = 0; turn < ids.size(); ++turn) {
+        QList<QUuid> rotated = ids.mid(turn) + ids.mid(0, turn);
+        orders.append(rotated);
+        std::reverse(rotated.begin(), rotated.end());
+        orders.append(rotated);
+    }
+    std::mt19937 random(31);
+    for (int shuffle = 0; shuffle < 40; ++shuffle) {
+        QList<QUuid> mixed = ids;
+        std::shuffle(mixed.begin(), mixed.end(), random);
+        orders.append(mixed);
+    }
+    for (const QList<QUuid>& wanted : orders) {
+        QList<qint64> order; // each wanted workspace by its present place
+        for (const QUuid& id : wanted) {
+            const QList<WorkspaceConfig> now = prefs->workspaces();
+            order.append(std::find_if(now.begin(), now.end(), [&id](const WorkspaceConfig& w) { return w.id == id; })
+                         - now.begin());
+        }
+        prefs->setTabGroupOrder(order);
+        settle();
+        const qsizetype place = wanted.indexOf(active);
+        SCOPED_TRACE(testing::Message() << "active workspace at place " << place);
+        ASSERT_EQ(store->activeGroup(), place);
+        EXPECT_EQ(prefs->activeTabGroup(), place);
+        EXPECT_EQ((QList<QRgb>{pixel(frame).rgb(), pixel(tint).rgb(), pixel(tab).rgb()}), seen)
+            << "the frame, the toolbar's tint and the pull tab";
+        const QList<GroupDot*> dots = view->toolbarContent().groupDots().dots();
+        ASSERT_EQ(dots.size(), 20);
+        EXPECT_TRUE(dots.at(place)->isActive());
+        EXPECT_EQ(dots.at(place)->color(), groupColor(1));
+        EXPECT_EQ(std::count_if(dots.begin(), dots.end(), [](const GroupDot* dot) { return dot->isActive(); }), 1);
+    }
 }
 
 TEST_F(ContentViewTest, TheBorderFollowsItsWidthSetting)

@@ -73,6 +73,20 @@ TEST_F(TabGroupCommandsTest, AGroupSwitchMovesStoreSettingPullTabAndIconTogether
     }
 }
 
+// Recent Notes opens another workspace's note through the store alone; the
+// setting (whose workspace the shade's frame, tint and pull tab show), the
+// pull tab window and the icon follow the store all the same, once.
+TEST_F(TabGroupCommandsTest, AStoreSwitchMadeElsewhereMovesSettingPullTabAndIconToo)
+{
+    shade->calls.clear();
+    const qint64 iconBefore = iconKey();
+    store->tabs().switchToGroup(3);
+    ASSERT_EQ(store->activeGroup(), 3);
+    EXPECT_EQ(delegate.prefs().activeTabGroup(), 3);
+    EXPECT_EQ(refreshes(), 1);
+    EXPECT_NE(iconKey(), iconBefore);
+}
+
 TEST_F(TabGroupCommandsTest, TheIconCarriesTheActiveGroupsBadge)
 {
     post(Notifications::switchToTabGroup, {{NotificationUserInfo::groupIndex, 3}});

@@ -125,6 +125,43 @@ TEST(WorkspaceOperations, RootPathFollowsTheTreeIdentifier)
     EXPECT_FALSE(treeIdForRootPath({tree}, std::nullopt));
 }
 
+// Four workspaces, each linked (or not) to the vault's tree, another tree or
+// a tree the list does not hold; the answer is the vault's workspace.
+TEST(WorkspaceOperations, TheVaultsWorkspaceIsFoundByItsLinkNotItsPlace)
+{
+    const FileTreeConfig vaultTree = FileTreeConfig::make(QUuid::createUuid(), composed, std::nullopt, false, true);
+    const FileTreeConfig other = FileTreeConfig::make(QUuid::createUuid(), QStringLiteral("/work"), std::nullopt, false, true);
+    enum class Link { none, vault, other, lost };
+    const struct {
+        const char* name;
+        QList<Link> links;
+        QList<FileTreeConfig> trees;
+        qint64 expected;
+    } cases[] = {
+        {"rooted first", {Link::vault, Link::none, Link::other, Link::none}, {vaultTree, other}, 0},
+        {"rooted third", {Link::other, Link::none, Link::vault, Link::none}, {vaultTree, other}, 2},
+        {"rooted after a lost link", {Link::lost, Link::vault, Link::none, Link::none}, {vaultTree, other}, 1},
+        {"unreadable list, link kept second", {Link::none, Link::lost, Link::none, Link::none}, {}, 1},
+        {"unreadable list, links kept", {Link::none, Link::none, Link::lost, Link::lost}, {}, 2},
+        {"other trees only", {Link::none, Link::other, Link::none, Link::none}, {vaultTree, other}, 0},
+        {"no links", {Link::none, Link::none, Link::none, Link::none}, {}, 0},
+        {"no workspaces", {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<WorkspaceConfig> workspaces = namedWorkspaces(QStringList(c.links.size(), QStringLiteral("W")));
+        for (qsizetype i = 0; i < c.links.size(); ++i) {
+            switch (c.links.at(i)) {
+            case Link::none: workspaces[i].fileTreeID.reset(); break;
+            case Link::vault: workspaces[i].fileTreeID = vaultTree.id; break;
+            case Link::other: workspaces[i].fileTreeID = other.id; break;
+            case Link::lost: workspaces[i].fileTreeID = QUuid::createUuid(); break;
+            }
+        }
+        EXPECT_EQ(vaultWorkspace(workspaces, c.trees, decomposed + QStringLiteral("/")), c.expected);
+    }
+}
+
 TEST(WorkspaceOperations, ToggleStarAppendsOrRemovesTheFirstCopy)
 {
     const QString a = QStringLiteral("/a.md");

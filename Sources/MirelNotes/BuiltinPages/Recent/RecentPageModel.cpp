@@ -7,8 +7,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/NoteTextMatcher.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
-
-#include <QDir>
+#include "MirelNotesCore/Settings/WorkspaceOperations.h"
 
 #include <algorithm>
 
@@ -38,18 +37,12 @@ bool RecentPageModel::listsAllWorkspaces() const
     return m_store.activeGroup() == vaultWorkspace();
 }
 
-// The workspace rooted at the vault, which the first workspace is until the
-// user moves it in the workspaces' order; the first when none is.
+// The workspace of the vault's notes, as the store files them: followed by
+// what moves with it, so a reorder never hands its page to another place.
 int RecentPageModel::vaultWorkspace() const
 {
-    const QString vault = QDir::cleanPath(m_store.vaultURL().toLocalFile());
-    const qsizetype count = std::min<qsizetype>(m_prefs.workspaces().size(), NoteStore::groupCount);
-    for (int group = 0; group < count; ++group) {
-        const std::optional<QString> root = m_prefs.rootPath(group);
-        if (root && QDir::cleanPath(*root) == vault)
-            return group;
-    }
-    return 0;
+    return int(WorkspaceOperations::vaultWorkspace(m_prefs.workspaces(), m_prefs.fileTrees(),
+                                                   m_store.vaultURL().toLocalFile()));
 }
 
 void RecentPageModel::setSortOrder(SortOrder order)
@@ -159,11 +152,14 @@ void RecentPageModel::selectPrevious()
         setSelectedItem(previous);
 }
 
+// A copy: the item may be one of the listed rows, which the switch to
+// another workspace reloads before the note opens.
 void RecentPageModel::open(const RecentItem& item)
 {
-    if (listsAllWorkspaces() && item.groupIndex != m_store.activeGroup())
-        m_store.tabs().switchToGroup(item.groupIndex);
-    m_store.tabs().openTab(item.url);
+    const RecentItem chosen = item;
+    if (listsAllWorkspaces() && chosen.groupIndex != m_store.activeGroup())
+        m_store.tabs().switchToGroup(chosen.groupIndex);
+    m_store.tabs().openTab(chosen.url);
 }
 
 bool RecentPageModel::openSelection()

@@ -184,6 +184,51 @@ TEST_F(RecentViewTest, TheVaultsWorkspaceListsAllWhereverItIsMoved)
     EXPECT_FALSE(page.filterBar().isVisible());
 }
 
+// A tree list that cannot be read loads no tree, and the vault's workspace
+// keeps its link to the lost one. Moved off first place, it still lists the
+// vault's notes, filed under itself; the workspace put first lists none.
+TEST_F(RecentViewTest, WithTheTreeListLostTheVaultsWorkspaceListsItsNotesWhereverItIsMoved)
+{
+    someNotes();
+    prefs->setRootPath(vault.root(), 0); // as a fresh start roots the first workspace
+    RecentView& page = show(0);
+    prefs->setFileTrees({}); // what loading a list it cannot read leaves
+    MirelTest::settle();
+    QList<qint64> order = prefs->tabGroupOrder();
+    order.move(0, 1);
+    prefs->setTabGroupOrder(order);
+    MirelTest::settle();
+    ASSERT_EQ(store->activeGroup(), 1) << "the active workspace moved with it";
+    const auto alphaGroup = [&page]() -> std::optional<int> {
+        for (const RecentListModel::Row& row : page.rows().rows()) {
+            if (row.item && row.text == QStringLiteral("alpha"))
+                return row.item->groupIndex;
+        }
+        return std::nullopt;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alphaGroup() == 1; }))
+        << "the vault's note, under the vault's workspace: " << alphaGroup().value_or(-1);
+    EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("All Recent Notes"));
+
+    store->tabs().switchToGroup(0);
+    EXPECT_TRUE(QTest::qWaitFor([&page] { return page.showsEmptyState(); })) << "the workspace put first has no note";
+}
+
+// The vault's page lists another workspace's note; a click on its row opens
+// it in that workspace, whose switch reloads the rows under the click.
+TEST_F(RecentViewTest, AClickOnAnotherWorkspacesNoteOpensItThere)
+{
+    someNotes();
+    prefs->setRootPath(vault.root(), 0);
+    RecentView& page = show(0);
+    const QUrl beta = work.url(QStringLiteral("beta.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.rows().rowOf(beta) >= 0; }));
+    QListView& list = page.listPane().list();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(page.rows().index(page.rows().rowOf(beta))).center());
+    EXPECT_EQ(store->activeGroup(), 2);
+    EXPECT_EQ(store->selectedURL(), std::optional(beta));
+}
+
 TEST_F(RecentViewTest, TheSearchBarFollowsTheModel)
 {
     someNotes();
