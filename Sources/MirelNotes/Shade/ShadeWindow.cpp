@@ -19,7 +19,12 @@ ShadeWindow::ShadeWindow(QWidget* parent)
     : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Mirel Notes"));
-    setFocusPolicy(Qt::StrongFocus);
+    // The window takes the keys when nothing inside it does, but never from a
+    // click: Qt gives a click's focus to the first parent that accepts it,
+    // so a click on a toolbar button or another part that takes no keys would
+    // leave the editor's keys on the window, and the next Escape would roll
+    // the shade up.
+    setFocusPolicy(Qt::TabFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

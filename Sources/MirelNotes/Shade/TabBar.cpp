@@ -9,6 +9,7 @@
 #include "TabBarMenuButton.h"
 #include "TabStripLayout.h"
 
+#include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/LiteralAmpersands.h"
 
@@ -287,6 +288,8 @@ bool TabBar::eventFilter(QObject* watched, QEvent* event)
 std::unique_ptr<QMenu> TabBar::buildMenu(const QList<TabMenuModel::Row>& rows, const QUrl& url)
 {
     auto menu = std::make_unique<QMenu>();
+    // A window of its own: it takes the shade's scheme, as the toolbar's menu does.
+    menu->setPalette(appearancePalette(m_appState.isDarkTheme()));
     for (const TabMenuModel::Row& row : TabMenuModel::shownRows(rows)) {
         if (row.isDivider()) {
             menu->addSeparator();

@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 
 #include "MirelNotes/Platform/UpdaterService.h"
+#include "MirelNotes/Ui/AppWideShortcut.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -13,12 +14,14 @@
 namespace {
 
 // One row of a menu: a separator when the title is empty; disabled while it has
-// nothing to trigger or is not available.
+// nothing to trigger or is not available. Its key works in the shade's window,
+// or in every window of the application.
 struct MenuEntry {
     QString title;
     QKeySequence shortcut;
     std::function<void()> trigger;
     bool available = true;
+    bool everyWindow = false;
 };
 
 const MenuEntry separator{};
@@ -40,6 +43,8 @@ QAction* addEntry(QMenu& menu, const MenuEntry& entry)
     action->setEnabled(entry.available && entry.trigger);
     if (entry.trigger)
         QObject::connect(action, &QAction::triggered, action, entry.trigger);
+    if (entry.everyWindow)
+        new AppWideShortcut(*action);
     return action;
 }
 
@@ -80,7 +85,9 @@ std::vector<std::unique_ptr<QMenu>> buildMainMenus(AppDelegate& delegate)
                               separator,
                               {QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), [target] { target->openPreferences(); }},
                               separator,
-                              {QStringLiteral("Quit Mirel Notes"), keys(Qt::CTRL | Qt::Key_Q), [target] { target->quitFromMenu(); }}}));
+                              // Ctrl+Q quits from a sticky note or the navigator as from the shade.
+                              {.title = QStringLiteral("Quit Mirel Notes"), .shortcut = keys(Qt::CTRL | Qt::Key_Q),
+                               .trigger = [target] { target->quitFromMenu(); }, .everyWindow = true}}));
     menus.push_back(makeMenu(QStringLiteral("File"),
                              {{QStringLiteral("New Note"), keys(Qt::CTRL | Qt::Key_N), [target] { target->commands().newNote(); }},
                               {QStringLiteral("New Folder"), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [target] { target->commands().newFolder(); }},

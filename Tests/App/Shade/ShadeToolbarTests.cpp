@@ -11,11 +11,11 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/RevisionHistoryOpener.h"
+#include "Support/App/ImageDifference.h"
 #include "Support/XvfbServer.h"
 
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
 
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -239,14 +239,8 @@ TEST_F(ShadeToolbar_, TheMenuIsDrawnInTheShadesScheme)
         appState.setIsDarkTheme(dark);
         const std::unique_ptr<QMenu> menu = toolbar().menuButton().makeMenu();
         menu->adjustSize();
-        const QImage drawn = menu->grab().toImage();
-        ASSERT_FALSE(drawn.isNull());
-        qint64 lightness = 0;
-        for (int y = 0; y < drawn.height(); ++y) {
-            for (int x = 0; x < drawn.width(); ++x)
-                lightness += drawn.pixelColor(x, y).lightness();
-        }
-        const qint64 mean = lightness / (qint64(drawn.width()) * drawn.height());
+        const qint64 mean = MirelTest::meanLightness(menu->grab().toImage());
+        ASSERT_GE(mean, 0);
         EXPECT_EQ(mean < 128, dark) << "dark " << dark << ": mean lightness " << mean;
         EXPECT_EQ(menu->palette().color(QPalette::Text).lightness() > 128, dark) << dark;
     }

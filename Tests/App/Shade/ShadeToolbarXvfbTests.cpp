@@ -8,22 +8,30 @@
 #include "MirelNotes/Shade/ToolbarMenuButton.h"
 #include "MirelNotes/Shade/ToolbarStrip.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "Support/App/OpenboxSession.h"
 #include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 
+#include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
 
 using namespace std::chrono_literals;
 
@@ -207,5 +215,169 @@ TEST_F(ToolbarOnX11, Screenshots)
     QTest::mouseClick(&content->toolbarContent().menuButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return shot; })) << "the menu opened";
 }
+
+// Under a desktop's window manager, with real clicks and keys: a click on a
+// toolbar button, or on the menu button and then in or out of its menu,
+// leaves the keyboard where the user was typing. The next keys reach the note
+// and the next Escape is the editor's, which leaves the shade down.
+struct ToolbarClick {
+    const char* name;
+    std::optional<ToolbarModel::Action> button; // none: the menu button
+    const char* menuItem;                         // clicked in the menu; none: Escape ends it
+    // False for window mode: an Escape in its editor leaves the mode, and so
+    // does a second click, rolling the shade up; it has one round, without Escape.
+    bool shadeStaysAfterEscape = true;
+};
+
+void PrintTo(const ToolbarClick& click, std::ostream* out)
+{
+    *out << click.name;
+}
+
+class ToolbarKeysUnderAWindowManager : public ToolbarOnX11, public testing::WithParamInterface<ToolbarClick> {
+protected:
+    void SetUp() override
+    {
+        ToolbarOnX11::SetUp();
+        if (!serverReady())
+            return;
+        openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
+        ASSERT_TRUE(openbox->isManaging());
+        QFile note(vault.filePath(QStringLiteral("Typed.md")));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write("# Typed\n\nwords");
+    }
+
+    void TearDown() override { closeShade(); }
+
+    // The button the click goes to, among those the toolbar shows now.
+    QWidget* target() const
+    {
+        ShadeToolbar& toolbar = content->toolbarContent();
+        if (!GetParam().button)
+            return &toolbar.menuButton();
+        if (*GetParam().button == ToolbarModel::Action::toggleSidebar)
+            return &toolbar.sidebarToggle();
+        const QList<ToolbarModel::Button> looks = ToolbarModel::actionButtons(toolbar.actions().snapshot());
+        const auto look = std::find_if(looks.begin(), looks.end(),
+                                       [](const ToolbarModel::Button& b) { return b.action == *GetParam().button; });
+        return look == looks.end() ? nullptr : toolbar.actionButtons().value(look - looks.begin());
+    }
+
+    bool click(const QWidget& button, const QString& pause) const
+    {
+        const QPoint at = button.mapToGlobal(button.rect().center());
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                        QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"), pause});
+    }
+
+    // The menu runs its own loop from inside the click: it is ended from a
+    // timer in that loop, by a click on the case's item or by Escape.
+    void endMenuWhenItOpens()
+    {
+        menuEnded = false;
+        menuWatch.setInterval(50);
+        QObject::connect(&menuWatch, &QTimer::timeout, &menuWatch, [this] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            menuWatch.stop();
+            menuWatch.disconnect();
+            menuEnded = endMenu(*menu);
+        });
+        menuWatch.start();
+    }
+
+    bool endMenu(const QMenu& menu) const
+    {
+        if (!GetParam().menuItem)
+            return xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        for (QAction* action : menu.actions()) {
+            if (action->text().startsWith(QLatin1String(GetParam().menuItem))) {
+                const QPoint at = menu.mapToGlobal(menu.actionGeometry(action).center());
+                return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("1")});
+            }
+        }
+        return false;
+    }
+
+    QWidget* shownEditor() const
+    {
+        for (QWidget* widget : controller->window().findChildren<QWidget*>()) {
+            if (widget->isVisible() && widget->inherits("EditorTextView"))
+                return widget;
+        }
+        return nullptr;
+    }
+
+    const QString& typed() const { return services->noteStore().editingContent(); }
+    static QString focused()
+    {
+        const QWidget* widget = QApplication::focusWidget();
+        return widget ? QString::fromLatin1(widget->metaObject()->className()) : QStringLiteral("nothing");
+    }
+
+    std::unique_ptr<OpenboxSession> openbox;
+    QTimer menuWatch;
+    bool menuEnded = false;
+};
+
+TEST_P(ToolbarKeysUnderAWindowManager, TheNextKeysReachTheNoteAndEscapeLeavesTheShadeDown)
+{
+    open();
+    services->noteStore().tabs().openTab(QUrl::fromLocalFile(vault.filePath(QStringLiteral("Typed.md"))));
+    QString expected = QStringLiteral("# Typed\n\nwords");
+    // A quick hand and a slow one: the keys follow the click at once, or a while after.
+    for (const QString& pause : {QStringLiteral("0.05"), QStringLiteral("0.3")}) {
+        SCOPED_TRACE(pause.toStdString());
+        // The user clicks into the note, then goes to its end.
+        QWidget* editor = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            editor = shownEditor();
+            return controller->isOpen() && controller->window().isActiveWindow() && editor;
+        }));
+        ASSERT_TRUE(click(*editor, QStringLiteral("0.1")));
+        ASSERT_TRUE(waitUntil([&] { return focused() == "EditorTextView"; })) << focused().toStdString();
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")}));
+        QWidget* button = target();
+        ASSERT_NE(button, nullptr) << "the toolbar shows the button";
+        if (!GetParam().button)
+            endMenuWhenItOpens();
+        ASSERT_TRUE(click(*button, pause));
+        if (!GetParam().button) {
+            ASSERT_TRUE(waitUntil([&] { return menuEnded && !QApplication::activePopupWidget(); })) << "the menu opened";
+        }
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("ZQ")}));
+        expected += QStringLiteral("ZQ");
+        ASSERT_TRUE(waitUntil([&] { return typed() == expected; }))
+            << typed().toStdString() << "\nthe keys went to " << focused().toStdString();
+        if (!GetParam().shadeStaysAfterEscape)
+            break;
+        // Escape, then a key to know Escape was handled: the shade is still down.
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("W")}));
+        expected += QStringLiteral("W");
+        ASSERT_TRUE(waitUntil([&] { return typed() == expected; })) << typed().toStdString();
+        EXPECT_TRUE(appState.isShadeOpen() && controller->window().isVisible() && !controller->isAnimating())
+            << "Escape rolled the shade up";
+    }
+}
+
+using ToolbarModel::Action;
+
+// Every button that leaves the note in the shade's editor, on the default
+// settings; the menu closed with Escape and with one of its items. The
+// read-only, tear-off, minimise and close buttons take the note from under
+// the keys, and the history button opens a window that takes them.
+INSTANTIATE_TEST_SUITE_P(
+    EveryButton, ToolbarKeysUnderAWindowManager,
+    testing::Values(ToolbarClick{"Sidebar", Action::toggleSidebar, nullptr},
+                    ToolbarClick{"RawMode", Action::toggleRawMode, nullptr},
+                    ToolbarClick{"LineNumbers", Action::toggleLineNumbers, nullptr},
+                    ToolbarClick{"Pin", Action::togglePinned, nullptr},
+                    ToolbarClick{"WindowMode", Action::toggleWindowMode, nullptr, false},
+                    ToolbarClick{"MenuEscape", std::nullopt, nullptr},
+                    ToolbarClick{"MenuZoomIn", std::nullopt, "Zoom In"}),
+    [](const testing::TestParamInfo<ToolbarClick>& click) { return std::string(click.param.name); });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "MirelNotes/Shade/TabBarMenuButton.h"
 #include "MirelNotes/Shade/TabCloseButton.h"
 #include "MirelNotes/Shade/TabStripLayout.h"
+#include "Support/App/ImageDifference.h"
 #include "Support/TestEnvironment.h"
 
 #include "MirelNotesCore/Notes/TabAddress.h"
@@ -335,6 +336,26 @@ TEST_F(TabBarTest, TheMenusOpenFromTheButtonAndTheTab)
     EXPECT_EQ(shown.first(), QStringLiteral("Close Tab"));
     EXPECT_EQ(world.storeNames(), (QStringList{"a"}));
     EXPECT_TRUE(posts.names.isEmpty());
+}
+
+// Each menu is a window of its own: like the toolbar's, it wears the shade's
+// scheme, dark on the dark themes (the default) and light on the light ones.
+TEST_F(TabBarTest, TheMenusAreDrawnInTheShadesScheme)
+{
+    world.openTabs({"a", "b"}, "b");
+    TabBar& bar = world.makeBar();
+    for (const bool dark : {true, false, true}) {
+        world.appState.setIsDarkTheme(dark);
+        for (const bool barMenu : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "dark " << dark << (barMenu ? ", the bar's menu" : ", a tab's menu"));
+            const std::unique_ptr<QMenu> menu = barMenu ? bar.makeBarMenu() : bar.makeTabMenu(world.tab("a"));
+            menu->adjustSize();
+            const qint64 mean = MirelTest::meanLightness(menu->grab().toImage());
+            ASSERT_GE(mean, 0);
+            EXPECT_EQ(mean < 128, dark) << "mean lightness " << mean;
+            EXPECT_EQ(menu->palette().color(QPalette::Text).lightness() > 128, dark);
+        }
+    }
 }
 
 TEST_F(TabBarTest, AForeignDropIsACopyAndChangesNothing)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 
 #include <algorithm>
@@ -26,6 +27,20 @@ inline int largestDifference(const QImage& a, const QImage& b)
         }
     }
     return largest;
+}
+
+// The mean lightness (0-255) of a picture's pixels: a surface drawn dark
+// stays well under the middle, one drawn light well over it.
+inline qint64 meanLightness(const QImage& image)
+{
+    if (image.isNull())
+        return -1;
+    qint64 lightness = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            lightness += image.pixelColor(x, y).lightness();
+    }
+    return lightness / (qint64(image.width()) * image.height());
 }
 
 } // namespace MirelTest
