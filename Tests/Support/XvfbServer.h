@@ -24,6 +24,10 @@ public:
     // Runs an X client (xdotool, setxkbmap) against this server and waits for it.
     bool run(const QString& program, const QStringList& arguments) const;
     bool xdotool(const QStringList& arguments) const { return run(QStringLiteral("xdotool"), arguments); }
+    // Runs xdotool while this thread's event loop turns, so that the program
+    // under test takes each step as it comes, the pauses of its "sleep" steps
+    // included, as it takes a user's keys and clicks.
+    bool xdotoolAlongside(const QStringList& arguments, int timeoutMs = 20000) const;
 
 private:
     bool start();

@@ -4,6 +4,7 @@
 #include "ShadeWindowController.h"
 
 #include "MirelNotes/Ui/AppServices.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
@@ -11,6 +12,7 @@
 #include "MirelNotes/Windows/StickyNoteWindowController.h"
 
 #include "MirelNotesCore/Notes/FileContentBinding.h"
+#include "MirelNotesCore/Notes/NoteFileRoots.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -42,14 +44,22 @@ bool isKind(const QVariant& value, QMetaType::Type type)
     return value.metaType().id() == type;
 }
 
-// A note a sticky window may open: an existing regular file, named by an
-// absolute local path and reached without a link.
-bool isNoteFile(const QString& path)
+const QString onlyNoteFilesText = QStringLiteral("Only a note file can be torn off as a sticky note");
+constexpr double refusalToastSeconds = 3.0;
+
+// Why a sticky window may not open the file at `path`, in words for the user;
+// none for an existing regular file named by an absolute path and reached,
+// through any link along it, inside the vault or a file tree (`roots`). A
+// link there is the note it leads to, edited in the one document of that
+// file; one that leads out is refused here, as the window would refuse to
+// read or write through it.
+std::optional<QString> refusal(const QString& path, const QStringList& roots)
 {
-    if (path.isEmpty() || !QDir::isAbsolutePath(path))
-        return false;
-    const QFileInfo info(path);
-    return info.isFile() && !info.isSymLink();
+    if (path.isEmpty() || !QDir::isAbsolutePath(path) || !QFileInfo(path).isFile())
+        return onlyNoteFilesText;
+    if (const std::optional<QString> out = NoteFileRoots::leadsOut(path, roots))
+        return QStringLiteral("%1 cannot be torn off as a sticky note: %2").arg(QFileInfo(path).fileName(), *out);
+    return std::nullopt;
 }
 
 std::optional<int> storedInteger(const QVariant& value)
@@ -139,7 +149,7 @@ void StickyNotes::handleTearOffNote(const QVariantMap& userInfo)
     if (!group)
         return;
     const QUrl url = m_services.noteStore().operations().createNoteForTearOff(*group);
-    if (!url.isLocalFile() || !isNoteFile(url.toLocalFile()))
+    if (!url.isLocalFile() || refusal(url.toLocalFile(), noteRoots()))
         return; // the store has told the user why
     if (const std::optional<QPointF> point =
             NotificationUserInfo::pointValue(userInfo, NotificationUserInfo::releasePoint)) {
@@ -154,18 +164,21 @@ void StickyNotes::handleTearOffNote(const QVariantMap& userInfo)
     openCascaded(url, *group, true);
 }
 
-// The selected tab may be a plug-in page or a file that has gone: only an
-// existing note file becomes a sticky note.
+// The selected tab may be a plug-in page, a file that has gone or a link out
+// of the vault: only a note file becomes a sticky note, and the user is told
+// why nothing else does.
 void StickyNotes::handleTearOffCurrentNote()
 {
     NoteStore& store = m_services.noteStore();
     const std::optional<QUrl> selected = store.selectedURL();
     if (!selected)
         return;
-    if (!selected->isLocalFile() || !isNoteFile(selected->toLocalFile())) {
-        AppLogger::log(QStringLiteral("Only a note file can be torn off as a sticky note: %1")
-                           .arg(selected->toDisplayString()),
-                       stickyLogCategory, LogEntry::Level::info);
+    const std::optional<QString> refused =
+        selected->isLocalFile() ? refusal(selected->toLocalFile(), noteRoots()) : onlyNoteFilesText;
+    if (refused) {
+        AppLogger::log(QStringLiteral("%1: %2").arg(*refused, selected->toDisplayString()), stickyLogCategory,
+                       LogEntry::Level::info);
+        m_shade.appState().toast(*refused, refusalToastSeconds, ToastKind::warning);
         return;
     }
     const QUrl url = *selected;
@@ -200,9 +213,7 @@ StickyNoteWindowController* StickyNotes::openStickyNote(const OpenRequest& reque
     helper.screens = [this] { return screens(); };
     helper.confirmCloseWithoutSaving = confirmCloseWithoutSaving;
     FileContentBinding::Options binding;
-    binding.allowedRoots.append(m_services.noteStore().vaultURL().toLocalFile());
-    for (const FileTreeConfig& tree : m_shade.prefs().fileTrees())
-        binding.allowedRoots.append(tree.rootPath);
+    binding.allowedRoots = noteRoots();
 
     auto* note = new StickyNoteWindowController(request.url, request.groupIndex, m_shade.prefs(), m_shade.appState(),
                                                 m_shade.imageLoader(), m_shade.openDocuments(), request.centre,
@@ -219,6 +230,12 @@ StickyNoteWindowController* StickyNotes::openStickyNote(const OpenRequest& reque
     note->show();
     saveStickyNoteState();
     return note;
+}
+
+// Where a sticky note's file may be read and written: the vault and the file trees.
+QStringList StickyNotes::noteRoots() const
+{
+    return NoteFileRoots::of(m_services.noteStore().vaultURL().toLocalFile(), m_shade.prefs().fileTrees());
 }
 
 void StickyNotes::wire(StickyNoteWindowController& note)
@@ -332,14 +349,14 @@ QRectF StickyNotes::reachableFrame(const StickyScreens& screens, const StoredNot
     return QRectF(placed.topLeft(), note.frame.size());
 }
 
-std::optional<StickyNotes::StoredNote> StickyNotes::readStoredNote(const QVariantMap& entry)
+std::optional<StickyNotes::StoredNote> StickyNotes::readStoredNote(const QVariantMap& entry, const QStringList& roots)
 {
     const QVariant path = entry.value(Keys::fileURL);
     const QVariant frame = entry.value(Keys::frame);
     const std::optional<int> group = storedInteger(entry.value(Keys::groupIndex));
     if (!isKind(path, QMetaType::QString) || !isKind(frame, QMetaType::QString) || !group)
         return std::nullopt;
-    if (!isNoteFile(path.toString()))
+    if (refusal(path.toString(), roots))
         return std::nullopt;
     StoredNote note;
     note.path = path.toString();
@@ -367,8 +384,9 @@ void StickyNotes::restoreStickyNotes()
         if (!isKind(entry, QMetaType::QVariantMap))
             return;
     }
+    const QStringList roots = noteRoots();
     for (const QVariant& entry : entries) {
-        const std::optional<StoredNote> note = readStoredNote(entry.toMap());
+        const std::optional<StoredNote> note = readStoredNote(entry.toMap(), roots);
         if (!note)
             continue;
         OpenRequest request;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -79,7 +80,8 @@ private:
     void noteClosed(StickyNoteWindowController& note);
     void handOffFocus();
     void followGroupReorder(const QList<qint64>& sources);
-    static std::optional<StoredNote> readStoredNote(const QVariantMap& entry);
+    QStringList noteRoots() const;
+    static std::optional<StoredNote> readStoredNote(const QVariantMap& entry, const QStringList& roots);
     static QRectF reachableFrame(const StickyScreens& screens, const StoredNote& note);
 
     ShadeWindowController& m_shade;

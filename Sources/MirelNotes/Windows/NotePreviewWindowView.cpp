@@ -156,9 +156,10 @@ void NotePreviewWindowView::wirePane()
     m_outline->setStructure(shownStructure());
 }
 
-// The holder may be there already or open the note later; the window follows
-// the document from then on. Once every holder let it go, its last text (the
-// one they saved) stays shown.
+// The holder may be there already or open the note later, by the window's
+// name or by another one of the same file (a link); the window follows the
+// document from then on. Once every holder let it go, its last text (the one
+// they saved) stays shown.
 void NotePreviewWindowView::followLiveDocument(DocumentRegistry& documents)
 {
     m_liveRender.setSingleShot(true);
@@ -166,7 +167,7 @@ void NotePreviewWindowView::followLiveDocument(DocumentRegistry& documents)
     connect(&m_liveRender, &QTimer::timeout, this, &NotePreviewWindowView::liveTextChanged);
     connect(&documents, &DocumentRegistry::documentRegistered, this,
             [this](const std::shared_ptr<SharedDocument>& document) {
-                if (document->url() == m_url)
+                if (DocumentRegistry::isSameFile(document->url(), m_url))
                     followDocument(document);
             });
     followDocument(documents.document(m_url));

@@ -10,14 +10,20 @@
 #include <memory>
 #include <mutex>
 
-// The directory of live shared documents, one per file URL: one per vault
+// The directory of live shared documents, one per file: one per vault
 // session, shared by everything that edits the vault's files (the note store,
 // the database's writes, the sticky notes), so that two editors of a file
 // edit one document. It never keeps a document alive: entries are weak, and
 // an entry whose document is gone stays until the next look-up of its URL or
 // a registration replaces it.
-// URLs compare as values (see fileUrl()); nothing is resolved, so two forms of
-// one path meet two different documents. Callable from any thread.
+// A document is entered under the URL its first holder opened it by, and a
+// look-up finds it by any name of the same file: a link to it, or a path
+// through a linked folder (see isSameFile). Otherwise two names of one file
+// would be two editing sessions, each taking the other's saves for another
+// program's change. A document keeps the URL it was entered under, so a
+// holder that asked by another name finds it under that URL; both lead to
+// the same file. Renames and deletions (rekeyBeneath, forgetBeneath) go by
+// the names entered. Callable from any thread.
 // A new document's undo history comes from the factory the registry is made
 // with (a plain handle without one).
 // A view that only shows a file (it neither saves nor watches it) learns of a
@@ -30,8 +36,13 @@ public:
     DocumentRegistry(const DocumentRegistry&) = delete;
     DocumentRegistry& operator=(const DocumentRegistry&) = delete;
 
-    // The live document registered for the URL, or null (dropping a dead entry).
+    // The live document registered for the URL, else the live document of the
+    // same file registered under another name, or null (dropping dead entries).
     std::shared_ptr<SharedDocument> document(const QUrl& url);
+    // True when both URLs lead to one file, every link along them followed
+    // now: equal URLs, or local files with the same real path (for a file not
+    // yet made, its real folder and name).
+    static bool isSameFile(const QUrl& first, const QUrl& second);
     // A new, empty undo history for a document about to be registered.
     std::shared_ptr<UndoHandle> makeUndoHandle() const;
     // Enters the document under its own URL, replacing any entry, also a live one.
@@ -50,7 +61,8 @@ public:
     // Before a file or a folder is renamed, moved or deleted: every live
     // document at or beneath `item` is asked to flush (SharedDocument::
     // requestFlush), so that no waiting save of a holder lands at the old
-    // address or is lost. Call it on the documents' (GUI) thread.
+    // address or is lost. A document entered under a link to the item, or to
+    // a file beneath it, is asked too. Call it on the documents' (GUI) thread.
     void flushBeneath(const QUrl& item);
 
 signals:
@@ -59,6 +71,8 @@ signals:
     void documentRegistered(const std::shared_ptr<SharedDocument>& document);
 
 private:
+    std::shared_ptr<SharedDocument> documentOfSameFile(const QUrl& url);
+
     const UndoHandle::Factory m_undoHandles;
     std::mutex m_lock;
     QHash<QUrl, std::weak_ptr<SharedDocument>> m_cache;

@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -115,22 +116,69 @@ TEST_F(StickyNotesTest, TheMenuItemTearsOffTheSelectedNoteAndClosesItsTab)
     EXPECT_FALSE(controller->isOpen()) << "the shade stays as it was";
 }
 
+// What cannot become a sticky note stays in its tab, and the user is told why.
 TEST_F(StickyNotesTest, OnlyAnExistingNoteFileIsTornOff)
 {
     make();
     NoteStore& store = services->noteStore();
-    const QUrl plugin(QStringLiteral("mirelplugin://builtin.recent?name=Recent%20Notes"));
-    store.tabs().openTab(plugin);
-    ASSERT_EQ(store.selectedURL(), plugin);
-    post(Notifications::tearOffCurrentNote);
-    EXPECT_TRUE(notes().isEmpty());
-    EXPECT_TRUE(store.openTabs().contains(plugin));
-
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("Away.md")), vault.filePath(QStringLiteral("Away.md"))));
+    QFile away(outside.filePath(QStringLiteral("Away.md")));
+    ASSERT_TRUE(away.open(QIODevice::WriteOnly));
+    struct Case {
+        const char* label;
+        QUrl url;
+        std::function<void()> before;
+        const char* told;
+    };
     const QUrl gone = noteFile(QStringLiteral("Gone.md"));
-    store.tabs().openTab(gone);
-    QFile::remove(gone.toLocalFile());
+    const std::vector<Case> cases{
+        {"a plug-in page", QUrl(QStringLiteral("mirelplugin://builtin.recent?name=Recent%20Notes")), {},
+         "Only a note file can be torn off as a sticky note"},
+        {"a note gone from disk", gone, [&gone] { QFile::remove(gone.toLocalFile()); },
+         "Only a note file can be torn off as a sticky note"},
+        {"a link out of the vault", QUrl::fromLocalFile(vault.filePath(QStringLiteral("Away.md"))), {},
+         "Away.md cannot be torn off as a sticky note: it leads outside the vault and the file trees"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        store.tabs().openTab(c.url);
+        ASSERT_EQ(store.selectedURL(), c.url);
+        if (c.before)
+            c.before();
+        appState.toast(QString(), 0);
+        post(Notifications::tearOffCurrentNote);
+        EXPECT_TRUE(notes().isEmpty());
+        EXPECT_TRUE(store.openTabs().contains(c.url));
+        EXPECT_EQ(appState.toastMessage(), QString::fromUtf8(c.told));
+        EXPECT_TRUE(appState.showToast());
+        EXPECT_EQ(appState.toastKind(), ToastKind::warning);
+    }
+}
+
+// A link in the vault is the note it leads to: torn off, it is a sticky note
+// on the same document as the note's own name, and it comes back at the next
+// launch.
+TEST_F(StickyNotesTest, ALinkInTheVaultIsTornOffAsTheNoteItLeadsTo)
+{
+    make();
+    const QUrl target = noteFile(QStringLiteral("Target.md"), "# Target\n");
+    const QUrl link = QUrl::fromLocalFile(vault.filePath(QStringLiteral("Alias.md")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Target.md"), link.toLocalFile()));
+    NoteStore& store = services->noteStore();
+    store.tabs().openTab(link);
     post(Notifications::tearOffCurrentNote);
-    EXPECT_TRUE(notes().isEmpty());
+    ASSERT_EQ(notes().size(), 1);
+    EXPECT_EQ(notes()[0]->fileURL(), link);
+    EXPECT_FALSE(store.openTabs().contains(link));
+    EXPECT_EQ(notes()[0]->fileContent().text(), QStringLiteral("# Target\n"));
+
+    store.tabs().openTab(target);
+    EXPECT_TRUE(notes()[0]->fileContent().sharedDocument()->isManaged()) << "the note's own name opens the same document";
+
+    make();
+    ASSERT_EQ(notes().size(), 1);
+    EXPECT_EQ(notes()[0]->fileURL(), link);
 }
 
 TEST_F(StickyNotesTest, TheNavigatorOpensANoteThroughTheCoordinator)
@@ -232,8 +280,10 @@ TEST_F(StickyNotesTest, BadStoredEntriesAreSkippedAndDroppedAtTheNextSave)
 {
     const QString good = vault.filePath(QStringLiteral("good.md"));
     noteFile(QStringLiteral("good.md"));
-    noteFile(QStringLiteral("target.md"));
-    ASSERT_TRUE(QFile::link(vault.filePath(QStringLiteral("target.md")), vault.filePath(QStringLiteral("link.md"))));
+    QTemporaryDir outside;
+    QFile outsideNote(outside.filePath(QStringLiteral("target.md")));
+    ASSERT_TRUE(outsideNote.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(outsideNote.fileName(), vault.filePath(QStringLiteral("outward.md"))));
     ASSERT_TRUE(QDir(vault.path()).mkdir(QStringLiteral("folder.md")));
     QVariantMap wrongKinds = entry(good, QStringLiteral("{{1, 2}, {300, 200}}"), 0);
     wrongKinds[QStringLiteral("isFloating")] = QStringLiteral("no");
@@ -248,7 +298,7 @@ TEST_F(StickyNotesTest, BadStoredEntriesAreSkippedAndDroppedAtTheNextSave)
         QVariantMap{{QStringLiteral("fileURL"), qint64(7)}, {QStringLiteral("frame"), QStringLiteral("{}")}, {QStringLiteral("groupIndex"), qint64(0)}},
         entry(vault.filePath(QStringLiteral("deleted.md")), QStringLiteral("{{1, 2}, {3, 4}}"), 0),
         entry(vault.filePath(QStringLiteral("folder.md")), QStringLiteral("{{1, 2}, {3, 4}}"), 0),
-        entry(vault.filePath(QStringLiteral("link.md")), QStringLiteral("{{1, 2}, {3, 4}}"), 0),
+        entry(vault.filePath(QStringLiteral("outward.md")), QStringLiteral("{{1, 2}, {3, 4}}"), 0),
         entry(QStringLiteral("https://example.com/note.md"), QStringLiteral("{{1, 2}, {3, 4}}"), 0),
         entry(good, QStringLiteral("{{1, 2}, {3, 4}}"), qint64(1) << 40),
         wrongKinds,

@@ -472,6 +472,79 @@ TEST_F(StickyNotesOnX11, TheDisksVersionKeepsItsNoticeAndTheCaretStaysAfterIt)
 }
 
 
+// The editor of the note the shade shows.
+EditorTextView* shadeEditor(ShadeWindowController& shade)
+{
+    for (MarkdownEditorView* candidate : shade.window().findChildren<MarkdownEditorView*>()) {
+        if (candidate->isVisible())
+            return candidate->textView();
+    }
+    return nullptr;
+}
+
+// A link in the vault and the note it leads to (Alias.md -> Target.md), one
+// in a shade tab and the other in a sticky note, either way round. The user
+// types in the tab and in the sticky note by turns, the next click 0.05 to
+// 0.3 s after the last key: both show every word, the note's file holds them
+// all (the link stays a link), and no conflict is told or kept in a copy.
+TEST_F(StickyNotesOnX11, ALinkAndItsNoteInATabAndAStickyNoteAreOneNote)
+{
+    startWindowManager();
+    const QString target = writeNote(QStringLiteral("Target.md"), "# Target\n\nfirst\n");
+    const QString link = vault.filePath(QStringLiteral("Alias.md"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Target.md"), link));
+    ShadeWindowController& shade = make();
+    NoteStore& store = services->noteStore();
+    shade.expandShade(true);
+    ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
+    struct Shape {
+        QString name;
+        QString tab;
+        QString sticky;
+    };
+    const QList<Shape> shapes{
+        {QStringLiteral("the link in the tab"), link, target},
+        {QStringLiteral("the link in the sticky note"), target, link},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name.toStdString());
+        store.tabs().openTab(QUrl::fromLocalFile(shape.tab));
+        shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(shape.sticky), 0);
+        ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
+        StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+        note.setFrame(QRectF(340, 510, 340, 260)); // below the shade, wherever the cascade stands
+        ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(note.window()->winId())); }));
+        ASSERT_TRUE(waitUntil([&] { return frameOf(*note.window()) == note.frame().toRect(); }));
+        QString expected = QString::fromUtf8(fileBytes(target));
+        ASSERT_TRUE(waitUntil([&] { return shadeEditor(shade) && shadeEditor(shade)->text() == expected; }));
+        EditorTextView* const views[] = {shadeEditor(shade), note.contentView().editor()->textView()};
+        int turn = 0;
+        for (const char* delay : {"0.05", "0.15", "0.3"}) {
+            for (EditorTextView* view : views) {
+                const QString word = QStringLiteral("word%1 ").arg(++turn);
+                const QPoint at = view->mapToGlobal(view->rect().center());
+                ASSERT_TRUE(server().xdotoolAlongside({QStringLiteral("sleep"), QString::fromLatin1(delay),
+                                                       QStringLiteral("mousemove"), number(at.x()), number(at.y()),
+                                                       QStringLiteral("click"), QStringLiteral("1")}));
+                ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << word.toStdString();
+                ASSERT_TRUE(server().xdotoolAlongside(
+                    {QStringLiteral("key"), QStringLiteral("ctrl+End"), QStringLiteral("type"), word}));
+                expected += word;
+            }
+        }
+        EXPECT_TRUE(waitUntil([&] { return views[0]->text() == expected && views[1]->text() == expected; }))
+            << "tab: " << views[0]->text().toStdString() << "\nsticky note: " << views[1]->text().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return fileBytes(target) == expected.toUtf8(); })) << fileBytes(target).toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "a save put a file in the link's place";
+        EXPECT_FALSE(store.mergeConflict().has_value());
+        EXPECT_EQ(note.fileContent().notice(), QString());
+        EXPECT_EQ(conflictCopies(vault.path(), QStringLiteral("Target")) + conflictCopies(vault.path(), QStringLiteral("Alias")),
+                  QStringList());
+        note.close();
+        ASSERT_TRUE(waitUntil([&] { return shade.stickyNotes().stickyNotes().isEmpty(); }));
+    }
+}
+
 // Words typed in a note or kept beside it: the file and its conflict copies.
 bool keptBesideOrIn(const QString& path, const QByteArray& words)
 {

@@ -492,6 +492,46 @@ TEST_F(NotePreviewWindowOnScreen, TheWindowPicksUpANoteMovedToItsAddress)
         << view.shownText().toStdString();
 }
 
+// A holder that opens the shown note by another of its names (a link to it,
+// or the note a link leads to), there before the window or after it: the
+// window follows that holder's live text as it follows one at its own name.
+TEST_F(NotePreviewWindowOnScreen, TheWindowFollowsAHolderOfTheNoteByAnotherName)
+{
+    const QUrl target = write(QStringLiteral("# Shown\n"), QStringLiteral("target.md"));
+    const QUrl link = QUrl::fromLocalFile(folder.filePath(QStringLiteral("alias.md")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("target.md"), link.toLocalFile()));
+    struct Case {
+        const char* label;
+        QUrl shown;
+        QUrl held;
+        bool heldFirst;
+    };
+    const Case cases[] = {
+        {"a holder of the link, later", target, link, false},
+        {"a holder of the note, later", link, target, false},
+        {"a holder of the link, before", target, link, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::shared_ptr<SharedDocument> held;
+        const auto hold = [&] {
+            held = std::make_shared<SharedDocument>(c.held, QStringLiteral("# Typed in a sticky note\n"));
+            documents.registerDocument(held);
+        };
+        if (c.heldFirst)
+            hold();
+        NotePreviewWindowController& controller = open(c.shown);
+        if (!c.heldFirst)
+            hold();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller.view().shownText() == held->text(); }, 5000))
+            << controller.view().shownText().toStdString();
+        held->setText(QStringLiteral("# Typed on\n"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller.view().shownText() == QStringLiteral("# Typed on\n"); }, 5000))
+            << controller.view().shownText().toStdString();
+        closeAndForget(controller);
+    }
+}
+
 // The note renamed in the app while its window shows: the window's title, its
 // title bar and the table's key follow the new name, and a holder that opens
 // the note at its new address is followed as at the old one.

@@ -2,6 +2,10 @@
 
 #include "MirelNotesCore/Notes/FileNode.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -76,6 +80,113 @@ TEST_F(DocumentRegistryTest, TwoFormsOfOnePathAreTwoDocuments)
     const auto second = registered(uncleaned);
     EXPECT_EQ(registry.document(clean), first);
     EXPECT_EQ(registry.document(uncleaned), second);
+}
+
+// Files on disk with more than one name: a link to a note, a link to that
+// link, a folder reached through a link to it, and a file of its own.
+class DocumentRegistryOnDisk : public DocumentRegistryTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(disk.isValid());
+        ASSERT_TRUE(QDir(disk.path()).mkdir(QStringLiteral("Folder")));
+        for (const char* name : {"Target.md", "Other.md", "Folder/Inner.md"}) {
+            QFile file(path(QString::fromUtf8(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QFile::link(QStringLiteral("Target.md"), path(QStringLiteral("Alias.md"))));
+        ASSERT_TRUE(QFile::link(QStringLiteral("Alias.md"), path(QStringLiteral("Chain.md"))));
+        ASSERT_TRUE(QFile::link(QStringLiteral("Folder"), path(QStringLiteral("Linked"))));
+    }
+
+    QString path(const QString& name) const { return disk.filePath(name); }
+    QUrl url(const QString& name) const { return fileUrl(path(name)); }
+
+    QTemporaryDir disk;
+};
+
+// One file is one document, whichever of its names a holder opened it by and
+// whichever name the next holder asks by; the document keeps its own URL.
+TEST_F(DocumentRegistryOnDisk, EveryNameOfAFileFindsItsOneDocument)
+{
+    struct Case {
+        const char* label;
+        const char* entered;
+        const char* asked;
+        bool same;
+    };
+    const Case cases[] = {
+        {"a link to the note", "Target.md", "Alias.md", true},
+        {"the note a link leads to", "Alias.md", "Target.md", true},
+        {"a link to a link", "Target.md", "Chain.md", true},
+        {"two links", "Chain.md", "Alias.md", true},
+        {"a note in a linked folder", "Folder/Inner.md", "Linked/Inner.md", true},
+        {"a note not made yet, in a linked folder", "Linked/New.md", "Folder/New.md", true},
+        {"another note", "Target.md", "Other.md", false},
+        {"a link to another note", "Other.md", "Alias.md", false},
+        {"another name in the linked folder", "Folder/Inner.md", "Linked/New.md", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DocumentRegistry documents;
+        const QUrl entered = url(QString::fromUtf8(c.entered));
+        const QUrl asked = url(QString::fromUtf8(c.asked));
+        const auto document = std::make_shared<SharedDocument>(entered, QString());
+        documents.registerDocument(document);
+        EXPECT_EQ(documents.document(asked) == document, c.same);
+        EXPECT_EQ(DocumentRegistry::isSameFile(entered, asked), c.same);
+        EXPECT_EQ(DocumentRegistry::isSameFile(asked, entered), c.same);
+        EXPECT_EQ(document->url(), entered);
+        EXPECT_EQ(documents.document(entered), document);
+    }
+}
+
+// The names are followed at each look-up: a link pointed at another note
+// leads to that note's document from then on, and a document gone is not
+// found by any name.
+TEST_F(DocumentRegistryOnDisk, ALinkLeadsToTheDocumentOfTheNoteItNowNames)
+{
+    const auto target = registered(url(QStringLiteral("Target.md")));
+    auto other = registered(url(QStringLiteral("Other.md")));
+    EXPECT_EQ(registry.document(url(QStringLiteral("Alias.md"))), target);
+
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Alias.md"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Other.md"), path(QStringLiteral("Alias.md"))));
+    EXPECT_EQ(registry.document(url(QStringLiteral("Alias.md"))), other);
+    EXPECT_EQ(registry.document(url(QStringLiteral("Chain.md"))), other);
+
+    other.reset(); // its last holder lets it go
+    EXPECT_EQ(registry.document(url(QStringLiteral("Alias.md"))), nullptr);
+    EXPECT_EQ(registry.document(url(QStringLiteral("Target.md"))), target);
+}
+
+// Before the note goes or moves, a holder that opened it by a link (or a
+// note of a folder by a link to it) writes its waiting edit too.
+TEST_F(DocumentRegistryOnDisk, FlushBeneathAsksTheHoldersOfALinkToTheItem)
+{
+    struct Case {
+        const char* label;
+        const char* entered;
+        const char* item;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"a link to the note", "Alias.md", "Target.md", true},
+        {"a link to a link to the note", "Chain.md", "Target.md", true},
+        {"a note in a linked folder", "Linked/Inner.md", "Folder", true},
+        {"a note in a folder, by the link to it", "Folder/Inner.md", "Linked", true},
+        {"a link to another note", "Alias.md", "Other.md", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DocumentRegistry documents;
+        const auto document = std::make_shared<SharedDocument>(url(QString::fromUtf8(c.entered)), QString());
+        documents.registerDocument(document);
+        int requests = 0;
+        QObject::connect(document.get(), &SharedDocument::flushRequested, [&requests] { ++requests; });
+        documents.flushBeneath(url(QString::fromUtf8(c.item)));
+        EXPECT_EQ(requests, c.asked ? 1 : 0);
+    }
 }
 
 TEST_F(DocumentRegistryTest, AllHoldersShareOneUndoHandlePerDocument)

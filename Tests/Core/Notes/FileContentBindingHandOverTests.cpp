@@ -15,6 +15,7 @@
 #include "Support/StoreTestFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -95,6 +96,60 @@ TEST_F(FileContentBindingHandOverTest, OpeningTheFileInTheShadeTakesTheWaitingEd
     EXPECT_TRUE(binding->debounce().isActive());
     EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
     EXPECT_EQ(readFile(stickyPath), "the sticky note saves again\n");
+}
+
+// Files beside the notes whose names tell of a conflict.
+QStringList conflictCopiesIn(const QString& root)
+{
+    QStringList copies;
+    QDirIterator files(root, {QStringLiteral("*(conflict *")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        copies.append(files.next());
+    return copies;
+}
+
+// A link in the vault and the note it leads to, one in the shade and the other
+// in a sticky note, either way round, are one note: the words typed on each
+// side are the other's at once and reach the file, where the link stays a
+// link; no save is taken for another program's change.
+TEST_F(FileContentBindingHandOverTest, ALinkAndItsNoteAreOneNoteWhicheverSideHoldsWhich)
+{
+    const QString linkPath = vault.path(QStringLiteral("Alias.md"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("notes/Sticky.md"), linkPath));
+    const QUrl linkUrl = fileUrl(linkPath);
+    struct Shape {
+        const char* label;
+        QUrl shade;
+        QUrl sticky;
+    };
+    const Shape shapes[] = {
+        {"the link in the shade", linkUrl, stickyUrl},
+        {"the link in the sticky note", stickyUrl, linkUrl},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        store->tabs().openTab(vault.url(QStringLiteral("a.md")));
+        binding.reset();
+        binding = bindWaiting(shape.sticky, documents);
+        store->tabs().openTab(shape.shade);
+        ASSERT_TRUE(binding->sharedDocument()->isManaged()) << "the shade holds another document of the file";
+        const QString start = store->editingContent();
+        EXPECT_EQ(binding->text(), start);
+
+        store->updateContent(start + QStringLiteral("from the shade\n"));
+        EXPECT_EQ(binding->text(), start + QStringLiteral("from the shade\n"));
+        edit(*binding, binding->text() + QStringLiteral("from the sticky note\n"));
+        const QString both = start + QStringLiteral("from the shade\nfrom the sticky note\n");
+        EXPECT_EQ(store->editingContent(), both);
+        EXPECT_EQ(store->flushSave(), FlushResult::clean);
+        EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
+
+        EXPECT_EQ(readFile(stickyPath), both.toUtf8());
+        EXPECT_TRUE(QFileInfo(linkPath).isSymLink());
+        EXPECT_FALSE(store->mergeConflict().has_value());
+        EXPECT_TRUE(binding->notice().isEmpty()) << binding->notice().toStdString();
+        EXPECT_EQ(conflictCopiesIn(vault.root()), QStringList());
+    }
 }
 
 TEST_F(FileContentBindingHandOverTest, ARenameCarriesTheWaitingEditAndLaterSavesToTheNewName)

@@ -509,8 +509,9 @@ TEST_F(FileContentBindingTest, TwoBindingsOnOneFileShowAndSaveOneText)
 }
 
 // Two sticky notes on two names of one file (a link in the vault to another
-// note): each has its own document and its own watch, yet the keys typed in
-// both reach the file, merged; the link stays a link.
+// note) are one note: they share its one document, so the keys typed in each
+// are in the other at once and reach the file, and neither takes the other's
+// save for another program's change; the link stays a link.
 TEST_F(FileContentBindingTest, TwoStickyNotesOnALinkAndItsTargetLoseNoKeys)
 {
     auto target = open(base.toUtf8(), 1h);
@@ -519,21 +520,26 @@ TEST_F(FileContentBindingTest, TwoStickyNotesOnALinkAndItsTargetLoseNoKeys)
     auto debounce = std::make_unique<QTimer>();
     debounce->setInterval(1h);
     FileContentBinding link(fileUrl(linkPath), documents, FileContentBinding::Options{std::move(debounce), nullptr, {}});
-    ASSERT_NE(link.sharedDocument(), target->sharedDocument());
+    ASSERT_EQ(link.sharedDocument(), target->sharedDocument());
     ASSERT_EQ(link.text(), base);
 
     edit(*target, oursFirst);
+    EXPECT_EQ(link.text(), oursFirst);
     ASSERT_EQ(target->flushPendingSave(), std::nullopt);
-    edit(link, theirsLast);
+    edit(link, bothMerged);
+    EXPECT_EQ(target->text(), bothMerged);
     EXPECT_EQ(link.flushPendingSave(), std::nullopt);
     EXPECT_EQ(disk(), bothMerged.toUtf8());
-    EXPECT_EQ(link.text(), bothMerged);
     EXPECT_TRUE(QFileInfo(linkPath).isSymLink());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return target->text() == bothMerged; })) << target->text().toStdString();
 
     edit(*target, bothMerged + QStringLiteral("four\n"));
     EXPECT_EQ(target->flushPendingSave(), std::nullopt);
     EXPECT_EQ(disk(), (bothMerged + QStringLiteral("four\n")).toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target->readsApplied() > 0; })); // the file's own watch saw the saves
+    for (const FileContentBinding* binding : {target.get(), &link}) {
+        EXPECT_EQ(binding->text(), bothMerged + QStringLiteral("four\n"));
+        EXPECT_EQ(binding->notice(), QString());
+    }
 }
 
 // The second binding reads the first one's save while the text has moved on:
