@@ -4,17 +4,25 @@
 // structure scan on the GUI thread; beside them, in the same run, a plain
 // QTextEdit given the same text and painted, as the floor. Then the restyle
 // of the visible text after a scroll on a 200,000-unit note, and one virtual
-// window reload per scroll step.
+// window reload per scroll step. Last, how long the window would not answer
+// while a note of 10,000 headings opens in the whole-note back end, beside
+// its text view taking the whole pass at once, the visible-part back end and
+// a plain QTextEdit on the same note.
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/WholeNotePreviewView.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
+#include "MirelNotes/Preview/VisiblePartPreviewView.h"
+#include "MirelNotes/Preview/VisiblePartTextView.h"
+#include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "BenchPreferences.h"
+#include "EventLoopStall.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -206,5 +214,110 @@ void BM_VirtualReloadPerScrollStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VirtualReloadPerScrollStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A heading, a blank line, a line of text and a blank line, n times.
+QString noteOfHeadings(int headings)
+{
+    QString text;
+    for (int i = 0; i < headings; ++i)
+        text += QStringLiteral("## Heading %1\n\nSome text under heading %1.\n\n").arg(i);
+    return text;
+}
+
+// Until the background passes have landed and nothing waits for styling.
+bool backgroundIdle(const WYSIWYGRenderer& renderer)
+{
+    return QThreadPool::globalInstance()->activeThreadCount() == 0 && !renderer.hasPendingStyling();
+}
+
+// The longest time the window does not answer while the note opens: the
+// call that takes the text, then every turn of the event loop until the
+// view's background work is done (at least half a second of it).
+template <typename Open, typename Idle>
+void holdWhileOpening(benchmark::State& state, Open open, Idle idle)
+{
+    const QString text = noteOfHeadings(int(state.range(0)));
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto view = open(text);
+        const double taking = double(timer.nsecsElapsed()) / 1e6;
+        longest = std::max({longest, taking, EventLoopStall::longestMsUntil(500, [&] { return idle(*view); })});
+        state.PauseTiming();
+        view.reset();
+        awaitBackground();
+        state.ResumeTiming();
+    }
+    state.counters["hold_ms"] = longest;
+}
+
+void BM_HoldOpeningHeadings_WholeNote(benchmark::State& state)
+{
+    holdWhileOpening(
+        state,
+        [](const QString& text) {
+            std::unique_ptr<WholeNotePreviewView> view = shownView<WholeNotePreviewView>();
+            view->setProps(propsFor(text));
+            return view;
+        },
+        [](WholeNotePreviewView& view) {
+            return backgroundIdle(view.textView().renderer()) && !view.textView().backgroundStyler().isLayoutPending();
+        });
+}
+BENCHMARK(BM_HoldOpeningHeadings_WholeNote)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// How the whole-note back end opened the note before it styled in steps: a
+// preview text view that lays out and applies the background pass at once
+// (as one inside an outer scroll area still does).
+void BM_HoldOpeningHeadings_WholePassAtOnce(benchmark::State& state)
+{
+    holdWhileOpening(
+        state,
+        [](const QString& text) {
+            EditorOptions options;
+            options.editorMargin = 10;
+            auto view = std::make_unique<PreviewTextView>(appState(), TextViewServices{benchPrefs(), imageLoader()},
+                                                          options);
+            view->resize(900, 700);
+            view->show();
+            view->loadText(text);
+            view->renderer().render(view->renderTarget());
+            return view;
+        },
+        [](PreviewTextView& view) { return backgroundIdle(view.renderer()); });
+}
+BENCHMARK(BM_HoldOpeningHeadings_WholePassAtOnce)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_HoldOpeningHeadings_VisiblePart(benchmark::State& state)
+{
+    holdWhileOpening(
+        state,
+        [](const QString& text) {
+            auto view = std::make_unique<VisiblePartPreviewView>(propsFor(QString()),
+                                                                 TextViewServices{benchPrefs(), imageLoader()});
+            view->resize(900, 700);
+            view->show();
+            view->setProps(propsFor(text));
+            return view;
+        },
+        [](VisiblePartPreviewView& view) { return backgroundIdle(view.textView().renderer()); });
+}
+BENCHMARK(BM_HoldOpeningHeadings_VisiblePart)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_HoldOpeningHeadings_PlainQTextEdit(benchmark::State& state)
+{
+    holdWhileOpening(
+        state,
+        [](const QString& text) {
+            auto edit = std::make_unique<QTextEdit>();
+            edit->resize(900, 700);
+            edit->show();
+            edit->setPlainText(text);
+            return edit;
+        },
+        [](QTextEdit&) { return true; });
+}
+BENCHMARK(BM_HoldOpeningHeadings_PlainQTextEdit)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -85,10 +85,14 @@ void ListMarkPainter::paintBullets(const PaintContext& context, DrawList& shapes
 {
     const ShapedBullet& mark = shapedBullet(context.settings.bodyFont);
     for (const StyleStore::Run& run : context.visibleRuns(AttributeKey::listBullet)) {
+        const std::vector<TextGeometry::Line> lines = context.geometry.lines(run.range);
         const QRectF r = context.geometry.boundingRect(run.range);
-        if (r.isNull())
+        if (lines.empty() || r.isNull())
             continue;
-        const QPointF topLeft(r.left(), r.top() + (r.height() - mark.size.height()) / 2);
+        // Centred on its line's glyphs, not on the line's room: some views
+        // place the glyphs at the top of the room a line height gives.
+        const QRectF& glyphs = lines.front().used;
+        const QPointF topLeft(r.left(), glyphs.top() + (glyphs.height() - mark.size.height()) / 2);
         DrawItem item = DrawItem::label(DrawPass::bullets, QString(bullet), mark.font, context.settings.cBullet,
                                         topLeft + QPointF(0, mark.ascent), QRectF(topLeft, mark.size));
         item.layout = mark.glyphs;

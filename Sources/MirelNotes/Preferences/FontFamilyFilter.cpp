@@ -1,5 +1,8 @@
 #include "FontFamilyFilter.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 QStringList filterFontFamilies(const QStringList& families, const QString& filter)
 {
     if (filter.isEmpty())
@@ -11,4 +14,19 @@ QStringList filterFontFamilies(const QStringList& families, const QString& filte
             kept.append(family);
     }
     return kept;
+}
+
+QStringList familiesWithoutFoundries(const QStringList& databaseFamilies)
+{
+    static const QRegularExpression foundryTag(QStringLiteral(" \\[[^\\[\\]]*\\]$"));
+    QStringList names;
+    QSet<QString> seen;
+    for (QString family : databaseFamilies) {
+        family.remove(foundryTag);
+        if (!seen.contains(family)) {
+            seen.insert(family);
+            names.append(family);
+        }
+    }
+    return names;
 }

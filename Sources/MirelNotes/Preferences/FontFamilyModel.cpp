@@ -6,7 +6,7 @@
 
 QStringList installedFontFamilies()
 {
-    return QFontDatabase::families();
+    return familiesWithoutFoundries(QFontDatabase::families());
 }
 
 FontFamilyModel::FontFamilyModel(FontFamilySource source, QObject* parent)

@@ -6,7 +6,8 @@
 #include <functional>
 
 // Where the font picker gets the installed families: the platform's font
-// database in its own order, or a fixed list in tests.
+// database in its own order, each family once without its foundry, or a
+// fixed list in tests.
 using FontFamilySource = std::function<QStringList()>;
 QStringList installedFontFamilies();
 

@@ -41,6 +41,10 @@ WholeNotePreviewView::WholeNotePreviewView(const PreviewProps& props, AppState& 
     layout->addWidget(m_textView);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The text view is the scroll area here, so a long note is laid out and
+    // styled in steps on idle turns, as the editor does: at once, a note of
+    // 10,000 headings held the window for most of a second.
+    m_textView->setLoadsInSteps(true);
     m_scrollDebounce.setSingleShot(true);
     m_scrollDebounce.setInterval(scrollRestyleDelayMs);
     connect(&m_scrollDebounce, &QTimer::timeout, m_textView, &PreviewTextView::restyleVisible);

@@ -14,7 +14,8 @@ class PreviewTextView;
 // scroll area. An update restyles only when the text, the render key or the
 // raw flag changed; scrolling and width changes restyle the visible text
 // from the renderer's cached spans. A new text gets the renderer's
-// viewport-first pass and the rest from its background pass.
+// viewport-first pass and the rest from its background pass, which a long
+// text takes in steps on idle turns.
 class WholeNotePreviewView : public PreviewBackendView {
     Q_OBJECT
 

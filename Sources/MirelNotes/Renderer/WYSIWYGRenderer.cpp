@@ -548,12 +548,35 @@ void WYSIWYGRenderer::adoptBackground(RenderTarget& target, const QString& text,
         m_linkRefs = MarkdownTokenizer::collectLinkRefs({0, clusters.size()}, clusters);
         log(QString::asprintf("[Render(bg)] cache updated: %d spans", int(m_cachedSpans.size())));
     }
+    if (cacheAdopted && m_stylesInSteps && text.size() >= stepwiseLength) {
+        styleRestInSteps(target, raw, accentGroup);
+        return;
+    }
     const bool savedRaw = m_rawMode;
     m_rawMode = raw;
     const bool applied = applyFullBackground(target, spans, text, accentGroup);
     m_rawMode = savedRaw;
     if (applied && cacheAdopted)
         m_last->complete = true;
+}
+
+// Applying the whole pass at once restyles every paragraph in one turn of
+// the event loop (about a second for a note of 10,000 headings); a view that
+// styles in steps takes it region by region on its idle turns instead, the
+// first screen among them, so each region gets the whole pass's spans.
+void WYSIWYGRenderer::styleRestInSteps(RenderTarget& target, bool raw, std::optional<qint64> accentGroup)
+{
+    const Scope scope(*this, accentGroup);
+    const bool savedRaw = std::exchange(m_rawMode, raw);
+    const Geometry geometry = measure(target, m_cachedText);
+    m_rawMode = savedRaw;
+    m_availableWidth = geometry.width;
+    m_tier = geometry.tier;
+    m_headingScale = geometry.headingScale;
+    remember(geometry, true);
+    m_last->pending.reset(m_cachedText.size(), {});
+    log(QStringLiteral("[Render(bg)] the rest is styled in steps"));
+    emit stylingPending();
 }
 
 bool WYSIWYGRenderer::applyFullBackground(RenderTarget& target, const std::vector<Span>& spans, const QString& text,

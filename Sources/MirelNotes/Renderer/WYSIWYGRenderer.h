@@ -33,7 +33,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcRender)
 // An editable view is restyled as a whole pass would restyle it, but only
 // around what changed: the blocks an edit touched and the caret's old and new
 // paragraphs. A read-only view whose text changed gets a viewport-first pass
-// and the rest from a background tokenize.
+// and the rest from a background tokenize (in steps, when the view styles in
+// steps and the text is long).
 //
 // A view that styles in steps (setStylesInSteps) gets, for a long text, a
 // whole pass over the viewport and a screen around it (and the caret's
@@ -170,6 +171,8 @@ private:
                          bool raw, std::optional<qint64> accentGroup);
     bool applyFullBackground(RenderTarget& target, const std::vector<Span>& spans, const QString& text,
                              std::optional<qint64> accentGroup);
+    // After a background pass: the cached spans are whole, the text waits.
+    void styleRestInSteps(RenderTarget& target, bool raw, std::optional<qint64> accentGroup);
     void log(const QString& line) const;
     void imagesChanged();
 

@@ -4,13 +4,14 @@ namespace {
 
 // Shortcuts are the default key bindings as this desktop presses them: Ctrl,
 // Alt and Super stand where the stored bindings say Command, Option and Control.
+// Windows, tabs, buttons and switches go by the names the application shows.
 constexpr char welcomeText[] = R"md(# Mirel Notes
 
-Mirel Notes lives just above your work. Move the pointer to the top edge of the screen and scroll to pull the shade down; scroll the other way to roll it back up. Which scroll direction opens the shade is yours to choose under Settings > Appearance. From anywhere, Ctrl+Alt+Super+Down does the same.
+Mirel Notes lives just above your work. Move the pointer to the top edge of the screen and scroll to pull the shade down; scroll the other way to roll it back up. Which scroll direction opens the shade is yours to choose under Preferences > Appearance. From anywhere, Ctrl+Alt+Super+Down does the same.
 
 ## Getting Started
 
-- Press the **+** button at the top of the sidebar to start a new note. Its first heading becomes its file name.
+- Press the **+** button at the bottom of the sidebar to start a new note. Its first heading becomes its file name.
 - Press Ctrl+Alt+S to show or hide the sidebar.
 - Pin the shade (Ctrl+Shift+P) when it should stay open while you work in other windows.
 - Type `/` at the start of a line, or press Ctrl+., for the slash-command menu: headings, lists, tables, code blocks and more.
@@ -37,11 +38,11 @@ Mirel Notes lives just above your work. Move the pointer to the top edge of the 
 | Alt+Up / Alt+Down | Move lines up or down |
 | Super+Tab / Super+Shift+Tab | Next or previous tab |
 
-Every one of these can be changed under Settings > Shortcuts, and Ctrl+/ lists them while you write.
+Every one of these can be changed under Preferences > Shortcuts, and Ctrl+/ lists them while you write.
 
 ### Checkbox Behaviour
 
-Ctrl+T looks at the line the cursor is on. When the line has a checkbox, it ticks or unticks it; a half-ticked `[-]` box becomes ticked. When the line has none, it adds an empty `[ ]` box after the list bullet or number, or after the indentation of a plain line. Ctrl+Shift+T takes the checkbox away again, or adds one. With nested checkbox tracking switched on (Settings > Editor), ticking a box ticks everything nested under it, and a parent shows `[-]` while only some of its children are done.
+Ctrl+T looks at the line the cursor is on. When the line has a checkbox, it ticks or unticks it; a half-ticked `[-]` box becomes ticked. When the line has none, it adds an empty `[ ]` box after the list bullet or number, or after the indentation of a plain line. Ctrl+Shift+T takes the checkbox away again, or adds one. With Track parent checkbox state switched on (Preferences > Editor), ticking a box ticks everything nested under it, and a parent shows `[-]` while only some of its children are done.
 
 ## Text Formatting
 
@@ -143,9 +144,9 @@ Link to another note by its name: [[Ideas]]
 
 Embed a picture from the vault: ![[picture.png]]
 
-## Settings
+## Preferences
 
-Open Settings with Ctrl+, to find these tabs:
+Open Preferences with Ctrl+, to find these tabs:
 
 - **Appearance**: the theme, transparency and borders, the striped awning, the scroll direction and size of the area at the top edge, and starting at login.
 - **Workspaces**: the names, colours and folders of your workspaces.

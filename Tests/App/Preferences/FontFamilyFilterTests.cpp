@@ -46,4 +46,32 @@ TEST(FontFamilyFilter, ALongFilterMatchesNothingAndAnEmptyListStaysEmpty)
     EXPECT_TRUE(filterFontFamilies({}, QString()).isEmpty());
 }
 
+// The database names a family of several foundries once per foundry; the
+// picker's list names it once, plainly, where it first came.
+TEST(FontFamilyFilter, EachFamilyIsListedOnceWithoutItsFoundry)
+{
+    struct Row {
+        QStringList database;
+        QStringList expected;
+    };
+    const std::vector<Row> rows{
+        {{QStringLiteral("Nimbus Sans [urw]"), QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans [UKWN]")},
+         {QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")}},
+        {{QStringLiteral("C059 [UKWN]"), QStringLiteral("C059 [urw]"), QStringLiteral("URW Gothic [urw]"),
+          QStringLiteral("URW Gothic [UKWN]")},
+         {QStringLiteral("C059"), QStringLiteral("URW Gothic")}},
+        // A plain name and a tagged one of the same family are one family.
+        {{QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans [GOOG]")}, {QStringLiteral("Noto Sans")}},
+        // Brackets anywhere but at the end, or without the blank, are the name's own.
+        {{QStringLiteral("[Bracket] Sans"), QStringLiteral("Odd [x] Serif"), QStringLiteral("Tight[urw]")},
+         {QStringLiteral("[Bracket] Sans"), QStringLiteral("Odd [x] Serif"), QStringLiteral("Tight[urw]")}},
+        {{QStringLiteral("\u05D3\u05D5\u05D3 Serif [heb]"), QStringLiteral("\u05D3\u05D5\u05D3 Serif [HEB]")},
+         {QStringLiteral("\u05D3\u05D5\u05D3 Serif")}},
+        {families, families},
+        {{}, {}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(familiesWithoutFoundries(row.database), row.expected) << row.database.join(u',').toStdString();
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -195,6 +196,28 @@ TEST(DefaultFonts, AreInstalledFamiliesOfTheRightKind)
         EXPECT_TRUE(QFontInfo(QFont(family)).fixedPitch()) << family.toStdString() << " is fixed-pitch, as the body was";
     EXPECT_EQ(RenderPalette::resolvedHeadingFamily(AppPreferences::defaultHeadingFontName),
               AppPreferences::defaultHeadingFontName);
+}
+
+// The installed families as the pickers list them (the heading font's
+// among them): each once, under the name a user knows, never a foundry's tag.
+TEST_F(PreferencesControlsTest, TheInstalledListNamesEachFamilyOnceWithoutFoundryTags)
+{
+    auto& picker = place(new FontPickerButton(bindSetting(*prefs, &AppPreferences::headingFontName,
+                                                          &AppPreferences::setHeadingFontName,
+                                                          &AppPreferences::headingFontNameChanged),
+                                              installedFontFamilies, RenderPalette::resolvedHeadingFamily));
+    QTest::mouseClick(&picker, Qt::LeftButton);
+    ASSERT_NE(picker.popover(), nullptr);
+    const QStringList rows = picker.popover()->model().families();
+    ASSERT_FALSE(rows.isEmpty());
+    static const QRegularExpression foundryTag(QStringLiteral(" \\[[^\\]]*\\]$"));
+    for (const QString& family : rows) {
+        EXPECT_EQ(rows.count(family), 1) << family.toStdString();
+        EXPECT_FALSE(foundryTag.match(family).hasMatch()) << family.toStdString();
+    }
+    // No family is lost: each of the database's is listed by its plain name.
+    for (QString family : QFontDatabase::families())
+        EXPECT_TRUE(rows.contains(family.remove(foundryTag))) << family.toStdString();
 }
 
 // Each row's font is its own family at 13 px; odd names still get a font.

@@ -201,6 +201,62 @@ TEST_F(PreviewPainterTest, CalloutBandsBarsCodeBackgroundsAndBullets)
     EXPECT_GT(inked, 0);
 }
 
+// Where the ink in a box of the frame sits, top to bottom: the mean row of
+// the pixels that differ from the background.
+std::optional<double> inkCentre(const QImage& frame, const QRect& box, const QColor& background)
+{
+    double rows = 0;
+    int inked = 0;
+    const QRect clipped = box.intersected(frame.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (distance(frame.pixelColor(x, y), background) > 0.3) {
+                rows += y + 0.5;
+                ++inked;
+            }
+    return inked ? std::optional<double>(rows / inked) : std::nullopt;
+}
+
+// A bullet sits on its line as the text does: its ink is centred where the
+// ink of a bullet character typed in the item's own text is, whatever the
+// marker, the depth or the length of the item.
+TEST_F(PreviewPainterTest, BulletsSitOnTheCentreOfTheirTextLine)
+{
+    const QString typed = QStringLiteral("x \u2022 x");
+    const std::vector<QString> texts{
+        QStringLiteral("- %1\n").arg(typed),
+        QStringLiteral("* %1\n").arg(typed),
+        QStringLiteral("+ %1\n").arg(typed),
+        QStringLiteral("- first\n  - %1\n").arg(typed),
+        QStringLiteral("- first\n  - second\n    - %1\n").arg(typed),
+        QStringLiteral("Some text.\n\n- %1 and a longer item that goes on and on so that it wraps onto a second "
+                       "line and a third one in the preview's column, the first line keeping its bullet\n")
+            .arg(typed),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        open(text);
+        const auto bullets = items(DrawPass::bullets, DrawItem::Kind::text);
+        ASSERT_FALSE(bullets.empty());
+        const QRectF drawn = bullets.back()->rect.translated(0, -view->scrollOffset());
+        const qsizetype at = text.lastIndexOf(QChar(0x2022));
+        const std::optional<QRectF> character = view->segmentRect({at, at + 1});
+        ASSERT_TRUE(character.has_value());
+        const QRectF characterOnScreen = character->translated(0, -view->scrollOffset());
+        // Both looked for over the whole room of the line and a little more.
+        const double top = std::min(drawn.top(), characterOnScreen.top()) - 2;
+        const double bottom = std::max(drawn.bottom(), characterOnScreen.bottom()) + 2;
+        const auto inkOf = [&](const QRectF& box) {
+            return inkCentre(frame, QRectF(box.left(), top, box.width(), bottom - top).toAlignedRect(), background());
+        };
+        const std::optional<double> drawnInk = inkOf(drawn);
+        const std::optional<double> typedInk = inkOf(characterOnScreen);
+        ASSERT_TRUE(drawnInk && typedInk);
+        EXPECT_NEAR(*drawnInk, *typedInk, 0.5);
+    }
+    EXPECT_TRUE(frame.save(MirelTest::screenshotPath(QStringLiteral("newer-preview-bullets"))));
+}
+
 TEST_F(PreviewPainterTest, TableStripesAndLines)
 {
     open(fixture);

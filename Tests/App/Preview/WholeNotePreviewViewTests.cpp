@@ -1,4 +1,5 @@
 #include "MirelNotes/Drawing/DrawList.h"
+#include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/WholeNotePreviewView.h"
@@ -6,6 +7,10 @@
 #include "PreviewFixture.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QThreadPool>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +29,16 @@ protected:
     }
 
     QObject* sender() const { return &view->textView(); }
+
+    // Lets the background pass land and every styling and layout step after it run.
+    bool allStyled() const
+    {
+        PreviewTextView& tv = view->textView();
+        return QTest::qWaitFor([&] {
+            settle();
+            return !tv.renderer().hasPendingStyling() && !tv.backgroundStyler().isLayoutPending();
+        });
+    }
 
     std::unique_ptr<WholeNotePreviewView> view;
 };
@@ -75,10 +90,115 @@ TEST_F(WholeNotePreview, LongTextStylesPrefixFirstThenWhole)
     EXPECT_TRUE(isStyled(store, 0));
     EXPECT_FALSE(isStyled(store, text.size() - 5));
     EXPECT_EQ(view->textView().renderer().lastPassKind(), WYSIWYGRenderer::PassKind::characterOffset);
-    settle();
+    ASSERT_TRUE(allStyled());
     EXPECT_TRUE(isStyled(store, text.size() - 5));
     EXPECT_TRUE(isStyled(store, text.size() / 2));
     EXPECT_EQ(renders.countFrom(sender()), 1);
+}
+
+// The background pass of a long note is not applied in one turn of the event
+// loop, which held the window for most of a second at 10,000 headings: the
+// rest waits in regions that the idle turns style, with nothing more asked.
+TEST_F(WholeNotePreview, TheRestOfALongNoteIsStyledInStepsOnIdleTurns)
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("## Heading %1\n\nSome text under heading %1.\n\n").arg(i);
+    show(propsFor(text));
+    const WYSIWYGRenderer& renderer = view->textView().renderer();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents(); // the background pass lands, no timer runs
+    ASSERT_EQ(renderer.cachedSpans().size(), size_t(4000)) << "the background pass has landed";
+    EXPECT_TRUE(renderer.hasPendingStyling());
+    EXPECT_FALSE(isStyled(view->textView().styles(), text.size() - 5));
+    ASSERT_TRUE(allStyled());
+    EXPECT_TRUE(isStyled(view->textView().styles(), text.size() - 5));
+}
+
+// What a preview shows of a note, paragraph by paragraph: the block format
+// and the character formats its layout draws with.
+// Compared character by character: how the runs are cut does not show.
+struct ShownBlock {
+    QTextBlockFormat format;
+    std::vector<QTextCharFormat> characters;
+    bool operator==(const ShownBlock&) const = default;
+};
+
+std::vector<ShownBlock> shownBlocks(const QTextDocument& document)
+{
+    std::vector<ShownBlock> blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        ShownBlock shown{block.blockFormat(), std::vector<QTextCharFormat>(size_t(block.length()))};
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            for (int i = std::max(range.start, 0); i < std::min(range.start + range.length, block.length()); ++i)
+                shown.characters[size_t(i)] = range.format;
+        }
+        blocks.push_back(std::move(shown));
+    }
+    return blocks;
+}
+
+// The first paragraph shown differently, or none.
+std::optional<size_t> firstDifference(const QTextDocument& steps, const QTextDocument& whole)
+{
+    const std::vector<ShownBlock> a = shownBlocks(steps);
+    const std::vector<ShownBlock> b = shownBlocks(whole);
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (!(a[i] == b[i]))
+            return i;
+    }
+    return a.size() == b.size() ? std::nullopt : std::optional<size_t>(std::min(a.size(), b.size()));
+}
+
+// A long note styled in steps ends up exactly as the whole pass applied at
+// once styles it (a preview text view that is not its own scroll area still
+// takes that pass whole): constructs that cross the first screen's end and the
+// regions' ends included.
+TEST_F(WholeNotePreview, ALongNoteStyledInStepsShowsWhatTheWholePassShows)
+{
+    const auto repeated = [](const QString& part, qsizetype length) {
+        QString text;
+        while (text.size() < length)
+            text += part;
+        return text;
+    };
+    QString longFence = QStringLiteral("# Code\n\n```cpp\n");
+    for (int i = 0; i < 400; ++i)
+        longFence += QStringLiteral("int value%1 = %1; // a line of code\n").arg(i);
+    longFence += QStringLiteral("```\n\nAfter the fence.\n");
+    QString longTable = QStringLiteral("| Name | Value |\n|---|---|\n");
+    for (int i = 0; i < 1200; ++i)
+        longTable += QStringLiteral("| row %1 | **%1** |\n").arg(i);
+    struct Row {
+        const char* name;
+        QString text;
+    };
+    const std::vector<Row> rows{
+        {"headings", repeated(QStringLiteral("## Heading\n\nSome *text* under it.\n\n"), 60000)},
+        {"constructs", repeated(constructsNote(), 60000)},
+        {"fence across the first screen", longFence + repeated(QStringLiteral("- item with `code`\n"), 20000)},
+        {"long table", longTable},
+        {"lists and tasks", repeated(QStringLiteral("- [ ] task\n  - [x] nested **done**\n1. first\n> quote\n\n"),
+                                     50000)},
+        {"short note", QStringLiteral("# Title\n\n- one\n- two\n\n| a | b |\n|---|---|\n| 1 | 2 |\n")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        show(propsFor(row.text));
+        ASSERT_TRUE(allStyled());
+        PreviewTextView whole(appState, TextViewServices{*prefs, imageLoader});
+        whole.resize(view->textView().size());
+        whole.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&whole));
+        whole.adoptOptions(view->textView().options());
+        whole.loadText(row.text);
+        whole.renderer().render(whole.renderTarget());
+        settle();
+        ASSERT_FALSE(whole.renderer().hasPendingStyling());
+        const std::optional<size_t> differs = firstDifference(*view->textView().document(), *whole.document());
+        EXPECT_FALSE(differs.has_value()) << "paragraph " << differs.value_or(0) << ": "
+                                          << whole.document()->findBlockByNumber(int(differs.value_or(0))).text().toStdString();
+    }
 }
 
 TEST_F(WholeNotePreview, NewTextShownFromTopWithEmptySelectionAtStart)

@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Settings/EditorShortcuts.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -71,7 +72,7 @@ TEST(WelcomeNote, FollowsTheOutline)
         QStringLiteral("## Code Blocks"),
         QStringLiteral("## Horizontal Rules"),
         QStringLiteral("## Wikilinks"),
-        QStringLiteral("## Settings"),
+        QStringLiteral("## Preferences"),
     };
     EXPECT_EQ(headings(text), expected);
     const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
@@ -121,6 +122,43 @@ TEST(WelcomeNote, ShortcutsAreTheDefaultsAsPressedHere)
     const QString shadeKey = linuxChord(
         {AppPreferences::defaultToggleShadeKeyCode, AppPreferences::defaultToggleShadeModifiers, true});
     EXPECT_TRUE(text.contains(shadeKey)) << shadeKey.toStdString();
+}
+
+// What the guide names is named as the application shows it: the window and
+// its menu item are "Preferences", the new-note button sits in the sidebar's
+// bottom bar, the parent-tracking switch has its own label.
+TEST(WelcomeNote, NamesThingsAsTheApplicationShowsThem)
+{
+    struct Row {
+        QString wrong;
+        QString shown;
+    };
+    const std::vector<Row> rows{
+        {QStringLiteral("under Settings > Appearance"), QStringLiteral("under Preferences > Appearance")},
+        {QStringLiteral("under Settings > Shortcuts"), QStringLiteral("under Preferences > Shortcuts")},
+        {QStringLiteral("(Settings > Editor)"), QStringLiteral("(Preferences > Editor)")},
+        {QStringLiteral("Open Settings with Ctrl+,"), QStringLiteral("Open Preferences with Ctrl+,")},
+        {QStringLiteral("\n## Settings\n"), QStringLiteral("\n## Preferences\n")},
+        {QStringLiteral("button at the top of the sidebar"), QStringLiteral("button at the bottom of the sidebar")},
+        {QStringLiteral("nested checkbox tracking"), QStringLiteral("Track parent checkbox state switched on")},
+    };
+    const QString text = WelcomeNote::text();
+    for (const Row& row : rows) {
+        EXPECT_FALSE(text.contains(row.wrong)) << row.wrong.toStdString();
+        EXPECT_TRUE(text.contains(row.shown)) << row.shown.toStdString();
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("Settings"))) << "the window is called Preferences";
+    // Every "Preferences > …" names one of the window's tabs.
+    const QStringList tabs{QStringLiteral("Appearance"), QStringLiteral("Workspaces"), QStringLiteral("Editor"),
+                           QStringLiteral("Shortcuts"),  QStringLiteral("Plugins"),    QStringLiteral("Vault"),
+                           QStringLiteral("History"),    QStringLiteral("Revision History")};
+    static const QRegularExpression tabReference(QStringLiteral("Preferences > ([A-Z][a-z]+(?: [A-Z][a-z]+)?)"));
+    qsizetype references = 0;
+    for (const QRegularExpressionMatch& match : tabReference.globalMatch(text)) {
+        EXPECT_TRUE(tabs.contains(match.captured(1))) << match.captured(0).toStdString();
+        ++references;
+    }
+    EXPECT_EQ(references, 3);
 }
 
 TEST(WelcomeNote, SpeaksThisDesktopsLanguage)
