@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace {
@@ -134,6 +135,12 @@ QString conflictCopyPath(const QString& notePath, const QDateTime& when)
                              .arg(note.completeBaseName(), QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HH.mm")));
     const QString suffix = note.suffix().isEmpty() ? QString() : u'.' + note.suffix();
     return note.absolutePath() + u'/' + freeName(note.absolutePath(), stem, suffix);
+}
+
+QString conflictCopyMark(const QString& path)
+{
+    static const QRegularExpression mark(QStringLiteral(R"(\(conflict \d{4}-\d{2}-\d{2} \d{2}\.\d{2}\)(?: \d+)?$)"));
+    return mark.match(QFileInfo(path).completeBaseName()).captured();
 }
 
 } // namespace NoteNaming
