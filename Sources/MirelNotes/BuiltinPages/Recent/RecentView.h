@@ -21,8 +21,9 @@ class RecentToolbar;
 
 // The recent-notes page: the toolbar, the first workspace's filter bar, the
 // search bar, then the list (beside the preview while it is shown) or the
-// empty state (a spinner while the vault's notes are still being read). Its keys (Return, Escape, the arrows) count only while the
-// focus is inside the page, so other windows keep theirs.
+// empty state (a spinner while the vault's notes are still being read). Its
+// keys (Return, Escape, the arrows) count only while the focus is inside the
+// page, so other windows keep theirs.
 class RecentView : public QWidget {
     Q_OBJECT
 
