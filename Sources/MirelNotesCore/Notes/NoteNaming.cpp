@@ -139,8 +139,11 @@ QString conflictCopyPath(const QString& notePath, const QDateTime& when)
 
 QString conflictCopyMark(const QString& path)
 {
-    static const QRegularExpression mark(QStringLiteral(R"(\(conflict \d{4}-\d{2}-\d{2} \d{2}\.\d{2}\)(?: \d+)?$)"));
-    return mark.match(QFileInfo(path).completeBaseName()).captured();
+    // Read off the whole name: the stamp's own dot would pass for the start
+    // of an extension in a copy of a note without one.
+    static const QRegularExpression mark(
+        QStringLiteral(R"(\(conflict \d{4}-\d{2}-\d{2} \d{2}\.\d{2}\)(?: \d+)?(?=(?:\.[^.]*)?$))"));
+    return mark.match(QFileInfo(path).fileName()).captured();
 }
 
 } // namespace NoteNaming
