@@ -9,6 +9,7 @@
 #include "SinglePreviewPane.h"
 
 #include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -27,6 +28,8 @@ NavigatorResultsArea::NavigatorResultsArea(NavigatorView& view, NavigatorViewSta
 {
     view.resultsSlot().layout()->addWidget(m_list);
     view.emptyStateSlot().layout()->addWidget(m_emptyState);
+    m_loadingState = SpinnerCard::centredPage(QStringLiteral("navigatorLoadingState"), isDark(m_state.prefs().theme()));
+    view.emptyStateSlot().layout()->addWidget(m_loadingState);
     view.statusBarSlot().layout()->addWidget(m_statusBar);
 
     connect(&m_state, &NavigatorViewState::itemsChanged, this, &NavigatorResultsArea::refreshTexts);
@@ -65,6 +68,8 @@ void NavigatorResultsArea::refreshTexts()
     m_statusBar->setValues({m_state.focusedPreviewLineCount(), focused.lastWallMs(), focused.lastRenderMs(),
                             m_list->resultsModel().rowCount()});
     m_emptyState->setQuery(m_state.filter().searchQuery());
+    m_emptyState->setVisible(!m_state.isListLoading());
+    m_loadingState->setVisible(m_state.isListLoading());
 }
 
 void NavigatorResultsArea::applyTheme()

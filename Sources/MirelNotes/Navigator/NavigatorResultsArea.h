@@ -14,6 +14,8 @@ class NavigatorViewState;
 // Fills the navigator view's results, empty-state and status-bar slots and
 // keeps the empty state and the status bar current: the query, the number of
 // results, the focused pane's line count and timings, and the theme's colours.
+// While the list still waits for the vault's notes, a spinner stands in the
+// empty state's place: no "Start typing to search" over notes not read yet.
 class NavigatorResultsArea : public QObject {
     Q_OBJECT
 
@@ -33,6 +35,7 @@ private:
     NavigatorViewState& m_state;
     NavigatorResultsList* m_list;
     NavigatorEmptyState* m_emptyState;
+    QWidget* m_loadingState = nullptr;
     NavigatorStatusBar* m_statusBar;
     QList<QMetaObject::Connection> m_paneConnections;
 };

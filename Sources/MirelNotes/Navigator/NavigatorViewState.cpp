@@ -133,6 +133,7 @@ void NavigatorViewState::reloadList()
 void NavigatorViewState::showItems(const QList<RecentItem>& items)
 {
     m_allItems = items;
+    m_listLoading = m_store.isWalkingTrees();
     autoTrackNewFiles();
     Q_EMIT itemsChanged();
     m_filter->scheduleContentSearch();

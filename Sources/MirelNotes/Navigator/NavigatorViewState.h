@@ -54,6 +54,9 @@ public:
     std::optional<int> focusedPreviewLineCount() const;
 
     const QList<RecentItem>& allItems() const { return m_allItems; }
+    // Whether the list still waits for the vault's notes: none handed over
+    // yet, or the last one made before the vault's first walk landed.
+    bool isListLoading() const { return m_listLoading; }
 
     std::optional<QUrl> selectedURL() const { return m_selectedURL; }
     // Runs the selection sequence when the URL differs: a load into the
@@ -129,6 +132,7 @@ private:
     PreviewStores m_stores;
 
     QList<RecentItem> m_allItems;
+    bool m_listLoading = true;
     mutable NavigatorFilteredList m_filteredItems;
     std::optional<QUrl> m_selectedURL;
     QSet<QUrl> m_selectedURLs;

@@ -6,6 +6,7 @@
 #include "PluginTextStyle.h"
 
 #include "MirelNotes/Ui/PlainTextLabel.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotesCore/Markdown/TextCase.h"
 #include "MirelNotesCore/Plugins/ComponentValues.h"
 
@@ -22,6 +23,11 @@ PluginBoardView::PluginBoardView(BoardConfig config, RenderInputs inputs, NodePo
 {
     auto* row = new QHBoxLayout(this);
     row->setSpacing(12);
+    if (m_inputs.waitsForIndex()) {
+        row->addWidget(SpinnerCard::centredPage(QStringLiteral("pluginBoardIndexing"), isDark(m_inputs.theme)));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        return;
+    }
     for (qsizetype index = 0; index < m_config.columns.size(); ++index)
         row->addWidget(column(index), 1, Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -8,7 +8,8 @@
 
 // A plug-in board: one column per configured value of a front-matter field,
 // holding the documents with that value as cards. Cards cannot be dragged:
-// the board only shows.
+// the board only shows. Before the vault's first index is published, a
+// spinner stands in for columns of "No items".
 class PluginBoardView : public QWidget {
     Q_OBJECT
 

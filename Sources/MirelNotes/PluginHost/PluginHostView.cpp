@@ -204,6 +204,7 @@ std::unique_ptr<QWidget> PluginHostView::layoutPage()
     RenderInputs inputs;
     inputs.context = m_model->buildContext();
     inputs.documents = result ? result->documents : QList<MarkdownDocument>();
+    inputs.indexing = m_model->resultWhileIndexing();
     inputs.theme = m_context.prefs.theme();
     inputs.onAction = [this](const QString& name, const std::optional<MarkdownDocument>& document) {
         handleAction(name, document);

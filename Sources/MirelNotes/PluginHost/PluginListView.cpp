@@ -6,6 +6,7 @@
 
 #include "MirelNotes/Ui/Divider.h"
 #include "MirelNotes/Ui/PlainTextLabel.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotesCore/Plugins/ComponentValues.h"
 
 #include <QLabel>
@@ -22,6 +23,11 @@ PluginListView::PluginListView(ListConfig config, RenderInputs inputs, NodePosit
     m_rows = new QVBoxLayout(this);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(4);
+    if (m_inputs.waitsForIndex()) {
+        m_rows->addWidget(SpinnerCard::centredPage(QStringLiteral("pluginListIndexing"), isDark(m_inputs.theme)), 1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        return;
+    }
     if (m_inputs.documents.isEmpty()) {
         QLabel* message = plainTextLabel(m_config.emptyMessage.value_or(QStringLiteral("No items")),
                                          PluginPalette::color(m_inputs.theme, SemanticToken::muted));

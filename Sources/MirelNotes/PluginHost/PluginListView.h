@@ -12,7 +12,8 @@ class QVBoxLayout;
 
 // One row per document, each followed by a divider, or the list's empty
 // message. Rows are built in batches as the page's scroll area nears the end
-// of those built, so a long result costs only what is seen.
+// of those built, so a long result costs only what is seen. Before the
+// vault's first index is published, a spinner stands in for an empty list.
 class PluginListView : public QWidget {
     Q_OBJECT
 

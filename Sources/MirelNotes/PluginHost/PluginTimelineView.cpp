@@ -7,6 +7,7 @@
 #include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/PlainTextLabel.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -69,6 +70,10 @@ PluginTimelineView::PluginTimelineView(TimelineConfig config, RenderInputs input
     m_scroll->setWidget(content);
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
+    if (m_inputs.waitsForIndex()) {
+        m_scroll->hide();
+        column->addWidget(SpinnerCard::centredPage(QStringLiteral("pluginTimelineIndexing"), isDark(m_inputs.theme)), 1);
+    }
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PluginTimelineView::fillTowardsEnd);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PluginTimelineView::fillTowardsEnd);
     rebuildDays();

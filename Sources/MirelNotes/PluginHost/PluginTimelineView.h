@@ -22,7 +22,8 @@ class TimelineRow;
 // first, one row per note. A sort bar above chooses the order within each
 // day while some day holds two notes. Day sections are built as the list is
 // scrolled towards them. The chosen order and each row's expansion are kept
-// in the page's view state by position, so a re-query keeps them.
+// in the page's view state by position, so a re-query keeps them. Before the
+// vault's first index is published, a spinner stands in for an empty journal.
 class PluginTimelineView : public QWidget {
     Q_OBJECT
 

@@ -44,6 +44,11 @@ struct RenderInputs {
     // What the build this view belongs to may still draw; a view made with
     // none starts a budget of its own.
     std::shared_ptr<LayoutBudget> budget;
+    // The documents were read while the vault's first index was still being
+    // built: a list with none waits with a spinner instead of saying so.
+    bool indexing = false;
+
+    bool waitsForIndex() const { return indexing && documents.isEmpty(); }
 
     RenderInputs over(FrontMatter newContext, QList<MarkdownDocument> newDocuments) const
     {

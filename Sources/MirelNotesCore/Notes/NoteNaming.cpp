@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace {
@@ -134,6 +135,15 @@ QString conflictCopyPath(const QString& notePath, const QDateTime& when)
                              .arg(note.completeBaseName(), QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HH.mm")));
     const QString suffix = note.suffix().isEmpty() ? QString() : u'.' + note.suffix();
     return note.absolutePath() + u'/' + freeName(note.absolutePath(), stem, suffix);
+}
+
+QString conflictCopyMark(const QString& path)
+{
+    // Read off the whole name: the stamp's own dot would pass for the start
+    // of an extension in a copy of a note without one.
+    static const QRegularExpression mark(
+        QStringLiteral(R"(\(conflict \d{4}-\d{2}-\d{2} \d{2}\.\d{2}\)(?: \d+)?(?=(?:\.[^.]*)?$))"));
+    return mark.match(QFileInfo(path).fileName()).captured();
 }
 
 } // namespace NoteNaming

@@ -40,6 +40,10 @@ QString freeNoteName(const QString& folder, const QString& baseName);
 // A free path beside a note for a version of it kept aside in a conflict:
 // "<name> (conflict yyyy-MM-dd HH.mm)" with the note's extension.
 QString conflictCopyPath(const QString& notePath, const QDateTime& when);
+// The mark a conflict copy's name ends with, " 2" and so on included
+// ("(conflict 2026-03-04 09.05) 2" for "Plan (conflict 2026-03-04 09.05) 2.md");
+// empty for any other path.
+QString conflictCopyMark(const QString& path);
 // A new or renamed folder: the name itself, counted at its end.
 QString freeFolderName(const QString& folder, const QString& name);
 // An item moved or copied into `folder` under its own name: the counter goes

@@ -61,9 +61,12 @@ void PluginHostModel::executeQuery(bool force)
     QueryResult result = m_db.execute(narrowed(PluginStore::buildQuery(m_plugin), m_scope, activeRoot()));
     const size_t hash = resultHash(result);
     // The first result always publishes: an empty one hashes like no result.
-    if (!force && m_queryResult && hash == m_lastResultHash)
+    // So does the first read from a published index, even when it finds what
+    // the building index had (nothing): a page waiting for it then lists.
+    if (!force && m_queryResult && hash == m_lastResultHash && !m_resultWhileIndexing)
         return;
     m_lastResultHash = hash;
+    m_resultWhileIndexing = m_db.isIndexing();
     m_queryResult = std::move(result);
     emit queryResultChanged();
 }

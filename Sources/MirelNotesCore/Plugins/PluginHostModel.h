@@ -43,6 +43,9 @@ public:
     // Runs an unforced query when the scope changes; the current one again does nothing.
     void setScope(const PluginScope& scope);
     const std::optional<QueryResult>& queryResult() const { return m_queryResult; }
+    // Whether the result was read while the vault's first index was still
+    // being built: its emptiness says nothing about the vault.
+    bool resultWhileIndexing() const { return m_resultWhileIndexing; }
     size_t lastResultHash() const { return m_lastResultHash; }
     bool didLoad() const { return m_didLoad; }
 
@@ -98,6 +101,7 @@ private:
     PluginScope m_scope = PluginScope::workspace();
     std::optional<QueryResult> m_queryResult;
     size_t m_lastResultHash = 0;
+    bool m_resultWhileIndexing = false; // read before the first index was published
     bool m_didLoad = false;
     bool m_queried = true;
     QTimer m_debounce;

@@ -332,6 +332,47 @@ void confirmRestoreWhenAsked()
     answer->start(20);
 }
 
+// Until the vault's first walk has landed the list has read nothing: a
+// spinner stands where "Start typing to search" or "No results" would say
+// so. A query typed meanwhile is kept and filters the notes when they come.
+TEST_F(NavigatorWindowTest, TheListWaitsWithASpinnerForTheVaultsNotesAndKeepsTheQueryTyped)
+{
+    writeNote(QStringLiteral("Plan.md"), QStringLiteral("# Plan\n"));
+    writeNote(QStringLiteral("Other.md"), QStringLiteral("# Other\n"));
+    for (const QString& query : {QStringLiteral("Plan"), QStringLiteral("zqxj"), QString()}) {
+        SCOPED_TRACE(query.toStdString());
+        controller.reset();
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
+        store->start();
+        ASSERT_TRUE(store->isWalkingTrees());
+        NavigatorWindowController& window = make();
+        window.panel().setGeometry(0, 0, 1000, 600);
+        window.bringForward();
+        window.setContentVisible(true);
+        QWidget& slot = window.view().emptyStateSlot();
+        QWidget* waiting = slot.findChild<QWidget*>(QStringLiteral("navigatorLoadingState"));
+        ASSERT_NE(waiting, nullptr);
+        auto* emptyState = slot.findChild<QWidget*>(QStringLiteral("navigatorEmptyState"));
+        EXPECT_TRUE(waiting->isVisibleTo(&window.panel())) << "a spinner while the notes are read";
+        EXPECT_FALSE(emptyState->isVisibleTo(&window.panel())) << "no \"Start typing to search\" over notes not read";
+        if (!query.isEmpty())
+            QTest::keyClicks(window.view().findChild<QLineEdit*>(QStringLiteral("navigatorSearchField")), query);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isWalkingTrees() && !window.viewState().isListLoading(); }, 10'000));
+        QStringList names;
+        for (const RecentItem& item : window.viewState().filteredItems())
+            names.append(item.url.fileName());
+        EXPECT_EQ(window.view().findChild<QLineEdit*>(QStringLiteral("navigatorSearchField"))->text(), query);
+        if (query == QStringLiteral("Plan"))
+            EXPECT_EQ(names, QStringList{QStringLiteral("Plan.md")}) << "the query typed meanwhile filters the notes";
+        else if (query.isEmpty())
+            EXPECT_TRUE(names.contains(QStringLiteral("Plan.md")) && names.contains(QStringLiteral("Other.md")));
+        else
+            EXPECT_TRUE(names.isEmpty());
+        EXPECT_FALSE(waiting->isVisibleTo(&window.panel()));
+        EXPECT_EQ(emptyState->isVisibleTo(&window.panel()), names.isEmpty()) << "\"No results\" once the notes are read";
+    }
+}
+
 // The History tab shows the selected note's history as soon as it is in
 // sight, however it comes there: the sidebar shown (its toolbar button) after
 // a note was picked while it was hidden, or a note picked before the list had

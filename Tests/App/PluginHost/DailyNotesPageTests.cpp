@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -126,6 +127,38 @@ TEST_F(DailyNotesPageTest, TodaysNoteAndNewEntryWriteDayNotesThatShowUnderToday)
     EXPECT_EQ(entries->text(), QStringLiteral("2 entries"));
     EXPECT_EQ(view->model().queryResult()->documents.size(), 2);
     EXPECT_TRUE(view->grab().save(MirelTest::screenshotPath(QStringLiteral("daily-notes-page-today"))));
+}
+
+// Before the vault's first index is published the journal has read nothing:
+// under the page's own title row and buttons a spinner stands in its place,
+// and the days come with the index; a vault without day notes then shows
+// the empty journal.
+TEST_F(DailyNotesPageTest, WhileTheFirstIndexIsBuiltTheJournalWaitsUnderTheTitleRow)
+{
+    for (const int dayNotes : {1, 0}) {
+        SCOPED_TRACE(dayNotes);
+        if (dayNotes > 0)
+            writeNote(QStringLiteral("daily/2026-01-02.md"), "---\ntype: daily\ndate: 2026-01-02\n---\n\n# January 2\n");
+        else
+            ASSERT_TRUE(QFile::remove(vault.path(QStringLiteral("daily/2026-01-02.md"))));
+        indexAfresh();
+        PluginHostView view(BuiltinPlugins::dailyNotes(), pageContext(), std::make_shared<PluginWriteBudget>());
+        view.resize(760, 560);
+        view.show(); // builds the page at once, before the index can land
+        ASSERT_NE(journal(view), nullptr);
+        const auto waiting = [&] { return view.page()->findChild<QWidget*>(QStringLiteral("pluginTimelineIndexing")); };
+        ASSERT_NE(waiting(), nullptr) << "a spinner while the index is built";
+        EXPECT_TRUE(waiting()->isVisible());
+        EXPECT_FALSE(journal(view)->scrollArea().isVisible()) << "no empty journal";
+        const auto buttons = view.page()->findChildren<QPushButton*>();
+        EXPECT_EQ(buttons.size(), 2) << "Today's Note and New Entry stay at hand";
+        if (dayNotes > 0)
+            view.grab().save(MirelTest::screenshotPath(QStringLiteral("daily-notes-page-indexing")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !waiting(); }, 20000)) << "the journal comes with the index";
+        ASSERT_NE(journal(view), nullptr);
+        EXPECT_EQ(journal(view)->dayGroups().size(), dayNotes);
+        EXPECT_TRUE(journal(view)->scrollArea().isVisible());
+    }
 }
 
 } // namespace

@@ -54,6 +54,15 @@ protected:
         db->reindex({QUrl::fromLocalFile(vault.path(relative))});
     }
 
+    // The database made anew over the vault as at start, its first index
+    // built in the background: empty until the index lands.
+    void indexAfresh()
+    {
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, openDocuments,
+                                          MarkdownDB::FirstIndex::inBackground);
+        ASSERT_TRUE(db->isIndexing());
+    }
+
     // The world as the assembly hands it to a plug-in page, with the built-in pages' makers given.
     PluginPageContext pageContext(BuiltinPageFactory builtinPages = {})
     {

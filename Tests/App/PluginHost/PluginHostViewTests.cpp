@@ -224,6 +224,60 @@ TEST_F(PluginHostViewTest, TheContextsMakersDrawTheBuiltinPagesAndTheRendererThe
     EXPECT_FALSE(collapsible(*fresh)->isExpanded()) << "a new page starts empty";
 }
 
+// Before the vault's first index is published a list or a board has read
+// nothing: a spinner stands in its place, never "No items"; the notes come
+// with the index, and a vault with none of the plug-in's notes then says so.
+TEST_F(PluginHostViewTest, WhileTheFirstIndexIsBuiltListsAndBoardsWaitInsteadOfSayingNoItems)
+{
+    using namespace Component;
+    const QStringList statuses{QStringLiteral("todo"), QStringLiteral("done")};
+    const struct {
+        const char* name;
+        ComponentNode layout;
+        QString waiting;
+    } views[]{
+        {"list", ComponentNode(List{}), QStringLiteral("pluginListIndexing")},
+        {"board", ComponentNode(Board{{statuses, QStringLiteral("status"), std::nullopt, std::nullopt}}),
+         QStringLiteral("pluginBoardIndexing")},
+    };
+    const auto noItems = [](const PluginHostView& view) {
+        QStringList said;
+        for (const QLabel* label : view.page()->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("No items"))
+                said.append(label->text());
+        return said.size();
+    };
+    const auto titles = [](const PluginHostView& view) {
+        QStringList shown;
+        for (const QLabel* label : view.page()->findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("Alpha")) || label->text().contains(QStringLiteral("Beta")))
+                shown.append(label->text());
+        return shown;
+    };
+    for (const auto& row : views) {
+        for (const QString& type : {QStringLiteral("task"), QStringLiteral("nothing-of-this-type")}) {
+            SCOPED_TRACE(std::string(row.name) + " over type " + type.toStdString());
+            indexAfresh();
+            PluginDefinition plugin = userPlugin();
+            plugin.schema.type = type;
+            plugin.layout = row.layout;
+            auto view = host(plugin, false);
+            view->show(); // builds the page at once, before the index can land
+            ASSERT_NE(view->page(), nullptr);
+            const auto waiting = [&] { return view->page()->findChild<QWidget*>(row.waiting); };
+            ASSERT_NE(waiting(), nullptr) << "a spinner while the index is built";
+            EXPECT_EQ(noItems(*view), 0);
+            EXPECT_TRUE(titles(*view).isEmpty());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !waiting(); }, 20000)) << "the page lists once the index lands";
+            if (type == QStringLiteral("task")) {
+                EXPECT_EQ(titles(*view).size(), 2) << "Alpha and Beta among the notes listed";
+            } else {
+                EXPECT_EQ(noItems(*view), row.name == std::string("list") ? 1 : 2) << "now it knows there are none";
+            }
+        }
+    }
+}
+
 // A built-in page reads the database itself: its host runs no query of its
 // own (over a large vault one holds the window for nothing). Without the
 // page's maker the default view stands in and shows the host's result.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -260,6 +261,34 @@ TEST(NoteNamingConflictCopy, NamesAFreeVisibleFileBesideTheNote)
     EXPECT_EQ(NoteNaming::conflictCopyPath(note, when), dir.filePath(QStringLiteral("Plan (conflict 2026-03-04 09.05) 2.md")));
     EXPECT_EQ(NoteNaming::conflictCopyPath(dir.filePath(QStringLiteral("README")), when),
               dir.filePath(QStringLiteral("README (conflict 2026-03-04 09.05)")));
+}
+
+// Every name the copy writer makes is recognised by its mark, counter and
+// all; a name that only resembles one is not.
+TEST(NoteNamingConflictCopy, TheMarkIsReadBackFromEveryCopysNameAndNoOtherName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString note = dir.filePath(QStringLiteral("Plan.md"));
+    const QDateTime when(QDate(2026, 3, 4), QTime(9, 5));
+    const QString first = NoteNaming::conflictCopyPath(note, when);
+    QFile taken(first);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    const QString mark = QStringLiteral("(conflict 2026-03-04 09.05)");
+    const std::vector<std::pair<QString, QString>> rows{
+        {first, mark},
+        {NoteNaming::conflictCopyPath(note, when), mark + QStringLiteral(" 2")},
+        {NoteNaming::conflictCopyPath(dir.filePath(QStringLiteral("README")), when), mark},
+        {dir.filePath(QStringLiteral("Plan (conflict 2026-03-04 09.05) 12.md")), mark + QStringLiteral(" 12")},
+        {note, QString()},
+        {dir.filePath(QStringLiteral("Notes (conflict resolution).md")), QString()},
+        {dir.filePath(QStringLiteral("(conflict 2026-03-04 09.05) draft.md")), QString()},
+        {dir.filePath(QStringLiteral("Plan (conflict 2026-03-04 9.05).md")), QString()},
+        {dir.filePath(QStringLiteral("Plan (conflict 2026-03-04 09.05)2.md")), QString()},
+        {dir.filePath(QStringLiteral("Plan (conflict 2026-03-04 09.05)/Plan.md")), QString()},
+    };
+    for (const auto& [path, expected] : rows)
+        EXPECT_EQ(NoteNaming::conflictCopyMark(path), expected) << path.toStdString();
 }
 
 } // namespace

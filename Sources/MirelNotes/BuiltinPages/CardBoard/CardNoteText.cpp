@@ -4,9 +4,7 @@
 #include "MirelNotesCore/Markdown/TextCase.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 #include "MirelNotesCore/Markdown/TitleSlug.h"
-
-#include <QFileInfo>
-#include <QRegularExpression>
+#include "MirelNotesCore/Notes/NoteNaming.h"
 
 namespace {
 
@@ -76,12 +74,10 @@ QString retitledBody(const QString& body, const QString& title)
 
 QString shownTitle(const QString& title, const QString& path)
 {
-    static const QRegularExpression conflictMark(
-        QStringLiteral(R"(\(conflict \d{4}-\d{2}-\d{2} \d{2}\.\d{2}\)(?: \d+)?$)"));
-    const QRegularExpressionMatch mark = conflictMark.match(QFileInfo(path).completeBaseName());
-    if (!mark.hasMatch() || title.endsWith(mark.captured()))
+    const QString mark = NoteNaming::conflictCopyMark(path);
+    if (mark.isEmpty() || title.endsWith(mark))
         return title;
-    return title + u' ' + mark.captured();
+    return title + u' ' + mark;
 }
 
 QString capitalizedStatus(const QString& status)

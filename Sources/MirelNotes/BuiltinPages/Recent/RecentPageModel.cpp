@@ -135,6 +135,7 @@ std::optional<int> RecentPageModel::scope() const
 void RecentPageModel::showItems(QList<RecentItem> items)
 {
     m_items = std::move(items);
+    m_loading = m_store.isWalkingTrees();
     emit itemsChanged();
     setContentMatches({});
     scheduleContentSearch();

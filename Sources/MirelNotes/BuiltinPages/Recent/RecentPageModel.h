@@ -39,6 +39,9 @@ public:
     bool listsAllWorkspaces() const;
 
     const QList<RecentItem>& items() const { return m_items; }
+    // Whether the list still waits for the vault's notes: none handed over
+    // yet, or the last one made before the vault's first walk landed.
+    bool isLoading() const { return m_loading; }
     SortOrder sortOrder() const { return m_sortOrder; }
     void setSortOrder(SortOrder order);
     bool showPreview() const { return m_showPreview; }
@@ -118,6 +121,7 @@ private:
     NoteContentSearch* m_contentSearch;
     RecentPreviewLoader* m_previewLoader;
     QList<RecentItem> m_items;
+    bool m_loading = true;
     SortOrder m_sortOrder = SortOrder::modified;
     bool m_showPreview = false;
     std::optional<RecentItem> m_selectedItem;

@@ -12,6 +12,7 @@
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/Ui/Divider.h"
 #include "MirelNotes/Ui/GroupColor.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -55,6 +56,8 @@ RecentView::RecentView(PageServices services, AppPreferences& prefs, QWidget* pa
     m_content = new QStackedLayout(content);
     m_content->addWidget(buildEmptyState());
     m_content->addWidget(m_splitter);
+    m_loadingState = SpinnerCard::centredPage(QStringLiteral("recentLoadingState"), isDark(prefs.theme()));
+    m_content->addWidget(m_loadingState);
     column->addWidget(content, 1);
 
     // Keys count while the focus is on the page or its field, never elsewhere.
@@ -129,6 +132,10 @@ void RecentView::refreshList()
 {
     const QList<RecentItem> items = m_model->filteredItems();
     const bool searching = !m_model->searchQuery().isEmpty();
+    if (items.isEmpty() && m_model->isLoading()) {
+        m_content->setCurrentWidget(m_loadingState);
+        return;
+    }
     if (items.isEmpty()) {
         QColor faint = palette().color(QPalette::PlaceholderText);
         faint.setAlphaF(0.4);

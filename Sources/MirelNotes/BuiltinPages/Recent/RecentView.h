@@ -21,8 +21,9 @@ class RecentToolbar;
 
 // The recent-notes page: the toolbar, the first workspace's filter bar, the
 // search bar, then the list (beside the preview while it is shown) or the
-// empty state. Its keys (Return, Escape, the arrows) count only while the
-// focus is inside the page, so other windows keep theirs.
+// empty state (a spinner while the vault's notes are still being read). Its
+// keys (Return, Escape, the arrows) count only while the focus is inside the
+// page, so other windows keep theirs.
 class RecentView : public QWidget {
     Q_OBJECT
 
@@ -62,6 +63,7 @@ private:
     RecentSearchBar* m_searchBar;
     QStackedLayout* m_content = nullptr;
     QWidget* m_emptyState = nullptr;
+    QWidget* m_loadingState = nullptr;
     QLabel* m_emptyIcon = nullptr;
     QLabel* m_emptyText = nullptr;
     QSplitter* m_splitter = nullptr;

@@ -120,6 +120,30 @@ TEST_F(RecentViewTest, TheEmptyStatesTell)
     EXPECT_EQ(filled.emptyText(), QStringLiteral("No recent notes"));
 }
 
+// Until the vault's first walk has landed the page has read nothing: a
+// spinner stands where "No recent notes" would say so, and a search typed
+// meanwhile is kept and filters the notes when they come.
+TEST_F(RecentViewTest, WhileTheVaultIsFirstReadASpinnerStandsInPlaceOfTheEmptyState)
+{
+    someNotes();
+    startStore(0);
+    ASSERT_TRUE(store->isWalkingTrees());
+    view = std::make_unique<RecentView>(PageServices{*store, appState, {*prefs, imageLoader}}, *prefs);
+    view->resize(720, 480);
+    view->show(); // lists at once what the store has, before the walk can land
+    QWidget* waiting = view->findChild<QWidget*>(QStringLiteral("recentLoadingState"));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->isVisible()) << "a spinner while the notes are read";
+    EXPECT_FALSE(view->showsEmptyState()) << "no \"No recent notes\" over notes not read yet";
+    QTest::keyClicks(&view->searchBar().field(), QStringLiteral("alp"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().filteredItems().isEmpty(); }, 10'000));
+    EXPECT_EQ(view->searchBar().field().text(), QStringLiteral("alp"));
+    EXPECT_EQ(view->model().filteredItems().front().url.fileName(), QStringLiteral("alpha.md"));
+    EXPECT_EQ(view->model().filteredItems().size(), 1) << "the search typed meanwhile holds";
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_FALSE(view->showsEmptyState());
+}
+
 TEST_F(RecentViewTest, TheFirstWorkspaceListsAllWithItsFilterBar)
 {
     someNotes();
