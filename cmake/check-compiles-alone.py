@@ -3,12 +3,15 @@
 
 The build compiles sources in unity batches, where a file also sees what the files
 before it in its batch included: a file that forgot an include of its own still
-builds, until a new file or another batch cut moves it. This check compiles each
-.cpp file alone, and each header alone unless its own .cpp file includes it first
-(compiling that .cpp file alone checks the header alone too), with the flags of
-its library in a configured, built tree (its generated moc headers must exist).
-A file that opens its unity batch in that tree was compiled alone by the build
-itself and is left out.
+builds, until a new file or another batch cut moves it. This check compiles
+every .cpp file alone, and every header alone through a file that includes
+only it, with the flags of its library in a configured, built tree (its
+generated moc headers must exist). Neither a .cpp file that includes its
+header first nor one that opens its batch stands for a check: a template
+instantiated there (a smart pointer's deleter, a QPointer's cast, a
+std::function's call) is compiled at the end of the translation unit, where
+the rest of the .cpp file, or of the batch, has included the types the header
+or the file only names.
 
 A file that compiled alone still does while its own text, the project headers
 it reaches, its library's flags and the toolchain stay the same. The check keeps
@@ -17,11 +20,9 @@ this script; commit it with the files it names), and compiles only the files
 whose key is new, so a clean clone checks what changed since the record.
 
 Usage: check-compiles-alone.py <build tree> [jobs [file…]]
-With files named, checks only those (each whatever its place in a batch), and
-always, whatever the record says; the other files' keys stay in the record as
-they were.
+With files named, checks only those, and always, whatever the record says;
+the other files' keys stay in the record as they were.
 """
-import glob
 import hashlib
 import json
 import os
@@ -35,20 +36,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCES = os.path.join(ROOT, "Sources")
 # Each library's folder under Sources and the target whose flags its files use.
 LIBRARIES = {"MirelNotesCore": "MirelNotesCore.dir", "MirelNotes": "MirelNotesApp.dir"}
-FIRST_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 PROJECT_INCLUDES = re.compile(r'^\s*#\s*include\s*[<"]((?:MirelNotes|MirelNotesCore)/[^">]+|[^"/>][^">]*)[">]', re.MULTILINE)
 RECORD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "compiles-alone.record")
-
-
-def batch_openers(build):
-    """The files that come first in a unity batch of the built tree."""
-    openers = set()
-    for batch in glob.glob(os.path.join(build, "Sources", "**", "Unity", "unity_*.cxx"), recursive=True):
-        with open(batch, encoding="utf-8") as f:
-            first = FIRST_INCLUDE.search(f.read())
-        if first:
-            openers.add(os.path.normpath(first.group(1)))
-    return openers
 
 
 def without_input_and_output(command):
@@ -81,26 +70,12 @@ def library_flags(build):
     return flags
 
 
-def checked_through_its_source(header):
-    """Whether the header's own .cpp file includes it before anything else."""
-    source = header[:-2] + ".cpp"
-    if not os.path.exists(source):
-        return False
-    with open(source, encoding="utf-8") as f:
-        first = FIRST_INCLUDE.search(f.read())
-    name = os.path.basename(header)
-    return first is not None and first.group(1) in (name, os.path.relpath(header, SOURCES))
-
-
-def files_to_check(openers):
+def files_to_check():
     for folder in LIBRARIES:
         for directory, _, names in sorted(os.walk(os.path.join(SOURCES, folder))):
             for name in sorted(names):
-                path = os.path.join(directory, name)
-                if name.endswith(".cpp") and path not in openers:
-                    yield folder, path
-                elif name.endswith(".h") and not checked_through_its_source(path):
-                    yield folder, path
+                if name.endswith((".cpp", ".h")):
+                    yield folder, os.path.join(directory, name)
 
 
 def compile_alone(command, directory, path):
@@ -231,7 +206,7 @@ def main():
     if named:
         work = [(os.path.relpath(path, SOURCES).split(os.sep)[0], path) for path in named]
     else:
-        work = list(files_to_check(batch_openers(build)))
+        work = list(files_to_check())
     keys = FileKeys(flags, build)
     record = read_record()
     todo = [item for item in work if named or record.get(relative(item[1])) != keys.of(*item)]

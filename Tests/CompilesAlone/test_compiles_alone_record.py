@@ -175,6 +175,22 @@ class RunsOverATree(unittest.TestCase):
         self.write("MirelNotes/Room/Shelf.cpp", "int shelf;\n")
         self.assertEqual(self.run_check(), (0, ["MirelNotes/Room/Shelf.cpp"]), "a full run compiles it again")
 
+    def test_a_header_its_source_includes_first_and_a_batch_opener_are_compiled_alone(self):
+        # The templates a header instantiates are compiled at the end of its
+        # .cpp file, or of the batch that file opens, where later includes
+        # have made its types whole: neither compile stands for the file's own.
+        self.write("MirelNotes/Room/Shelf.h", "broken\n")
+        self.write("MirelNotes/Room/Shelf.cpp", '#include "Shelf.h"\n')
+        unity = os.path.join(self.build, "Sources", "MirelNotes", "Unity")
+        os.makedirs(unity)
+        with open(os.path.join(unity, "unity_batch0_cxx.cxx"), "w") as f:
+            f.write(f'/* generated */\n#include "{self.root}/Sources/MirelNotes/Room/Page.cpp"\n')
+        status, compiled = self.run_check()
+        self.assertEqual(status, 1)
+        self.assertIn("MirelNotes/Room/Shelf.h", compiled)
+        self.assertIn("MirelNotes/Room/Page.cpp", compiled)
+        self.assertNotIn("Sources/MirelNotes/Room/Shelf.h", self.check.read_record())
+
     def test_a_full_run_forgets_a_removed_file(self):
         self.run_check()
         os.remove(os.path.join(self.root, "Sources", "MirelNotes/Room/Shelf.cpp"))

@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QSize>
 #include <QSizeF>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,6 @@ struct DesktopServices;
 class NoteHistoryStore;
 class NoteStore;
 class PluginPages;
-class QWidget;
 
 // What the shade's content view receives, owned by the caller and outliving
 // the view. `images` decodes the editor's pictures; `desktop` shows files in

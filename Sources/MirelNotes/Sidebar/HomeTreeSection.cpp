@@ -66,6 +66,12 @@ FileNode HomeTreeSection::rootNode() const
     return FileNode{fileUrl(m_config.rootPath), m_config.displayName(), true, m_nodes, QDateTime::currentDateTime()};
 }
 
+// Out of line: the popover is only named in the header.
+DotPickerPopover* HomeTreeSection::picker() const
+{
+    return m_picker;
+}
+
 QSize HomeTreeSection::sizeHint() const
 {
     return QSize(200, std::max(QFontMetrics(nameFont()).height(), plusSize) + 2 * verticalPadding);

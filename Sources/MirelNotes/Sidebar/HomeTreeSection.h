@@ -39,7 +39,7 @@ public:
     FileNode rootNode() const;
     // The context menu, as shown on a right click.
     void fillContextMenu(QMenu& menu);
-    DotPickerPopover* picker() const { return m_picker; }
+    DotPickerPopover* picker() const;
 
     QRect disclosureRect() const;
     QRect groupAreaRect() const;

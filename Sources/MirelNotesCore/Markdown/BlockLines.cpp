@@ -125,16 +125,6 @@ Run runOf(const AsciiUnits& text, qsizetype pos, qsizetype end, char16_t c)
     return {stop, stop - pos};
 }
 
-char16_t unitAt(const TextClusters& text, qsizetype pos)
-{
-    return text.text()[pos].unicode();
-}
-
-char16_t unitAt(const AsciiUnits& text, qsizetype pos)
-{
-    return text.unit(pos);
-}
-
 // Read once from the start: the leading white space, one run of "=" or
 // "-", then only white space that trimming would remove (a run cut short by
 // a mark joining its first character is followed by that mark, no space).
@@ -146,7 +136,7 @@ std::optional<int> parseSetextUnderlineIn(TextRange line, const Units& text)
         start = text.next(start);
     if (start >= line.end)
         return std::nullopt;
-    const char16_t c = unitAt(text, start);
+    const char16_t c = text.unit(start);
     if (c != u'=' && c != u'-')
         return std::nullopt;
     const Run run = runOf(text, start, line.end, c);
@@ -193,7 +183,7 @@ std::optional<FenceInfo> parseFenceOpening(TextRange line, const TextClusters& t
     const qsizetype start = skipSpaces(text, line.start, line.end, 3);
     if (start == line.end || !isFenceChar(text, start))
         return std::nullopt;
-    const char16_t fenceChar = text.text()[start].unicode();
+    const char16_t fenceChar = text.unit(start);
     const Run run = runOf(text, start, line.end, fenceChar);
     if (run.length < 3)
         return std::nullopt;

@@ -218,16 +218,6 @@ std::vector<Span> tableCellsIn(TextRange line, const std::vector<ColumnAlign>& a
     return cells;
 }
 
-char16_t unitOf(const TextClusters& text, qsizetype pos)
-{
-    return text.text()[pos].unicode();
-}
-
-char16_t unitOf(const AsciiUnits& text, qsizetype pos)
-{
-    return text.unit(pos);
-}
-
 // From pos on, only clusters that trimming removes (tabs, spaces, wide spaces).
 template <typename Units>
 bool onlyHorizontalSpaceFrom(const Units& text, qsizetype pos, qsizetype end)
@@ -334,7 +324,7 @@ bool isHRIn(TextRange line, const Units& text)
         pos = text.next(pos);
     if (pos == line.end)
         return false;
-    const char16_t mark = unitOf(text, pos);
+    const char16_t mark = text.unit(pos);
     if (mark != u'-' && mark != u'*' && mark != u'_')
         return false;
     int count = 0;
@@ -378,7 +368,7 @@ bool isHTMLBlockStartIn(TextRange line, const Units& text)
     // A name of other characters is lower-cased as a whole below.
     if (name == line.end)
         return false;
-    const char16_t first = unitOf(text, name);
+    const char16_t first = text.unit(name);
     if (first < 0x80 && blockTagLengthsFrom(first) == 0)
         return false;
     qsizetype nameEnd = name;

@@ -109,6 +109,9 @@ public:
     // The number of clusters in range.
     qsizetype count(TextRange range) const;
 
+    // The code unit at pos, as AsciiUnits reads it: the line tests that run
+    // over either kind of text compare a cluster's first unit through it.
+    char16_t unit(qsizetype pos) const { return units()[pos]; }
     // The first code point of the cluster at pos (an unpaired surrogate stands
     // for itself).
     char32_t codePoint(qsizetype pos) const

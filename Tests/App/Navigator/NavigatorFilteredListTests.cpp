@@ -45,7 +45,17 @@ struct KeptCase {
     std::function<void(KeptWorld&)> change;
     QStringList expected;
     bool filtersAgain;
+    // What the filters read before the first reading, where a row needs more
+    // than the world's own.
+    std::function<void(KeptWorld&)> before = {};
 };
+
+// A query that matches no note's name and one note's content.
+void searchGammasContent(KeptWorld& world)
+{
+    world.inputs.query = QStringLiteral("zebra");
+    world.inputs.contentMatches = {keptURL(QStringLiteral("Gamma.md"))};
+}
 
 // A second reading with nothing changed hands out the list the first one
 // filtered; any change of the list or of what the filters read filters again,
@@ -78,6 +88,16 @@ TEST(NavigatorFilteredList, FiltersAgainOnlyWhenTheListOrAFilterInputChanged)
              world.inputs.contentMatches = {keptURL(QStringLiteral("Gamma.md"))};
          },
          {"Gamma.md"}, true},
+        {"the content search switched off", [](KeptWorld& world) { world.inputs.searchInContent = false; }, {},
+         true, searchGammasContent},
+        {"the content search switched on",
+         [](KeptWorld& world) { world.inputs.searchInContent = true; },
+         {"Gamma.md"},
+         true,
+         [](KeptWorld& world) {
+             searchGammasContent(world);
+             world.inputs.searchInContent = false;
+         }},
         {"a workspace filter", [](KeptWorld& world) { world.inputs.groupFilter = 1; }, {"Beta.md"}, true},
         {"a workspace made inactive", [](KeptWorld& world) { world.inputs.workspaces[0].isActive = false; },
          {"Beta.md", "Delta.md"}, true},
@@ -86,6 +106,8 @@ TEST(NavigatorFilteredList, FiltersAgainOnlyWhenTheListOrAFilterInputChanged)
     };
     for (const KeptCase& keptCase : cases) {
         KeptWorld world;
+        if (keptCase.before)
+            keptCase.before(world);
         NavigatorFilteredList list;
         const QList<RecentItem> first = list.items(world.all, world.inputs, world.starred);
         keptCase.change(world);

@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Platform/DirectoryWatcher.h"
 
 #include "Support/InotifyWatches.h"
 #include "Support/Settle.h"
@@ -417,8 +418,12 @@ TEST(MarkdownDBTest, DestroyingWithPendingOrRunningRescanIsClean)
     for (int i = 0; i < 200; ++i)
         write(vault, QStringLiteral("n%1.md").arg(i), "- [ ] task\n");
     auto pending = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pending->isWalking(); }, 10000));
+    QSignalSpy batches(&pending->watcherForTesting(0), &DirectoryWatcher::changed);
+    QSignalSpy rescans(pending.get(), &MarkdownDB::rescanStarted);
     write(vault, QStringLiteral("x.md"), "x");
-    QTest::qWait(100); // the watcher's batch arrives; the rescan is pending
+    ASSERT_TRUE(batches.wait(10000)); // the database took the batch first: its rescan is pending
+    ASSERT_TRUE(rescans.isEmpty());
     pending.reset();
 
     auto running = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);

@@ -502,6 +502,54 @@ TEST_F(NoteEditingSessionTest, ResolvingTakesEitherSideAndKeepsTheOtherInACopy)
     EXPECT_TRUE(QTest::qWaitFor([this] { return session->editingContent() == "watched again"; }));
 }
 
+// An answer whose copy of the side left out cannot be written anywhere (the
+// note's folder and the data folder both refuse writes) changes nothing: the
+// conflict stays with both sides, nothing is saved, and the notice names the
+// copy and the reason. Once a folder takes writes, the same answer goes through.
+TEST_F(NoteEditingSessionTest, AnAnswerWhoseCopyCannotBeWrittenKeepsTheConflictAndSaysWhy)
+{
+    const QString dataFolder = AppPaths::applicationDataFolder();
+    ASSERT_TRUE(QDir().mkpath(dataFolder));
+    const auto copiesIn = [](const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral("Plan (conflict *")}, QDir::Files);
+    };
+    for (const bool keepOurs : {true, false}) {
+        use(1h); // a session that has copied no text yet
+        for (const QString& copy : copiesIn(vault.root()))
+            QFile::remove(vault.path(copy));
+        open(base.toUtf8());
+        session->updateContent(oursFirst);
+        changeOnDisk(theirsFirst.toUtf8());
+        const std::optional<MergeConflict> conflict = session->mergeConflict();
+        ASSERT_TRUE(conflict);
+        {
+            SaveTest::ReadOnlyFolder vaultRefuses(vault.root());
+            SaveTest::ReadOnlyFolder dataRefuses(dataFolder);
+            if (!vaultRefuses.applied() || !dataRefuses.applied())
+                GTEST_SKIP() << "this system cannot make a folder read-only";
+            session->resolveConflict(keepOurs);
+            EXPECT_EQ(session->mergeConflict(), conflict) << "keepOurs=" << keepOurs;
+            EXPECT_EQ(session->editingContent(), oursFirst);
+            EXPECT_EQ(document().text(), oursFirst);
+            EXPECT_EQ(session->flushSave(), FlushResult::conflictPending);
+            const QString notice = session->externalReloadNotice().value_or(QString());
+            const QString copyNamed = QStringLiteral("Could not save Plan (conflict ");
+            EXPECT_TRUE(notice.startsWith(copyNamed)) << notice.toStdString();
+            EXPECT_FALSE(notice.section(QStringLiteral(".md — "), 1).trimmed().isEmpty())
+                << "no reason: " << notice.toStdString();
+        }
+        EXPECT_EQ(disk(), theirsFirst.toUtf8());
+        EXPECT_TRUE(copiesIn(vault.root()).isEmpty());
+        EXPECT_TRUE(copiesIn(dataFolder).isEmpty());
+
+        session->resolveConflict(keepOurs);
+        EXPECT_FALSE(session->mergeConflict());
+        const QStringList copies = copiesIn(vault.root());
+        ASSERT_EQ(copies.size(), 1) << "keepOurs=" << keepOurs;
+        EXPECT_EQ(readFile(vault.path(copies.first())), (keepOurs ? theirsFirst : oursFirst).toUtf8());
+    }
+}
+
 // While the user decides, later outside versions replace only the offered
 // "theirs", a sticky note's edit only the local side, and nothing is written.
 TEST_F(NoteEditingSessionTest, LaterChangesDuringAConflictKeepBothSidesReachable)

@@ -430,7 +430,7 @@ TEST_F(NoteStoreHistoryTest, AFailedSaveAtQuitNamesThePathAndTheReason)
 }
 
 // Another program put a folder in the note's place: the typed text cannot be
-// written, and the quit says why.
+// written, and the quit says why and where the text is kept instead.
 TEST_F(NoteStoreHistoryTest, ANoteReplacedByAFolderIsToldWithItsReasonAtQuit)
 {
     makeStore(1);
@@ -444,8 +444,13 @@ TEST_F(NoteStoreHistoryTest, ANoteReplacedByAFolderIsToldWithItsReasonAtQuit)
     store->updateContent(typed);
     const QStringList failures = store->flushPendingWrites();
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures.first().startsWith(note() + QStringLiteral(": Could not save a.md — ")))
-        << failures.first().toStdString();
+    const QString line = failures.first();
+    const QString start = note() + QStringLiteral(": Could not save a.md — ");
+    ASSERT_TRUE(line.startsWith(start)) << line.toStdString();
+    const QStringList reasonAndCopy = line.sliced(start.size()).split(QStringLiteral("; your text is kept in "));
+    ASSERT_EQ(reasonAndCopy.size(), 2) << line.toStdString();
+    EXPECT_EQ(reasonAndCopy.at(0), QStringLiteral("it is not a regular file"));
+    EXPECT_EQ(NotesTest::readFile(reasonAndCopy.at(1)), typed.toUtf8());
     EXPECT_TRUE(QFileInfo(note()).isDir());
 }
 

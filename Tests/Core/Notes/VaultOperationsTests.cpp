@@ -1,6 +1,7 @@
-#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/VaultOperations.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/StarredNotes.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "MirelNotesCore/Notes/WelcomeNote.h"
@@ -24,10 +25,10 @@ using NotesTest::fileTree;
 
 // A store over a vault holding one note, with two workspaces; the second is
 // rooted at the vault's "work" folder when a test links it.
-class NoteStoreOperationsTest : public StoreTestFixture {
+class VaultOperationsTest : public StoreTestFixture {
 protected:
-    NoteStoreOperationsTest()
-        : StoreTestFixture(QStringLiteral("notestore.operations"))
+    VaultOperationsTest()
+        : StoreTestFixture(QStringLiteral("vault.operations"))
     {
     }
 
@@ -68,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(NoteStoreOperationsTest, NewNotesCountUpAndOpenWithTheHeadingSelected)
+TEST_F(VaultOperationsTest, NewNotesCountUpAndOpenWithTheHeadingSelected)
 {
     makeStore();
     const QUrl first = store->operations().addNote();
@@ -85,7 +86,7 @@ TEST_F(NoteStoreOperationsTest, NewNotesCountUpAndOpenWithTheHeadingSelected)
     EXPECT_EQ(savedTabs(0), (QList<QUrl>{first, second}));
 }
 
-TEST_F(NoteStoreOperationsTest, NewNoteFolderIsTheGivenOneElseTheGroupRootElseTheVault)
+TEST_F(VaultOperationsTest, NewNoteFolderIsTheGivenOneElseTheGroupRootElseTheVault)
 {
     prefs->setRootPath(vault.path(QStringLiteral("work")), 1);
     struct Case {
@@ -109,7 +110,7 @@ TEST_F(NoteStoreOperationsTest, NewNoteFolderIsTheGivenOneElseTheGroupRootElseTh
     }
 }
 
-TEST_F(NoteStoreOperationsTest, NoteForAStickyNoteOpensNoTab)
+TEST_F(VaultOperationsTest, NoteForAStickyNoteOpensNoTab)
 {
     prefs->setRootPath(vault.path(QStringLiteral("work")), 1);
     makeStore();
@@ -126,7 +127,7 @@ TEST_F(NoteStoreOperationsTest, NoteForAStickyNoteOpensNoTab)
     EXPECT_FALSE(store->selectHeadingOnNextLoad());
 }
 
-TEST_F(NoteStoreOperationsTest, NewNotesFollowTheStoredNamingScheme)
+TEST_F(VaultOperationsTest, NewNotesFollowTheStoredNamingScheme)
 {
     defaults->set(QStringLiteral("newNoteNaming"), QStringLiteral("randomSuffix"));
     makeStore();
@@ -134,7 +135,7 @@ TEST_F(NoteStoreOperationsTest, NewNotesFollowTheStoredNamingScheme)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Untitled-[0-9a-f]{8}\\.md$")).match(name).hasMatch()) << name.toStdString();
 }
 
-TEST_F(NoteStoreOperationsTest, FailedNoteWriteIsShownAndTheNoteStillOpens)
+TEST_F(VaultOperationsTest, FailedNoteWriteIsShownAndTheNoteStillOpens)
 {
     makeStore();
     const QUrl missing = vault.url(QStringLiteral("gone"));
@@ -148,7 +149,7 @@ TEST_F(NoteStoreOperationsTest, FailedNoteWriteIsShownAndTheNoteStillOpens)
     EXPECT_EQ(store->selectedURL(), note);
 }
 
-TEST_F(NoteStoreOperationsTest, NewFoldersCountUpPastFilesAndFoldersAndAreExpanded)
+TEST_F(VaultOperationsTest, NewFoldersCountUpPastFilesAndFoldersAndAreExpanded)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("New Folder")), "a file takes the name");
     makeStore();
@@ -166,7 +167,7 @@ TEST_F(NoteStoreOperationsTest, NewFoldersCountUpPastFilesAndFoldersAndAreExpand
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
-TEST_F(NoteStoreOperationsTest, NamedFoldersAreCleanedCountedAndExpanded)
+TEST_F(VaultOperationsTest, NamedFoldersAreCleanedCountedAndExpanded)
 {
     vault.folder(QStringLiteral("Plans"));
     makeStore();
@@ -187,7 +188,7 @@ TEST_F(NoteStoreOperationsTest, NamedFoldersAreCleanedCountedAndExpanded)
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
-TEST_F(NoteStoreOperationsTest, ANamedFolderThatCannotBeMadeIsReportedAndGivesNothing)
+TEST_F(VaultOperationsTest, ANamedFolderThatCannotBeMadeIsReportedAndGivesNothing)
 {
     vault.folder(QStringLiteral("Locked"));
     makeStore();
@@ -213,7 +214,7 @@ TEST_F(NoteStoreOperationsTest, ANamedFolderThatCannotBeMadeIsReportedAndGivesNo
     EXPECT_EQ(store->expandedFolders(), expanded);
 }
 
-TEST_F(NoteStoreOperationsTest, VaultDirectoryIsTheVault)
+TEST_F(VaultOperationsTest, VaultDirectoryIsTheVault)
 {
     makeStore();
     EXPECT_EQ(store->vaultDirectoryURL(), store->vaultURL());
@@ -221,7 +222,7 @@ TEST_F(NoteStoreOperationsTest, VaultDirectoryIsTheVault)
 }
 
 
-TEST_F(NoteStoreOperationsTest, RenamingANoteCleansAndCountsTheName)
+TEST_F(VaultOperationsTest, RenamingANoteCleansAndCountsTheName)
 {
     struct Case {
         QString typed;
@@ -255,7 +256,7 @@ TEST_F(NoteStoreOperationsTest, RenamingANoteCleansAndCountsTheName)
     }
 }
 
-TEST_F(NoteStoreOperationsTest, RenamedNoteKeepsItsTabSelectionStarAndSharedDocument)
+TEST_F(VaultOperationsTest, RenamedNoteKeepsItsTabSelectionStarAndSharedDocument)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
     makeStore();
@@ -290,7 +291,7 @@ TEST_F(NoteStoreOperationsTest, RenamedNoteKeepsItsTabSelectionStarAndSharedDocu
     EXPECT_FALSE(QFileInfo::exists(oldURL.toLocalFile()));
 }
 
-TEST_F(NoteStoreOperationsTest, AnAutoNamedNoteTakesItsHeadingsName)
+TEST_F(VaultOperationsTest, AnAutoNamedNoteTakesItsHeadingsName)
 {
     struct Case {
         const char* note;
@@ -330,7 +331,7 @@ TEST_F(NoteStoreOperationsTest, AnAutoNamedNoteTakesItsHeadingsName)
     }
 }
 
-TEST_F(NoteStoreOperationsTest, TitleCollisionsCountFilesAndFoldersButNotTheNoteItself)
+TEST_F(VaultOperationsTest, TitleCollisionsCountFilesAndFoldersButNotTheNoteItself)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("Idea.md")), "idea");
     vault.folder(QStringLiteral("Box.md"));
@@ -452,11 +453,11 @@ const QList<Effects> effectRows = {
      true, {"Mirel Notes.md"}, {}},
 };
 
-class OperationEffectsTest : public NoteStoreOperationsTest, public ::testing::WithParamInterface<Effects> {
+class OperationEffectsTest : public VaultOperationsTest, public ::testing::WithParamInterface<Effects> {
 protected:
     void SetUp() override
     {
-        NoteStoreOperationsTest::SetUp();
+        VaultOperationsTest::SetUp();
         // Only the snapshots taken here: tab switches take none.
         UserDefaults::suite(MirelTest::settings(), AppPreferences::defaultSuiteName())
             .defaults->set(QStringLiteral("revisionHistoryEnabled"), false);
@@ -566,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(EachOperation, OperationEffectsTest, ::testing::ValuesI
 
 // ---- Folder renames
 
-TEST_F(NoteStoreOperationsTest, RenamingAFolderCleansAndCountsTheName)
+TEST_F(VaultOperationsTest, RenamingAFolderCleansAndCountsTheName)
 {
     struct Case {
         QString typed;
@@ -603,7 +604,7 @@ TEST_F(NoteStoreOperationsTest, RenamingAFolderCleansAndCountsTheName)
     }
 }
 
-TEST_F(NoteStoreOperationsTest, AFolderRenameTheFileSystemRefusesChangesNothingAndSaysSo)
+TEST_F(VaultOperationsTest, AFolderRenameTheFileSystemRefusesChangesNothingAndSaysSo)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
     makeStore();
@@ -622,7 +623,7 @@ TEST_F(NoteStoreOperationsTest, AFolderRenameTheFileSystemRefusesChangesNothingA
 }
 
 // "Folder 2" and "Folder.md" begin with the folder's name but are not inside it.
-TEST_F(NoteStoreOperationsTest, AFolderRenameRemapsOnlyWhatLiesBeneathAndReloadsNothing)
+TEST_F(VaultOperationsTest, AFolderRenameRemapsOnlyWhatLiesBeneathAndReloadsNothing)
 {
     for (const char* note : {"Folder/Sub/x.md", "Folder 2/y.md", "Folder.md"})
         NotesTest::writeFile(vault.path(QString::fromUtf8(note)), "text\n");
@@ -653,7 +654,7 @@ TEST_F(NoteStoreOperationsTest, AFolderRenameRemapsOnlyWhatLiesBeneathAndReloads
 
 // ---- Moves and copies
 
-TEST_F(NoteStoreOperationsTest, MovedAndCopiedItemsAreCountedBeforeTheExtension)
+TEST_F(VaultOperationsTest, MovedAndCopiedItemsAreCountedBeforeTheExtension)
 {
     struct Case {
         QString item;
@@ -685,7 +686,7 @@ TEST_F(NoteStoreOperationsTest, MovedAndCopiedItemsAreCountedBeforeTheExtension)
     EXPECT_EQ(disk(vault.url(QStringLiteral("Into/Archive 2/in.md"))), QStringLiteral("moving"));
 }
 
-TEST_F(NoteStoreOperationsTest, AnItemMovedOrCopiedIntoItsOwnFolderStaysAsItIs)
+TEST_F(VaultOperationsTest, AnItemMovedOrCopiedIntoItsOwnFolderStaysAsItIs)
 {
     makeStore();
     const QUrl note = vault.url(QStringLiteral("a.md"));
@@ -702,7 +703,7 @@ TEST_F(NoteStoreOperationsTest, AnItemMovedOrCopiedIntoItsOwnFolderStaysAsItIs)
 }
 
 // A folder copied into itself would be copied again and again until the disk is full.
-TEST_F(NoteStoreOperationsTest, AFolderIsNeverPutInsideItselfAndTheOtherItemsGoOn)
+TEST_F(VaultOperationsTest, AFolderIsNeverPutInsideItselfAndTheOtherItemsGoOn)
 {
     for (const bool copy : {false, true}) {
         NotesTest::writeFile(vault.path(QStringLiteral("Folder/Sub/x.md")), "x");
@@ -727,7 +728,7 @@ TEST_F(NoteStoreOperationsTest, AFolderIsNeverPutInsideItselfAndTheOtherItemsGoO
 }
 
 // A folder and a note inside it, both dragged: the note moves with its folder.
-TEST_F(NoteStoreOperationsTest, ANoteMovedWithItsFolderIsNoFailure)
+TEST_F(VaultOperationsTest, ANoteMovedWithItsFolderIsNoFailure)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
     vault.folder(QStringLiteral("Into"));
@@ -745,7 +746,7 @@ TEST_F(NoteStoreOperationsTest, ANoteMovedWithItsFolderIsNoFailure)
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
-TEST_F(NoteStoreOperationsTest, EachItemIsMovedOnItsOwn)
+TEST_F(VaultOperationsTest, EachItemIsMovedOnItsOwn)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
     NotesTest::writeFile(vault.path(QStringLiteral("Locked/c.md")), "c");
@@ -771,7 +772,7 @@ TEST_F(NoteStoreOperationsTest, EachItemIsMovedOnItsOwn)
 
 // ---- Deletions
 
-class NoteStoreDeletionTest : public NoteStoreOperationsTest {
+class VaultDeletionTest : public VaultOperationsTest {
 protected:
     QString trashed(const QString& name) const { return Trash::homeTrashPath() + QStringLiteral("/files/") + name; }
 
@@ -789,7 +790,7 @@ protected:
     }
 };
 
-TEST_F(NoteStoreDeletionTest, DeletedItemsGoToTheTrash)
+TEST_F(VaultDeletionTest, DeletedItemsGoToTheTrash)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
     makeStore();
@@ -806,7 +807,7 @@ TEST_F(NoteStoreDeletionTest, DeletedItemsGoToTheTrash)
 
 // Nothing is removed for good behind the user's back: what the trash refuses
 // stays, with its tab, selection and star, until the user confirms removing it.
-TEST_F(NoteStoreDeletionTest, WhatTheTrashRefusesStaysUntilRemovedPermanently)
+TEST_F(VaultDeletionTest, WhatTheTrashRefusesStaysUntilRemovedPermanently)
 {
     ASSERT_NO_FATAL_FAILURE(blockTrash());
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
@@ -835,7 +836,7 @@ TEST_F(NoteStoreDeletionTest, WhatTheTrashRefusesStaysUntilRemovedPermanently)
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
-TEST_F(NoteStoreDeletionTest, RemovingPermanentlyWhatIsGoneIsReported)
+TEST_F(VaultDeletionTest, RemovingPermanentlyWhatIsGoneIsReported)
 {
     makeStore();
     store->operations().removeFilesPermanently({vault.url(QStringLiteral("gone.md"))});
@@ -844,7 +845,7 @@ TEST_F(NoteStoreDeletionTest, RemovingPermanentlyWhatIsGoneIsReported)
     EXPECT_EQ(disk(vault.url(QStringLiteral("a.md"))), QStringLiteral("a"));
 }
 
-TEST_F(NoteStoreDeletionTest, DeletingEveryNoteReturnsWhatTheTrashRefused)
+TEST_F(VaultDeletionTest, DeletingEveryNoteReturnsWhatTheTrashRefused)
 {
     ASSERT_NO_FATAL_FAILURE(blockTrash());
     NotesTest::writeFile(vault.path(QStringLiteral("Folder/n.md")), "n");
@@ -870,7 +871,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteReturnsWhatTheTrashRefused)
     EXPECT_EQ(store->openTabs(), (QList<QUrl>{fresh}));
 }
 
-TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
+TEST_F(VaultDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
     NotesTest::writeFile(vault.path(QStringLiteral("Locked/c.md")), "c");
@@ -906,7 +907,7 @@ TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
 
 // A sidebar selection may hold a folder and notes inside it: they go to the
 // trash with the folder, and that is no failure.
-TEST_F(NoteStoreDeletionTest, ItemsInsideADeletedFolderGoWithIt)
+TEST_F(VaultDeletionTest, ItemsInsideADeletedFolderGoWithIt)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
     NotesTest::writeFile(vault.path(QStringLiteral("Folder/Sub/y.md")), "y");
@@ -922,7 +923,7 @@ TEST_F(NoteStoreDeletionTest, ItemsInsideADeletedFolderGoWithIt)
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
-TEST_F(NoteStoreDeletionTest, ADeletedSelectionGivesWayToTheFirstRemainingTab)
+TEST_F(VaultDeletionTest, ADeletedSelectionGivesWayToTheFirstRemainingTab)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
     NotesTest::writeFile(vault.path(QStringLiteral("c.md")), "c");
@@ -942,7 +943,7 @@ TEST_F(NoteStoreDeletionTest, ADeletedSelectionGivesWayToTheFirstRemainingTab)
     EXPECT_EQ(store->editingContent(), QStringLiteral("a"));
 }
 
-TEST_F(NoteStoreDeletionTest, WithNothingOpenTheNewestRemainingFileOpens)
+TEST_F(VaultDeletionTest, WithNothingOpenTheNewestRemainingFileOpens)
 {
     vault.file(QStringLiteral("old.md"), 10);
     vault.file(QStringLiteral("Folder/first.md"), 50);
@@ -957,7 +958,7 @@ TEST_F(NoteStoreDeletionTest, WithNothingOpenTheNewestRemainingFileOpens)
     EXPECT_EQ(savedTabs(0), store->openTabs());
 }
 
-TEST_F(NoteStoreDeletionTest, AVaultLeftWithoutFilesGetsANewNote)
+TEST_F(VaultDeletionTest, AVaultLeftWithoutFilesGetsANewNote)
 {
     vault.folder(QStringLiteral("Empty"));
     makeStore();
@@ -974,7 +975,7 @@ TEST_F(NoteStoreDeletionTest, AVaultLeftWithoutFilesGetsANewNote)
 }
 
 // Plug-in definitions are Markdown files too, but not notes.
-TEST_F(NoteStoreDeletionTest, DeletingEveryNoteKeepsImagesPluginsAndFolders)
+TEST_F(VaultDeletionTest, DeletingEveryNoteKeepsImagesPluginsAndFolders)
 {
     for (const char* file : {"Folder/n.md", "Folder/pic.jpg", "img.png", "notes.txt", "plugins/p.md",
                              "plugins/deeper/q.md", "plugins.md"})
@@ -998,7 +999,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteKeepsImagesPluginsAndFolders)
 // A linked folder shows notes that lie elsewhere, or a second way into the
 // vault's own folders: deleting every note deletes neither. Nor does a tree
 // entry that has become a folder since the last scan take that folder along.
-TEST_F(NoteStoreDeletionTest, DeletingEveryNoteLeavesWhatLinkedFoldersReach)
+TEST_F(VaultDeletionTest, DeletingEveryNoteLeavesWhatLinkedFoldersReach)
 {
     const TempVault outside;
     outside.files({"elsewhere.md", "Deeper/more.md"});
@@ -1023,7 +1024,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteLeavesWhatLinkedFoldersReach)
 }
 
 // The vault's own path may be a link: its notes are still its own.
-TEST_F(NoteStoreDeletionTest, DeletingEveryNoteOfAVaultReachedThroughALink)
+TEST_F(VaultDeletionTest, DeletingEveryNoteOfAVaultReachedThroughALink)
 {
     const TempVault real;
     real.files({"top.md", "Folder/inner.md"});
@@ -1039,7 +1040,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteOfAVaultReachedThroughALink)
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
-TEST_F(NoteStoreOperationsTest, EachSampleNoteGetsAFreeNameAndOpens)
+TEST_F(VaultOperationsTest, EachSampleNoteGetsAFreeNameAndOpens)
 {
     makeStore();
     store->operations().createFromSample();
@@ -1083,11 +1084,11 @@ const QList<MovingOperation> movingOperations = {
     {"delete every note", [](NoteStore& store, const TempVault&) { (void)store.operations().deleteAllNotes(); }, std::nullopt},
 };
 
-class OpenNoteThroughOperationsTest : public NoteStoreOperationsTest {
+class OpenNoteThroughOperationsTest : public VaultOperationsTest {
 protected:
     void SetUp() override
     {
-        NoteStoreOperationsTest::SetUp();
+        VaultOperationsTest::SetUp();
         vault.folder(QStringLiteral("Into"));
     }
 
@@ -1235,11 +1236,11 @@ const QList<ResultsCase> resultsCases = {
 
 // The shown results stay true to the disk until the next search: they follow
 // renames and moves (under the new name) and lose the notes that are gone.
-class SearchResultsFollowTest : public NoteStoreOperationsTest, public ::testing::WithParamInterface<ResultsCase> {
+class SearchResultsFollowTest : public VaultOperationsTest, public ::testing::WithParamInterface<ResultsCase> {
 protected:
     void SetUp() override
     {
-        NoteStoreOperationsTest::SetUp();
+        VaultOperationsTest::SetUp();
         vault.folder(QStringLiteral("Target"));
         for (const char* note : {"a.md", "b.md", "Folder/inner.md", "Folder/Sub/deep.md"})
             NotesTest::writeFile(vault.path(QString::fromUtf8(note)), "some words");
