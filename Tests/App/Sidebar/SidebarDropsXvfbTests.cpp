@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -115,13 +114,7 @@ protected:
     // xdotool runs beside the event loop: the drag loop has to see each step.
     bool xdotool(const QStringList& steps)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(XvfbApp::server()->displayName()));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("xdotool"), steps);
-        const bool finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
-        return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        return XvfbApp::server()->xdotoolAlongside(steps);
     }
 
     // Moves the pointer there and waits until the window under it says so: a

@@ -17,7 +17,6 @@
 #include "Support/XvfbApp.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -71,13 +70,7 @@ protected:
     // xdotool runs beside the event loop: the drag loop has to see each step.
     static bool pointer(const QStringList& steps)
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(XvfbApp::server()->displayName()));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("xdotool"), steps);
-        const bool finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
-        return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        return XvfbApp::server()->xdotoolAlongside(steps);
     }
 
     static QStringList moveTo(QPoint at, const char* pause)
