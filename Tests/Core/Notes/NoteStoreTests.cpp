@@ -434,8 +434,11 @@ TEST_F(NoteStoreTest, GroupPrefixesAndHookNodesFollowTheWorkspaces)
     prefs->setWorkspaces(workspaces);
     const auto store = make();
 
+    // The empty prefix at the end files a note no workspace's folder holds
+    // under the vault's workspace.
     EXPECT_EQ(NoteStoreTestAccess::groupPrefixes(*store),
-              QList<GroupPrefix>({{vault.path(QStringLiteral("inner/")), 1}, {vault.root() + u'/', 0}}));
+              QList<GroupPrefix>(
+                  {{vault.path(QStringLiteral("inner/")), 1}, {vault.root() + u'/', 0}, {QString(), 0}}));
     EXPECT_EQ(store->hookNodes(0), store->treeSections().at(0).nodes);
     EXPECT_EQ(fileNames(store->hookNodes(1).value()), QStringList({"x.md"}));
     EXPECT_FALSE(store->hookNodes(2));
