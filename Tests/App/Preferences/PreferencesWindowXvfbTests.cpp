@@ -72,6 +72,21 @@ protected:
                 QStringLiteral("sleep"), QStringLiteral("0.25")};
     }
     static QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
+    // Names the workspaces "W0", "W1", … in their order, opens the window on
+    // the workspaces' tab and hands back its row of dots.
+    const WorkspaceDotRow* openWorkspaceDots(QList<WorkspaceConfig>& workspaces)
+    {
+        for (qsizetype i = 0; i < workspaces.size(); ++i)
+            workspaces[i].name = QStringLiteral("W%1").arg(i);
+        delegate->prefs().setWorkspaces(workspaces);
+        delegate->openPreferences();
+        if (!waitUntil([&] { return client->isMapped(xcb_window_t(window().winId())); }))
+            return nullptr;
+        PreferencesView& view = *content();
+        view.selectTab(7);
+        QApplication::processEvents();
+        return view.tabContent(7)->findChild<WorkspaceDotRow*>();
+    }
 
     QTemporaryDir vault;
     std::unique_ptr<AppDelegate> delegate;
@@ -209,15 +224,9 @@ TEST_F(PreferencesOnX11, ARealDotDragReordersTheWorkspaces)
 {
     AppPreferences& prefs = delegate->prefs();
     QList<WorkspaceConfig> workspaces = prefs.workspaces();
-    for (qsizetype i = 0; i < workspaces.size(); ++i)
-        workspaces[i].name = QStringLiteral("W%1").arg(i);
-    prefs.setWorkspaces(workspaces);
-    delegate->openPreferences();
-    ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(window().winId())); }));
-    PreferencesView& view = *content();
-    view.selectTab(7);
-    QApplication::processEvents();
-    const WorkspaceDotRow& row = *view.tabContent(7)->findChild<WorkspaceDotRow*>();
+    const WorkspaceDotRow* dotRow = openWorkspaceDots(workspaces);
+    ASSERT_NE(dotRow, nullptr) << "the window shows its dots";
+    const WorkspaceDotRow& row = *dotRow;
     ASSERT_GE(row.dots().size(), 4);
     const QList<WorkspaceDot*> dots = row.dots();
 
@@ -255,15 +264,9 @@ TEST_F(PreferencesOnX11, ARealDropAtEveryPixelAcrossTheDotsPanelLandsAtTheNeares
     AppPreferences& prefs = delegate->prefs();
     QList<WorkspaceConfig> original = prefs.workspaces();
     ASSERT_EQ(original.size(), 20);
-    for (qsizetype i = 0; i < original.size(); ++i)
-        original[i].name = QStringLiteral("W%1").arg(i);
-    prefs.setWorkspaces(original);
-    delegate->openPreferences();
-    ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(window().winId())); }));
-    PreferencesView& view = *content();
-    view.selectTab(7);
-    QApplication::processEvents();
-    const WorkspaceDotRow& row = *view.tabContent(7)->findChild<WorkspaceDotRow*>();
+    const WorkspaceDotRow* dotRow = openWorkspaceDots(original);
+    ASSERT_NE(dotRow, nullptr) << "the window shows its dots";
+    const WorkspaceDotRow& row = *dotRow;
     const QList<WorkspaceDot*> dots = row.dots();
     ASSERT_EQ(dots.size(), 20);
     const QWidget& panel = *row.parentWidget();
