@@ -56,10 +56,16 @@ void FolderOrder::sortByName(QList<FileNode>& nodes, Direction direction) const
     nodes = std::move(sorted);
 }
 
-void FolderOrder::sortNewestFirst(QList<FileNode>& nodes)
+// Notes of one date (to the millisecond) go by name: the order must not hang
+// on the order they came in, which for a listing is the disk's and for a
+// folder whose dates were taken in alone is the order shown before, or the
+// same folder would show two orders.
+void FolderOrder::sortNewestFirst(QList<FileNode>& nodes) const
 {
-    std::ranges::stable_sort(nodes, [](const FileNode& left, const FileNode& right) {
-        return left.modifiedAt > right.modifiedAt;
+    std::ranges::stable_sort(nodes, [this](const FileNode& left, const FileNode& right) {
+        if (left.modifiedAt != right.modifiedAt)
+            return left.modifiedAt > right.modifiedAt;
+        return m_collator.compare(left.name.toCaseFolded(), right.name.toCaseFolded()) < 0;
     });
 }
 

@@ -33,7 +33,7 @@ private:
     enum class Direction { ascending, descending };
 
     void sortByName(QList<FileNode>& nodes, Direction direction) const;
-    static void sortNewestFirst(QList<FileNode>& nodes);
+    void sortNewestFirst(QList<FileNode>& nodes) const;
     QList<FileNode> filesByDate(QList<FileNode> files) const;
     QList<FileNode> filesInManualOrder(const QString& folderPath, QList<FileNode> files) const;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using NotesTest::fileNames;
@@ -73,6 +75,25 @@ TEST(FolderOrder, EachSortModeWithTiesInListingOrder)
     };
     for (const ModeCase& test : cases)
         EXPECT_EQ(arranged(test.settings, folders, files), test.expected) << test.label;
+}
+
+// A folder listed again and a folder whose new dates were taken in alone
+// hand the same notes over in other orders: notes of one date come out in
+// one order whichever way they came in, by name.
+TEST(FolderOrder, NotesOfOneDateGoByNameWhateverOrderTheyCameIn)
+{
+    const QList<FileNode> listed{entry(QStringLiteral("n2.md"), 5), entry(QStringLiteral("old.md"), 1),
+                                 entry(QStringLiteral("N1.md"), 5), entry(QStringLiteral("new.md"), 7)};
+    QList<FileNode> reversed = listed;
+    std::reverse(reversed.begin(), reversed.end());
+    const QStringList expected{"new.md", "N1.md", "n2.md", "old.md"};
+    for (const FileSortMode mode : {FileSortMode::dateDesc, FileSortMode::manual}) {
+        EXPECT_EQ(arranged(settings(mode), {}, listed), expected) << int(mode);
+        EXPECT_EQ(arranged(settings(mode), {}, reversed), expected) << int(mode);
+    }
+    EXPECT_EQ(arranged(settings(FileSortMode::manual, {"old.md"}), {}, reversed),
+              QStringList({"old.md", "new.md", "N1.md", "n2.md"}))
+        << "the notes no stored order places";
 }
 
 TEST(FolderOrder, NamesFollowTheCurrentLocale)
