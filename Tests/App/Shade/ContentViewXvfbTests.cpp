@@ -70,7 +70,10 @@ TEST_F(ContentViewOnX11, TheShadeOpensWithItsContentShapedToTheBody)
         return screenPixel(inBody) == drawnAt(inBody) && screenPixel(farRight) == drawnAt(farRight)
                && screenPixel(farRight) != screenPixel(QPoint(openFrame.right() + 40, openFrame.top() + 300));
     })) << "the content fills the opened window";
-    EXPECT_EQ(content->size(), openFrame.size());
+    // The window's frame reaches its open size before the resize reaches the
+    // content's layout; on a busy machine the check can come in between.
+    EXPECT_TRUE(waitUntil([&] { return content->size() == openFrame.size(); }))
+        << content->height() << " of " << openFrame.height() << " pixels high";
     EXPECT_FALSE(shade.window().mask().isEmpty());
     EXPECT_TRUE(content->mask().isEmpty()) << "only the window is shaped";
     EXPECT_FALSE(shade.window().mask().contains(stripCorner - openFrame.topLeft()));
