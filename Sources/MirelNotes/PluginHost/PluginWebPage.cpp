@@ -21,8 +21,8 @@
 
 namespace {
 
-const QString notFollowedLine = QStringLiteral("A plug-in page followed a link without a click on it; it was not "
-                                               "opened: %1");
+const QString notFollowedLine = QStringLiteral("A plug-in page followed a link the user did not click on or could "
+                                               "not see; it was not opened: %1");
 const QString leftAddressLine = QStringLiteral("A plug-in page tried to leave its address; it stays: %1");
 const QString windowLine = QStringLiteral("A plug-in page asked for a window; none was opened: %1");
 
@@ -57,6 +57,13 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
     gestures.setWorldId(QWebEngineScript::ApplicationWorld);
     gestures.setRunsOnSubFrames(true);
     scripts().insert(gestures);
+    QWebEngineScript shadowRoots;
+    shadowRoots.setName(QStringLiteral("mirel-link-shadow-roots"));
+    shadowRoots.setSourceCode(PluginLinkGestureScripts::shadowRootsScript());
+    shadowRoots.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    shadowRoots.setWorldId(QWebEngineScript::MainWorld);
+    shadowRoots.setRunsOnSubFrames(true);
+    scripts().insert(shadowRoots);
 }
 
 PluginWebPage::~PluginWebPage()

@@ -23,8 +23,8 @@ class QWebEngineProfile;
 // a link, a form, a frame or a window pointed at it, is never followed: it
 // opens outside, through the link opener (web and mail addresses at once, any
 // other scheme once the user confirms, as a note's links do), only when it is
-// the link the user aimed at, once per click or key; every other is refused
-// and logged, bounded. The engine itself hands no address to the desktop: it
+// the link the user aimed at and could see, once per click or key; every
+// other is refused and logged, bounded. The engine itself hands no address to the desktop: it
 // refuses the schemes it does not load (mail, ssh, tel, …) outright, and of
 // those only the main frame's refused loads are weighed here, so such a link
 // inside a frame never opens. Scripts open no windows, show no dialogs (an
@@ -33,8 +33,8 @@ class QWebEngineProfile;
 // scripts and timers stopped with its state kept, until it shows again.
 //
 // The engine does not tell a user's click from a script's `a.click()`, nor
-// which link a click was on: the page's gesture scripts
-// (PluginLinkGestureScripts) keep what the user's own presses and keys were
+// which link a click was on, nor whether the user could see it: the page's
+// gesture scripts (PluginLinkGestureScripts) keep what the user's own presses and keys were
 // on, in a world of scripts the page's scripts cannot change. The view reports
 // the user's own click (a press and release of the primary button on one
 // spot) or Return key; an address followed soon after is weighed against what

@@ -178,16 +178,24 @@ TEST_F(PluginWebViewGestureTest, ReturnOpensTheFocusedLinkOnlyNotTheOneAFieldsKe
     EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() >= 1; }, 20000)) << "the decoy was followed";
     EXPECT_TRUE(opened.isEmpty()) << opened.first().toString().toStdString();
 
-    // The field's next stop is the decoy.
+    // The field's next stop is the decoy, which the field's handler of that
+    // very Tab readdressed: Return on it opens nothing. The twin after it is
+    // as it was.
     QTest::keyClick(input, Qt::Key_Tab);
     // The page takes the key in its own process: wait until it has moved the focus.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return evaluate(QStringLiteral("document.activeElement.id")).toString() == u"decoy"; }, 20000))
         << "Tab moved the focus to the decoy; it is on \""
         << evaluate(QStringLiteral("document.activeElement.id")).toString().toStdString() << '"';
+    const qsizetype refusedBefore = refused.size();
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() > refusedBefore; }, 20000)) << "the decoy was followed";
+    QTest::keyClick(input, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(QStringLiteral("document.activeElement.id")).toString() == u"twin"; }, 20000));
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the focused link opened";
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(evaluate(QStringLiteral("decoy.href")).toString())});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
 }
 
 struct Trick {
