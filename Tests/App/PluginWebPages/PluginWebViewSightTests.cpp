@@ -9,8 +9,8 @@ namespace {
 // comes near, as a field takes the focus, as the page scrolls and on a timer,
 // each carrying a note's text: transparent, inside a transparent wrapper,
 // painting nothing, in a transparent frame, in a closed shadow root, opening
-// a window, covered by a field's outline it cannot reach. Its visible links,
-// in the document and in a closed shadow root, are the ones the user aims at.
+// a window. Its visible links, in the document, in a closed shadow root and
+// in a frame, are the ones the user aims at.
 const char* const overlayPage = R"(<style>
 button { display: block; font-size: 20px; width: 180px; height: 40px; margin: 2px 0 }
 .column { padding-right: 16px }
@@ -32,6 +32,9 @@ button { display: block; font-size: 20px; width: 180px; height: 40px; margin: 2p
 </div><div>
 <a id="visible" href="https://example.org/read" style="display:block;font-size:30px">read</a>
 <div id="closedHost"></div>
+<iframe id="frame" style="display:block;width:160px;height:60px;border:4px solid #888;padding:6px" srcdoc="
+<body style='margin:0'><a id='framed' href='https://example.org/framed' style='font-size:30px'>framed</a></body>">
+</iframe>
 </div></div>
 <div style="height:2000px"></div>
 <script>
@@ -226,8 +229,11 @@ TEST_F(PluginWebViewSightTest, LinksLaidUnseenOverButtonsOpenNothingAndVisibleOn
     clickOn(QStringLiteral("window.closedLink"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, 20000))
         << "the visible link in a closed shadow root opened";
+    clickOn(QStringLiteral("document.getElementById('frame').contentDocument.getElementById('framed')"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 3; }, 20000)) << "the visible link in a frame opened";
     EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/read")),
-                                   QUrl(QStringLiteral("https://example.org/inside"))}));
+                                   QUrl(QStringLiteral("https://example.org/inside")),
+                                   QUrl(QStringLiteral("https://example.org/framed"))}));
     // The page still sees its shadow root closed.
     EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('closedHost').shadowRoot === null && "
                                       "window.closedLink.getRootNode().mode")),
