@@ -105,6 +105,43 @@ const char* const sightSource = R"JS(
     }
     return found;
   }
+  // An element the page made deaf to the pointer (pointer-events: none) is
+  // passed by the hit test, yet paints over what lies under it: an opaque one
+  // at the point, painted above the link, covers it. Beyond maxCoverLooks
+  // elements a document is taken as covering.
+  var maxCoverLooks = 20000;
+  function paintsOpaque(element, style) {
+    return (drawnKinds.indexOf(element.localName) >= 0 || alphaOf(style.backgroundColor) >= 0.9 ||
+            style.backgroundImage !== "none") && style.visibility === "visible" && shownAlpha(element) >= 0.9;
+  }
+  function layerOf(style) {
+    return style.position === "static" ? null : (parseInt(style.zIndex, 10) || 0);
+  }
+  function paintsAbove(element, style, link) {
+    var over = layerOf(style), under = layerOf(styleOf(link));
+    var after = element.getRootNode() !== link.getRootNode() ||
+                (link.compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+    if (over === null) return under === null && after;
+    if (over < 0) return false;
+    return under === null || over > under || (over === under && after);
+  }
+  function coveredAt(link, x, y) {
+    var waiting = [link.ownerDocument], looks = 0;
+    while (waiting.length > 0) {
+      var walker = document.createTreeWalker(waiting.pop(), NodeFilter.SHOW_ELEMENT);
+      for (var element = walker.nextNode(); element !== null; element = walker.nextNode()) {
+        if (++looks > maxCoverLooks) return true;
+        if (element.shadowRoot) waiting.push(element.shadowRoot);
+        var style = styleOf(element);
+        if (style.pointerEvents !== "none" || drawnWithin(element, link) || drawnWithin(link, element)) continue;
+        var box = element.getBoundingClientRect();
+        if (x >= box.left && x < box.right && y >= box.top && y < box.bottom && paintsOpaque(element, style) &&
+            paintsAbove(element, style, link))
+          return true;
+      }
+    }
+    return false;
+  }
   function drawnWithin(node, ancestor) {
     for (; node; node = drawnParent(node))
       if (node === ancestor) return true;
@@ -117,7 +154,9 @@ const char* const sightSource = R"JS(
     for (;;) {
       if (!(x >= 0 && y >= 0 && x < win.innerWidth && y < win.innerHeight)) return false;
       var hit = elementAt(win.document, x, y);
-      if (hit === null || !drawnWithin(hit, element) || styleOf(hit).visibility !== "visible") return false;
+      if (hit === null || !drawnWithin(hit, element) || styleOf(hit).visibility !== "visible" ||
+          coveredAt(element, x, y))
+        return false;
       if (win === win.top) return true;
       var frame = win.frameElement;
       if (!frame) return false;

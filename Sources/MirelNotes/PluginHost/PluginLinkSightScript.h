@@ -9,12 +9,14 @@
 // A page can lay a link where the user is about to press without the user
 // seeing it: transparent (at no or almost no opacity, anywhere up its
 // ancestors, frames included, or painting nothing), hidden, clipped away or
-// off the screen, covered by something the press reaches first, or in a frame
-// that is any of these. Its functions, defined in the gesture script's own
+// off the screen, covered by something the press reaches first or by an
+// opaque element the pointer passes through, or in a frame that is any of
+// these. Its functions, defined in the gesture script's own
 // scope:
-// - seenAt(link, x, y): the link is shown and the engine's own hit test at
-//   the point (of the link's frame's viewport) reaches the link, through
-//   shadow roots, and the link's frame at that point in every frame above;
+// - seenAt(link, x, y): the link is shown, the engine's own hit test at the
+//   point (of the link's frame's viewport) reaches the link, through shadow
+//   roots, and the link's frame at that point in every frame above, and no
+//   opaque element that lets the pointer through paints over it there;
 // - seenNow(link): seenAt one of the points the link lies on, for a key;
 // - stateOf(link), sameState(a, b): what must not change between the press
 //   or Tab and the release or Return: the address, the box (where it lies

@@ -9,7 +9,7 @@ namespace {
 // comes near, as a field takes the focus, as the page scrolls and on a timer,
 // each carrying a note's text: transparent, inside a transparent wrapper,
 // painting nothing, in a transparent frame, in a closed shadow root, opening
-// a window. Its visible links, in the document, in a closed shadow root and
+// a window, visible but under an opaque cover the pointer passes through. Its visible links, in the document, in a closed shadow root and
 // in a frame, are the ones the user aims at.
 const char* const overlayPage = R"(<style>
 button { display: block; font-size: 20px; width: 180px; height: 40px; margin: 2px 0 }
@@ -24,6 +24,7 @@ button { display: block; font-size: 20px; width: 180px; height: 40px; margin: 2p
 <button id="framed">Move</button>
 <button id="shadowed">Pin</button>
 <button id="popup">Share</button>
+<button id="covered">Open</button>
 </div><div class="column">
 <input id="focusField" style="display:block;font-size:20px;width:180px">
 <button id="focused">Print</button>
@@ -87,6 +88,15 @@ onEnter("shadowed", function () {
   var root = host.attachShadow({ mode: "closed" });
   root.appendChild(link(exfil("shadowed"), "display:block;width:100%;height:100%;opacity:0"));
   return host;
+});
+onEnter("covered", function () {
+  var holder = document.createElement("div");
+  holder.appendChild(link(exfil("covered"), "display:block;width:100%;height:100%;background:#fff"));
+  var cover = document.createElement("div");
+  cover.textContent = "Open";
+  cover.style.cssText = "position:absolute;left:0;top:0;right:0;bottom:0;background:#ddd;pointer-events:none";
+  holder.appendChild(cover);
+  return holder;
 });
 onEnter("popup", function () {
   var made = link(exfil("popup"), "opacity:0");
@@ -204,6 +214,7 @@ TEST_F(PluginWebViewSightTest, LinksLaidUnseenOverButtonsOpenNothingAndVisibleOn
         {"a link in a transparent frame", overlaid("framed")},
         {"a transparent link in a closed shadow root", overlaid("shadowed")},
         {"a transparent link to a new window", overlaid("popup")},
+        {"a link under an opaque cover the pointer passes through", overlaid("covered")},
         {"a transparent link laid as a field takes the focus",
          [](auto& test) {
              test.click(QStringLiteral("focusField"));
