@@ -196,11 +196,17 @@ const char* const sightSource = R"JS(
     return { link: link, href: hrefOf(link), place: placeOf(link), tabIndex: link.tabIndex,
              seen: x === undefined ? shown(link) : seenAt(link, x, y) };
   }
+  // A link's own look of being pressed or focused (:active, :focus) may
+  // move or scale it a little; a page that shows, grows or moves it moves it
+  // more than this.
+  function nearPlace(before, after) {
+    var slackX = Math.max(4, before[2] * 0.05), slackY = Math.max(4, before[3] * 0.05);
+    return Math.abs(before[0] - after[0]) <= slackX && Math.abs(before[2] - after[2]) <= slackX &&
+           Math.abs(before[1] - after[1]) <= slackY && Math.abs(before[3] - after[3]) <= slackY;
+  }
   function sameState(before, after) {
     return before.link === after.link && before.href === after.href && before.tabIndex === after.tabIndex &&
-           before.seen === after.seen && before.place.every(function (value, i) {
-             return Math.abs(value - after.place[i]) < 0.5;
-           });
+           before.seen === after.seen && nearPlace(before.place, after.place);
   }
   function linksIn(roots) {
     var links = [];

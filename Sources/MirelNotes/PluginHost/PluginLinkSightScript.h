@@ -20,8 +20,9 @@
 // - seenNow(link): seenAt one of the points the link lies on, for a key;
 // - stateOf(link), sameState(a, b): what must not change between the press
 //   or Tab and the release or Return: the address, the box (where it lies
-//   in its page, whatever is scrolled), the focusability, and whether it was
-//   shown at all;
+//   in its page, whatever is scrolled, give or take the few pixels a style of
+//   its own for being pressed or focused moves it), the focusability, and
+//   whether it was shown at all;
 // - linksIn(roots): the links of the document and of its shadow roots, at
 //   most maxStatedLinks of them.
 namespace PluginLinkSightScript {

@@ -14,6 +14,8 @@ namespace {
 const char* const overlayPage = R"(<style>
 button { display: block; font-size: 20px; width: 180px; height: 40px; margin: 2px 0 }
 .column { padding-right: 16px }
+/* The look of a pressed link moves it a little. */
+#visible:active { position: relative; top: 2px; transform: scale(0.98) }
 .over { position: absolute; display: block; z-index: 5 }
 </style>
 <div style="display:flex"><div class="column">
@@ -128,6 +130,8 @@ const char* const tabPage = R"(<style>
 input { display: block; font-size: 20px; width: 300px }
 a { font-size: 20px }
 #t5 { opacity: 0 }
+/* The look of a focused link moves it a little. */
+#t7:focus { position: relative; top: 2px; transform: scale(1.04) }
 </style>
 <input id="f1"><a id="t1" href="https://example.org/t1" tabindex="-1">t1</a>
 <input id="f2"><a id="t2" href="https://example.org/t2" style="display:none">t2</a>
