@@ -75,10 +75,23 @@ const char* const sightSource = R"JS(
       if (child.nodeType === Node.TEXT_NODE && /\S/.test(child.data)) return true;
     return false;
   }
+  // A shape or text of a drawing paints with its fill and stroke.
+  var drawingShapes = ["rect", "circle", "ellipse", "line", "path", "polygon", "polyline", "text", "image", "use"];
+  function paintsShape(element, style) {
+    if (element.namespaceURI !== "http://www.w3.org/2000/svg" || drawingShapes.indexOf(element.localName) < 0)
+      return false;
+    function paints(paint, opacity) {
+      return paint !== "none" && (paint.indexOf("url(") >= 0 || alphaOf(paint) >= leastAlpha) &&
+             parseFloat(opacity) >= leastAlpha;
+    }
+    return element.localName === "image" || paints(style.fill, style.fillOpacity) ||
+           (paints(style.stroke, style.strokeOpacity) && parseFloat(style.strokeWidth) > 0);
+  }
   function paintsItself(element) {
     var style = styleOf(element);
     if (style.visibility !== "visible" || !hasSize(element)) return false;
-    return drawnKinds.indexOf(element.localName) >= 0 || paintsBox(style) || paintsText(element, style);
+    return drawnKinds.indexOf(element.localName) >= 0 || paintsBox(style) || paintsText(element, style) ||
+           paintsShape(element, style);
   }
   // The link, or something drawn in it, paints what the user can make out.
   function painted(link) {

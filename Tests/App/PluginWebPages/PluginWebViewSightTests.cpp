@@ -9,8 +9,9 @@ namespace {
 // comes near, as a field takes the focus, as the page scrolls and on a timer,
 // each carrying a note's text: transparent, inside a transparent wrapper,
 // painting nothing, in a transparent frame, in a closed shadow root, opening
-// a window, visible but under an opaque cover the pointer passes through. Its visible links, in the document, in a closed shadow root and
-// in a frame, are the ones the user aims at.
+// a window, visible but under an opaque cover the pointer passes through.
+// Its visible links, in the document, in a closed shadow root, in a drawing
+// and in a frame, are the ones the user aims at.
 const char* const overlayPage = R"(<style>
 button { display: block; font-size: 20px; width: 180px; height: 40px; margin: 2px 0 }
 .column { padding-right: 16px }
@@ -35,6 +36,8 @@ button { display: block; font-size: 20px; width: 180px; height: 40px; margin: 2p
 </div><div>
 <a id="visible" href="https://example.org/read" style="display:block;font-size:30px">read</a>
 <div id="closedHost"></div>
+<svg width="120" height="40" style="display:block"><a id="drawn" href="https://example.org/drawn">
+  <rect width="120" height="40" fill="#36c"/></a></svg>
 <iframe id="frame" style="display:block;width:160px;height:60px;border:4px solid #888;padding:6px" srcdoc="
 <body style='margin:0'><a id='framed' href='https://example.org/framed' style='font-size:30px'>framed</a></body>">
 </iframe>
@@ -246,9 +249,12 @@ TEST_F(PluginWebViewSightTest, LinksLaidUnseenOverButtonsOpenNothingAndVisibleOn
         << "the visible link in a closed shadow root opened";
     clickOn(QStringLiteral("document.getElementById('frame').contentDocument.getElementById('framed')"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 3; }, 20000)) << "the visible link in a frame opened";
+    click(QStringLiteral("drawn"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 4; }, 20000)) << "the visible link in a drawing opened";
     EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/read")),
                                    QUrl(QStringLiteral("https://example.org/inside")),
-                                   QUrl(QStringLiteral("https://example.org/framed"))}));
+                                   QUrl(QStringLiteral("https://example.org/framed")),
+                                   QUrl(QStringLiteral("https://example.org/drawn"))}));
     // The page still sees its shadow root closed.
     EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('closedHost').shadowRoot === null && "
                                       "window.closedLink.getRootNode().mode")),
