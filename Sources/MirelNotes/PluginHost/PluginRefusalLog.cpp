@@ -3,14 +3,21 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/LogLine.h"
 
-namespace {
+#include <utility>
 
-void write(const QString& line)
+PluginRefusalLog::PluginRefusalLog()
+    : PluginRefusalLog(QStringLiteral("A plug-in page was refused %1 more time(s) in a minute; those refusals were "
+                                      "counted, not written"),
+                       LogEntry::Level::warning, maxLinesPerMinute)
 {
-    AppLogger::log(line, QStringLiteral("plugins"), LogEntry::Level::warning);
 }
 
-} // namespace
+PluginRefusalLog::PluginRefusalLog(QString countedLine, LogEntry::Level level, int linesPerMinute)
+    : m_countedLine(std::move(countedLine))
+    , m_level(level)
+    , m_linesPerMinute(linesPerMinute)
+{
+}
 
 PluginRefusalLog::~PluginRefusalLog()
 {
@@ -19,10 +26,31 @@ PluginRefusalLog::~PluginRefusalLog()
 
 void PluginRefusalLog::note(const QString& what, const QUrl& url)
 {
+    if (roomForLine())
+        noteLine(what.arg(LogLine::address(url)));
+}
+
+// The text is cut only when a line may still be written: a page that floods
+// costs a count.
+void PluginRefusalLog::noteText(const QString& what, QStringView text)
+{
+    if (roomForLine())
+        noteLine(what.arg(LogLine::cut(text, maxTextChars)));
+}
+
+bool PluginRefusalLog::roomForLine()
+{
     if (!m_minute.isValid() || m_minute.hasExpired(minuteMs))
         startMinute();
-    const QString line = what.arg(LogLine::address(url));
-    if (m_written.contains(line) || m_written.size() >= maxLinesPerMinute) {
+    if (m_written.size() < m_linesPerMinute)
+        return true;
+    ++m_counted;
+    return false;
+}
+
+void PluginRefusalLog::noteLine(const QString& line)
+{
+    if (m_written.contains(line)) {
         ++m_counted;
         return;
     }
@@ -41,8 +69,10 @@ void PluginRefusalLog::writeCounted()
 {
     if (m_counted == 0)
         return;
-    write(QStringLiteral("A plug-in page was refused %1 more time(s) in a minute; those refusals were counted, not "
-                         "written")
-              .arg(m_counted));
-    m_counted = 0;
+    write(m_countedLine.arg(std::exchange(m_counted, 0)));
+}
+
+void PluginRefusalLog::write(const QString& line) const
+{
+    AppLogger::log(line, QStringLiteral("plugins"), m_level);
 }

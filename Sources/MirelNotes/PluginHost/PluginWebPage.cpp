@@ -38,6 +38,9 @@ bool staysInPage(const QUrl& url)
 PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObject* parent)
     : QWebEnginePage(profile, parent)
     , m_links(std::move(links))
+    , m_console(QStringLiteral("A plug-in page wrote %1 more line(s) to its console in a minute; those were counted, "
+                               "not written"),
+                LogEntry::Level::info, consoleLinesPerMinute)
 {
     setBackgroundColor(Qt::transparent);
     // Whatever profile it is on, the engine hands no address to the desktop
@@ -259,6 +262,17 @@ bool PluginWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&
 {
     noteDialog();
     return false;
+}
+
+// A page writes thousands of lines a second if it likes, each as long as it
+// likes: written whole, a minute of them was gigabytes of log and held the
+// window for most of a second at a time.
+void PluginWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
+                                             const QString&)
+{
+    static const QString levels[] = {QStringLiteral("info"), QStringLiteral("warning"), QStringLiteral("error")};
+    m_console.noteText(QStringLiteral("A plug-in page's console (%1): %2").arg(levels[std::clamp(int(level), 0, 2)]),
+                       message);
 }
 
 void PluginWebPage::noteDialog()

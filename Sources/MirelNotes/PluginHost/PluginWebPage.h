@@ -29,7 +29,8 @@ class QWebEngineProfile;
 // those only the main frame's refused loads are weighed here, so such a link
 // inside a frame never opens. Scripts open no windows, show no dialogs (an
 // alert is answered at once, a confirm and a prompt as cancelled) and every
-// permission a page asks for is denied. A page out of sight is frozen, its
+// permission a page asks for is denied. Its console reaches the log a few
+// short lines a minute; the rest is counted. A page out of sight is frozen, its
 // scripts and timers stopped with its state kept, until it shows again.
 //
 // The engine does not tell a user's click from a script's `a.click()`, nor
@@ -58,6 +59,8 @@ public:
     // burst once it has been quiet a moment, a flood once this long.
     static constexpr int dialogLogIntervalMs = 60000;
     static constexpr int dialogQuietMs = 1000;
+    // The lines of the page's console the log takes a minute; the others are counted.
+    static constexpr int consoleLinesPerMinute = 5;
 
     PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObject* parent = nullptr);
     ~PluginWebPage() override;
@@ -80,6 +83,9 @@ protected:
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
                           QString* result) override;
+    // Instead of the engine's own, which writes every line whole to the log.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                  const QString& sourceID) override;
 
 private:
     void denyPermission(const QUrl& origin, Feature feature);
@@ -110,6 +116,7 @@ private:
     QDeadlineTimer m_armedAheadDeadline;
     QList<QUrl> m_weighedLoads;          // main-frame addresses weighed, oldest first
     PluginRefusalLog m_refusals;
+    PluginRefusalLog m_console;
     QElapsedTimer m_dialogLogged;        // since the last log line of dialogs
     QElapsedTimer m_dialogsSince;        // since the first dialog not told yet
     QTimer m_dialogLog;

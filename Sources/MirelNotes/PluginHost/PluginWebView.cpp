@@ -2,6 +2,7 @@
 
 #include "PluginBridgeChannel.h"
 #include "PluginPageHiddenWatch.h"
+#include "PluginPageLoadCheck.h"
 #include "PluginPageScripts.h"
 #include "PluginPageSchemeHandler.h"
 #include "PluginPalette.h"
@@ -69,22 +70,20 @@ std::unique_ptr<PluginWebView> PluginWebView::make(const std::optional<QString>&
         logWebViewRefusal(QStringLiteral("A web-view plug-in page was not shown: its page scheme is not registered"));
         return nullptr;
     }
-    return std::unique_ptr<PluginWebView>(
-        new PluginWebView(source, db, pluginsFolder, prefs, std::move(links), profile, std::move(writeBudget), seal,
-                          memoryCapBytes));
+    std::unique_ptr<PluginWebView> view(new PluginWebView(
+        PageInputs{db, pluginsFolder, std::move(links), std::move(writeBudget), seal, memoryCapBytes}, prefs,
+        profile));
+    if (source)
+        view->load(*source);
+    return view;
 }
 
-PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
-                             AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile,
-                             std::shared_ptr<PluginWriteBudget> writeBudget, SealScript seal, qint64 memoryCapBytes)
-    : m_profile(profile)
+PluginWebView::PluginWebView(PageInputs inputs, AppPreferences& prefs, PluginWebProfile& profile)
+    : m_inputs(std::move(inputs))
+    , m_profile(profile)
     , m_prefs(&prefs)
     , m_theme(prefs.theme())
     , m_view(new QWebEngineView(this))
-    , m_page(new PluginWebPage(profile.profile(), std::move(links), m_view))
-    , m_bridge(new PluginBridgeChannel(db, pluginsFolder, m_page, std::move(writeBudget), this))
-    , m_memory(new PluginPageMemoryWatch(*m_page, memoryCapBytes, this))
-    , m_hiddenWatch(new PluginPageHiddenWatch(*m_page, this))
     , m_stopped(new QWidget(this))
     , m_stoppedText(new QLabel(m_stopped))
 {
@@ -93,21 +92,13 @@ PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& d
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     layout->addWidget(m_stopped);
-    connect(m_memory, &PluginPageMemoryWatch::stopped, this, &PluginWebView::showStopped);
-    connect(m_hiddenWatch, &PluginPageHiddenWatch::ended, this, &PluginWebView::endedWhileHidden);
-    connect(m_page, &QWebEnginePage::visibleChanged, this, &PluginWebView::followVisibility);
     // The engine's input widget is a child the view makes later: each child is watched as it comes.
     m_view->installEventFilter(this);
-    m_view->setPage(m_page);
-    auto* channel = new QWebChannel(m_page);
-    channel->registerObject(QStringLiteral("mirelBridge"), m_bridge);
-    // The transport lives in the application's world only: the page posts
-    // its calls to the courier there, which bounds them.
-    m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
-    installScripts(seal);
+    makePage();
 
     m_changes.setSingleShot(true);
     m_changes.setInterval(changeDelayMs);
+    MarkdownDB& db = m_inputs.db;
     connect(&db, &MarkdownDB::documentChanged, &m_changes, qOverload<>(&QTimer::start));
     // Outside edits and the end of an index reach the page as its own writes do.
     connect(&db, &MarkdownDB::documentsChanged, &m_changes, qOverload<>(&QTimer::start));
@@ -116,17 +107,47 @@ PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& d
     connect(&prefs, &AppPreferences::changed, this, &PluginWebView::followTheme);
 
     m_profile.pages().setDatabase(&db);
-    if (source)
-        load(*source);
 }
 
 PluginWebView::~PluginWebView()
 {
     // The page goes with the view's children, after this part of the view:
     // it must not reach it on its way.
-    disconnect(m_page, nullptr, this, nullptr);
+    letGo(m_page);
     if (m_inline)
         m_profile.pages().removeInlinePage(m_url);
+}
+
+void PluginWebView::makePage()
+{
+    PluginWebPage* old = std::exchange(m_page, new PluginWebPage(m_profile.profile(), m_inputs.links, m_view));
+    auto* bridge = new PluginBridgeChannel(m_inputs.db, m_inputs.pluginsFolder, m_page, m_inputs.writeBudget, m_page);
+    m_memory = new PluginPageMemoryWatch(*m_page, m_inputs.memoryCapBytes, m_page);
+    auto* hiddenWatch = new PluginPageHiddenWatch(*m_page, m_page);
+    auto* loadCheck = new PluginPageLoadCheck(*m_page, m_inputs.seal == SealScript::on, m_page);
+    connect(m_memory, &PluginPageMemoryWatch::stopped, this, &PluginWebView::showStopped);
+    connect(hiddenWatch, &PluginPageHiddenWatch::ended, this, &PluginWebView::endedWhileHidden);
+    connect(loadCheck, &PluginPageLoadCheck::missing, this, &PluginWebView::refuseUnsealed);
+    connect(m_page, &QWebEnginePage::visibleChanged, this, &PluginWebView::followVisibility);
+    m_view->setPage(m_page);
+    auto* channel = new QWebChannel(m_page);
+    channel->registerObject(QStringLiteral("mirelBridge"), bridge);
+    // The transport lives in the application's world only: the page posts
+    // its calls to the courier there, which bounds them.
+    m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    installScripts();
+    if (old) {
+        letGo(old);
+        old->deleteLater();
+    }
+}
+
+// Nothing of a page that goes, nor of its watches, reaches the view again.
+void PluginWebView::letGo(PluginWebPage* page)
+{
+    disconnect(page, nullptr, this, nullptr);
+    for (QObject* part : page->children())
+        disconnect(part, nullptr, this, nullptr);
 }
 
 QWebEnginePage* PluginWebView::page() const
@@ -198,6 +219,16 @@ void PluginWebView::arrangeStoppedNotice()
     layout->addStretch();
 }
 
+void PluginWebView::showInPlace(const QString& text)
+{
+    m_stoppedText->setText(text);
+    QPalette palette = m_stoppedText->palette();
+    palette.setColor(QPalette::WindowText, PluginPalette::color(m_theme, SemanticToken::muted));
+    m_stoppedText->setPalette(palette);
+    m_view->hide();
+    m_stopped->show();
+}
+
 void PluginWebView::showStopped(qint64 usedBytes)
 {
     const qint64 mib = 1024 * 1024;
@@ -206,13 +237,19 @@ void PluginWebView::showStopped(qint64 usedBytes)
                        .arg(usedBytes / mib)
                        .arg(m_memory->capBytes() / mib),
                    QStringLiteral("plugins"), LogEntry::Level::warning);
-    m_stoppedText->setText(QStringLiteral("This page was stopped: it used more than %1 MB of memory.")
-                               .arg(m_memory->capBytes() / mib));
-    QPalette palette = m_stoppedText->palette();
-    palette.setColor(QPalette::WindowText, PluginPalette::color(m_theme, SemanticToken::muted));
-    m_stoppedText->setPalette(palette);
-    m_view->hide();
-    m_stopped->show();
+    showInPlace(QStringLiteral("This page was stopped: it used more than %1 MB of memory.")
+                    .arg(m_memory->capBytes() / mib));
+}
+
+// A page without its seal could reach the network past the request filter,
+// and one without its bridge fails every call it makes: neither is shown,
+// nor left running. Reload makes a new page.
+void PluginWebView::refuseUnsealed(const QString& missing)
+{
+    AppLogger::log(QStringLiteral("A plug-in page was not shown: it loaded without %1").arg(missing),
+                   QStringLiteral("plugins"), LogEntry::Level::error);
+    showInPlace(QStringLiteral("This page was not shown: it loaded without the safeguards every plug-in page gets."));
+    makePage();
 }
 
 void PluginWebView::endedWhileHidden(std::chrono::milliseconds used)
@@ -232,15 +269,16 @@ void PluginWebView::followVisibility(bool visible)
 
 void PluginWebView::reload()
 {
+    makePage();
     m_stopped->hide();
     m_view->show();
     m_page->open(m_url);
 }
 
-void PluginWebView::installScripts(SealScript seal)
+void PluginWebView::installScripts()
 {
     QWebEngineScriptCollection& scripts = m_page->scripts();
-    if (seal == SealScript::on) {
+    if (m_inputs.seal == SealScript::on) {
         QWebEngineScript sealing = pageScript(QStringLiteral("mirel-network-seal"),
                                               PluginPageScripts::networkSealScript(),
                                               QWebEngineScript::DocumentCreation);

@@ -18,8 +18,6 @@
 
 class AppPreferences;
 class MarkdownDB;
-class PluginBridgeChannel;
-class PluginPageHiddenWatch;
 class PluginWriteBudget;
 class PluginWebPage;
 class PluginWebProfile;
@@ -39,7 +37,11 @@ class QWebEngineView;
 // whose process takes more memory than its cap is ended, and the view says so
 // in its place with a button that loads the page again. A hidden page whose
 // process runs on (PluginPageHiddenWatch) is ended too, and loads again as it
-// shows.
+// shows. A page that loads again after its process was ended is a new page,
+// made as the first one was: the engine gave the old one's frames in the new
+// process none of its scripts. Each load is checked for them
+// (PluginPageLoadCheck); a page without them is not shown, and the view says
+// so in its place.
 class PluginWebView : public QWidget {
     Q_OBJECT
 public:
@@ -72,27 +74,40 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
-                  AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile,
-                  std::shared_ptr<PluginWriteBudget> writeBudget, SealScript seal, qint64 memoryCapBytes);
-    void installScripts(SealScript seal);
+    // What every page of this view is made with.
+    struct PageInputs {
+        MarkdownDB& db;
+        QString pluginsFolder;
+        LinkOpener links;
+        std::shared_ptr<PluginWriteBudget> writeBudget;
+        SealScript seal;
+        qint64 memoryCapBytes;
+    };
+
+    PluginWebView(PageInputs inputs, AppPreferences& prefs, PluginWebProfile& profile);
+    // A new page in the view, with its bridge, its scripts and its watches;
+    // the one before goes, with all of its own.
+    void makePage();
+    void letGo(PluginWebPage* page);
+    void installScripts();
     void load(const QString& source);
     void followTheme();
     void noteMouse(const QMouseEvent& event);
     void arrangeStoppedNotice();
+    void showInPlace(const QString& text);
     void showStopped(qint64 usedBytes);
+    void refuseUnsealed(const QString& missing);
     void endedWhileHidden(std::chrono::milliseconds used);
     void followVisibility(bool visible);
     void reload();
 
+    PageInputs m_inputs;
     PluginWebProfile& m_profile;
     QPointer<AppPreferences> m_prefs;
     Theme m_theme;
     QWebEngineView* m_view;
-    PluginWebPage* m_page;
-    PluginBridgeChannel* m_bridge;
-    PluginPageMemoryWatch* m_memory;
-    PluginPageHiddenWatch* m_hiddenWatch;
+    PluginWebPage* m_page = nullptr;
+    PluginPageMemoryWatch* m_memory = nullptr;
     bool m_reloadWhenShown = false; // the page's process was ended while it was hidden
     QWidget* m_stopped;       // in the page's place once its process was ended
     QLabel* m_stoppedText;

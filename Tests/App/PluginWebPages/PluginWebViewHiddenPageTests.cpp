@@ -32,8 +32,11 @@ document.addEventListener("visibilitychange", function () { if (document.hidden)
     EXPECT_FALSE(view->isVisible());
 
     view->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->renderProcessPid() > 0 && page->renderProcessPid() != busy; }, 30000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("sessionStorage.getItem('loads')")).toString() == u"2"; },
+    // The page comes back as a new one, with a session of its own.
+    EXPECT_NE(view->page(), page);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != busy; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("sessionStorage.getItem('loads')")).toString() == u"1"; },
                                 30000))
         << "the page did not load again";
 }

@@ -288,8 +288,8 @@ window.addEventListener("load", function () { setTimeout(grow, 0); });
     ASSERT_NE(reload, nullptr);
     QTest::mouseClick(reload, Qt::LeftButton);
     EXPECT_FALSE(notice->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->renderProcessPid() > 0 && page->renderProcessPid() != grower; },
-                                20000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view->page()->renderProcessPid() > 0 && view->page()->renderProcessPid() != grower; }, 20000))
         << "the page has no new process";
 }
 
