@@ -62,6 +62,8 @@ std::optional<DirectoryScanner::FolderScan> DirectoryScanner::scanWithImages(
 
 QList<FileNode> DirectoryScanner::relist(const FolderWalker::Folder& folder, const Keep& keep) const
 {
+    if (m_stop)
+        FolderWalker::stopWhen(folder, m_stop);
     return scanFolder(folder, QDateTime::currentDateTimeUtc(), nullptr, keep);
 }
 

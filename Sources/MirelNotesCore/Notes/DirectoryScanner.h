@@ -20,8 +20,9 @@
 class DirectoryScanner {
 public:
     // No settings: the preferences are gone (date order, no manual order).
-    // Once `stop` is set, scan() and scanWithImages() list nothing more: what
-    // they return then is partial, for a caller that no longer wants it.
+    // Once `stop` is set, scan(), scanWithImages() and relist() (the whole
+    // walk relist() was handed a folder of) list nothing more: what they
+    // return then is partial, for a caller that no longer wants it.
     explicit DirectoryScanner(std::optional<FolderScanSettings> settings, FolderWalker::StopFlag stop = {});
 
     // What one walk of a folder collects.

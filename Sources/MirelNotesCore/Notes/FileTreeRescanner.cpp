@@ -78,6 +78,11 @@ FileTreeRescanner::FileTreeRescanner(Apply apply, Clock clock, QObject* parent)
 
 FileTreeRescanner::~FileTreeRescanner()
 {
+    stop();
+}
+
+void FileTreeRescanner::stop()
+{
     m_lifetime->stopped->store(true);
     std::lock_guard lock(m_lifetime->mutex);
     m_lifetime->owner = nullptr;

@@ -64,6 +64,10 @@ NoteStore::NoteStore(UserDefaultsRegistry& settings, UserDefaults& defaults, int
 
 NoteStore::~NoteStore()
 {
+    // First: the rest of the end may wait (for git), and the walks would go
+    // on listing a large vault meanwhile, which the quit waits for too.
+    m_walks.stop();
+    m_treeChangeIntake.stop();
     if (const std::shared_ptr<GitNoteHistoryBackend> backend = m_gitBackend.lock())
         backend->waitForStart();
 }

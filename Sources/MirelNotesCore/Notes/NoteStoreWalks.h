@@ -34,6 +34,8 @@ public:
     void rescanFileTree(const QStringList& changedPaths);
     // Rescans the given trees on the thread pool.
     void rescanTrees(const QList<FileTreeConfig>& trees);
+    // Stops the walks and rescans under way for good: the store is going.
+    void stop();
 
     // Rescans the vault's tree and image index and rebuilds the tree sections:
     // those rooted at the vault or inside it are renewed from the same walk,

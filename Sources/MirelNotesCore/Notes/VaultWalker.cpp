@@ -27,6 +27,11 @@ VaultWalker::VaultWalker(Walked walked, QObject* parent)
 
 VaultWalker::~VaultWalker()
 {
+    stop();
+}
+
+void VaultWalker::stop()
+{
     m_lifetime->stopped->store(true);
     std::lock_guard lock(m_lifetime->mutex);
     m_lifetime->owner = nullptr;
