@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 
 #include "../Notes/NotesTestSupport.h"
@@ -16,6 +17,10 @@ namespace {
 // the editor's own saves still name their note.
 TEST(MarkdownDBWriteLog, RewritesOneAfterAnotherAreCountedNotLoggedEach)
 {
+    // Another counted line first: the same line counted before this test
+    // (other writes of this run) would take these for its repeats.
+    AppLogger::logCounted(QStringLiteral("Another counted line"), QStringLiteral("tests"), LogEntry::Level::info);
+    QCoreApplication::processEvents();
     LogStore::shared().clear();
     TempVault vault;
     const QStringList notes{QStringLiteral("a.md"), QStringLiteral("b.md")};
