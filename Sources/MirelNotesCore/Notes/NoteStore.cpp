@@ -64,10 +64,7 @@ NoteStore::NoteStore(UserDefaultsRegistry& settings, UserDefaults& defaults, int
 
 NoteStore::~NoteStore()
 {
-    // First: the rest of the end may wait (for git), and the walks would go
-    // on listing a large vault meanwhile, which the quit waits for too.
-    m_walks.stop();
-    m_treeChangeIntake.stop();
+    m_walks.stop(); // first: the rest of the end may wait for git while they list on
     if (const std::shared_ptr<GitNoteHistoryBackend> backend = m_gitBackend.lock())
         backend->waitForStart();
 }

@@ -164,6 +164,7 @@ void NoteStoreWalks::stop()
 {
     m_vaultWalker.stop();
     m_fileTreeRescanner.stop();
+    m_store.m_treeChangeIntake.stop();
 }
 
 void NoteStoreWalks::rescan()
