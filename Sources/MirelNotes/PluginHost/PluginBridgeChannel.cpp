@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Plugins/PluginWriteCharging.h"
 
 #include <QFutureWatcher>
 #include <QPromise>
@@ -73,22 +74,22 @@ void PluginBridgeChannel::write(const PluginBridgeCore::PendingWrite& write, qin
 {
     // Counted before the write starts, so that pages of the plug-in writing
     // at once cannot all pass the budget with writes still under way.
-    const qint64 weighed = callBytes + m_core.bytesToRewrite(write);
-    if (!m_writeBudget->allows(weighed)) {
-        if (!std::exchange(m_overBudgetLogged, true))
-            AppLogger::log(QStringLiteral("A plug-in's pages write more than %1 bytes a minute: their writes are refused")
-                               .arg(PluginWriteBudget::defaultBytesPerMinute),
-                           QStringLiteral("plugins"), LogEntry::Level::warning);
-        settle(PluginBridgeCore::rejectScript(write.callId, QStringLiteral("Write budget exceeded")));
+    const PluginWriteCharge charge = PluginWriteCharging::charge(m_core, write, callBytes);
+    const PluginWriteBudget::Verdict verdict = m_writeBudget->judge(charge);
+    if (verdict != PluginWriteBudget::Verdict::allowed) {
+        const QString reason = m_writeBudget->refusalText(verdict, charge);
+        AppLogger::logCounted(QStringLiteral("A plug-in page's write was refused: ") + reason,
+                              QStringLiteral("plugins"), LogEntry::Level::warning);
+        settle(PluginBridgeCore::rejectScript(write.callId, reason));
         return;
     }
-    m_overBudgetLogged = false;
-    m_writeBudget->spend(weighed);
+    m_writeBudget->spend(charge);
     // The channel may go while the write runs: then the reply is dropped.
     const QPointer<PluginBridgeChannel> guard(this);
-    m_core.runWriteInBackground(write, [guard, budget = m_writeBudget, callBytes, weighed](const QString& script,
-                                                                                           qint64 bytesWritten) {
-        budget->spend(std::max<qint64>(callBytes + bytesWritten - weighed, 0));
+    m_core.runWriteInBackground(write, [guard, budget = m_writeBudget, charge](const QString& script,
+                                                                              qint64 bytesWritten) {
+        if (bytesWritten > 0)
+            budget->spend(PluginWriteCharge::beyond(charge, bytesWritten));
         if (guard)
             guard->settle(script);
     });

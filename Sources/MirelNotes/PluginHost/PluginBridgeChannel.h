@@ -19,10 +19,11 @@ class QWebEnginePage;
 // written; a new note; a move to the trash) is checked here and made on the
 // database's thread for page writes, and the next call starts once it is
 // made. All pages of one plug-in write at most their one budget a minute
-// (PluginWriteBudget), counted in bytes of UTF-8: a call's text, and the
-// whole file a write makes (an update rewrites its note whole, and is
-// weighed with the note's size before it runs); a write past the budget is
-// rejected with "Write budget exceeded". The reply script
+// (PluginWriteBudget), charged as the disk pays (PluginWriteCharging): whole
+// blocks of each file a write makes (an update rewrites its note whole, and
+// is weighed with the note's size before it runs), and the notes made; a
+// write past the budget is rejected with "Write budget exceeded" and why,
+// logged counted. The reply script
 // is then run in the page, unless the page is gone by then.
 // Calls past the bound are dropped and logged: the page's own `window.mirel`
 // rejects before it gets there, so only a page that posts around it loses
@@ -70,5 +71,4 @@ private:
     bool m_running = false;
     bool m_droppingLogged = false;
     std::shared_ptr<PluginWriteBudget> m_writeBudget;
-    bool m_overBudgetLogged = false;
 };

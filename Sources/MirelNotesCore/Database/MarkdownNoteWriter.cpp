@@ -222,7 +222,7 @@ std::variant<Prepared, Rewritten> prepareWrite(const QUrl& url, const Fresh& fre
     prepared.save.text = prepared.newText;
     prepared.save.format = fresh.format;
     prepared.save.knownTexts = {fresh.text};
-    prepared.save.kind = NoteSaveRequest::Kind::debounced;
+    prepared.save.kind = NoteSaveRequest::Kind::rewrite;
     std::variant<NoteSaveJob::Checked, NoteSaveOutcome> checked = NoteSaveJob::check(prepared.save);
     if (const NoteSaveOutcome* outcome = std::get_if<NoteSaveOutcome>(&checked))
         return fromOutcome(prepared, *outcome);

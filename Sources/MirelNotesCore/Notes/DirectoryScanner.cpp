@@ -32,14 +32,17 @@ void addImage(QHash<QString, QUrl>& images, const QString& key, const QUrl& url)
 
 } // namespace
 
-DirectoryScanner::DirectoryScanner(std::optional<FolderScanSettings> settings)
+DirectoryScanner::DirectoryScanner(std::optional<FolderScanSettings> settings, FolderWalker::StopFlag stop)
     : m_order(std::move(settings))
+    , m_stop(std::move(stop))
 {
 }
 
 QList<FileNode> DirectoryScanner::scan(const QUrl& folder) const
 {
     const std::optional<FolderWalker::Folder> root = FolderWalker::open(cleanPath(folder));
+    if (root)
+        FolderWalker::stopWhen(*root, m_stop);
     return root ? scanFolder(*root, QDateTime::currentDateTimeUtc(), nullptr) : QList<FileNode>();
 }
 
@@ -49,6 +52,7 @@ std::optional<DirectoryScanner::FolderScan> DirectoryScanner::scanWithImages(
     const std::optional<FolderWalker::Folder> root = FolderWalker::open(cleanPath(folder));
     if (!root)
         return std::nullopt;
+    FolderWalker::stopWhen(*root, m_stop);
     if (hiddenEntries)
         FolderWalker::visitHiddenEntries(*root, std::move(hiddenEntries));
     FolderScan result;
@@ -58,6 +62,8 @@ std::optional<DirectoryScanner::FolderScan> DirectoryScanner::scanWithImages(
 
 QList<FileNode> DirectoryScanner::relist(const FolderWalker::Folder& folder, const Keep& keep) const
 {
+    if (m_stop)
+        FolderWalker::stopWhen(folder, m_stop);
     return scanFolder(folder, QDateTime::currentDateTimeUtc(), nullptr, keep);
 }
 

@@ -20,7 +20,10 @@
 class DirectoryScanner {
 public:
     // No settings: the preferences are gone (date order, no manual order).
-    explicit DirectoryScanner(std::optional<FolderScanSettings> settings);
+    // Once `stop` is set, scan(), scanWithImages() and relist() (the whole
+    // walk relist() was handed a folder of) list nothing more: what they
+    // return then is partial, for a caller that no longer wants it.
+    explicit DirectoryScanner(std::optional<FolderScanSettings> settings, FolderWalker::StopFlag stop = {});
 
     // What one walk of a folder collects.
     struct FolderScan {
@@ -63,4 +66,5 @@ private:
                                QHash<QString, QUrl>* images, const Keep& keep = {}) const;
 
     FolderOrder m_order;
+    FolderWalker::StopFlag m_stop;
 };

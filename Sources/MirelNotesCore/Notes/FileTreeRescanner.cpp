@@ -9,10 +9,13 @@
 
 // Shared with the scans in flight: they ask it before each scan and hand their
 // result back only while the rescanner lives. The lock keeps a result from
-// being posted while the rescanner is being destroyed.
+// being posted while the rescanner is being destroyed. The rescanner's end
+// also stops the scans still listing, so that the quit, which waits on the
+// thread pool, does not wait for a large tree's walk.
 struct FileTreeRescanner::Lifetime {
     std::mutex mutex;
     FileTreeRescanner* owner = nullptr;
+    std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
 
     bool isAlive()
     {
@@ -75,6 +78,12 @@ FileTreeRescanner::FileTreeRescanner(Apply apply, Clock clock, QObject* parent)
 
 FileTreeRescanner::~FileTreeRescanner()
 {
+    stop();
+}
+
+void FileTreeRescanner::stop()
+{
+    m_lifetime->stopped->store(true);
     std::lock_guard lock(m_lifetime->mutex);
     m_lifetime->owner = nullptr;
 }
@@ -106,7 +115,7 @@ void FileTreeRescanner::rescan(const QList<FileTreeConfig>& trees, const QString
     QThreadPool::globalInstance()->start([trees, vaultPath = QDir::cleanPath(vaultPath), settings, lifetime, clock,
                                           generation] {
         Result result;
-        const DirectoryScanner scanner(settings);
+        const DirectoryScanner scanner(settings, lifetime->stopped);
         for (const FileTreeConfig& tree : trees) {
             if (!lifetime->isAlive())
                 return;

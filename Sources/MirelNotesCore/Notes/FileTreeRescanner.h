@@ -60,6 +60,10 @@ public:
     // A scan of the tree at the cleaned root is under way whose result will
     // still be handed back (no newer one has been).
     bool isWalking(const QString& root) const;
+    // Stops for good: the walks under way list nothing more and nothing is
+    // handed back. The store calls it first as it goes, before the slower
+    // parts of its end, so that the quit does not wait for a large walk.
+    void stop();
 
 private:
     struct Lifetime;

@@ -34,6 +34,9 @@ struct WalkState {
     bool capReported = false;
     std::set<std::pair<quint64, quint64>> enteredThroughLinks;
     HiddenEntryVisitor hiddenEntries; // set before the walk lists
+    StopFlag stop;                    // set before the walk lists
+
+    bool isStopped() const { return stop && stop->load(std::memory_order_relaxed); }
 };
 
 namespace {
@@ -302,8 +305,16 @@ void visitHiddenEntries(const Folder& root, HiddenEntryVisitor visitor)
         root.walk->hiddenEntries = std::move(visitor);
 }
 
+void stopWhen(const Folder& root, StopFlag stop)
+{
+    if (root.walk)
+        root.walk->stop = std::move(stop);
+}
+
 QList<Entry> entries(const Folder& folder, Dates dates)
 {
+    if (folder.walk && folder.walk->isStopped())
+        return {};
     DIR* dir = openListed(folder);
     if (!dir) {
         // A folder that went away meanwhile is no news; one that stays shut is.
@@ -318,6 +329,8 @@ QList<Entry> entries(const Folder& folder, Dates dates)
     const HiddenEntryVisitor* hidden =
         folder.walk && folder.walk->hiddenEntries && !folder.reachedThroughLink ? &folder.walk->hiddenEntries : nullptr;
     while (const dirent* item = readdir(dir)) {
+        if (folder.walk && folder.walk->isStopped())
+            break;
         if (item->d_name[0] == '.') {
             if (hidden && !isDotOrDotDot(item->d_name))
                 (*hidden)(fd, folder.path, item->d_name);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,13 +82,20 @@ using HiddenEntryVisitor = std::function<void(int folderDescriptor, const QStrin
 
 enum class Dates { skip, read };
 
+// Set by whoever no longer wants a walk's result (its owner going, the
+// application quitting): the walk then lists nothing more, so that a walk of
+// a vault of a hundred thousand notes does not hold the quit for a minute.
+using StopFlag = std::shared_ptr<const std::atomic<bool>>;
+
 // The root of a walk that lists at most `maxEntries` entries: none when
 // `path` is no folder.
 std::optional<Folder> open(const QString& path, qsizetype maxEntries = defaultMaxEntries);
 // Has every folder the walk of `root` lists from now on tell `visitor` of its
 // hidden entries.
 void visitHiddenEntries(const Folder& root, HiddenEntryVisitor visitor);
-// The folder's visible entries in listing order; empty when it cannot be listed
+// Has the walk of `root` list nothing more once `stop` is set.
+void stopWhen(const Folder& root, StopFlag stop);
+// The folder's visible entries in listing order (none once the walk is stopped); empty when it cannot be listed
 // (it vanished, is unreadable, or is no folder).
 QList<Entry> entries(const Folder& folder, Dates dates);
 // The folder an entry leads to; none for files, for folders already on the

@@ -47,13 +47,28 @@ void handOn(const NoteSaveRequest& request)
         to.historyStore->record(request.path, to.fileTrees, stored, false);
 }
 
+void logWritten(NoteSaveRequest::Kind kind, const QString& name)
+{
+    switch (kind) {
+    case NoteSaveRequest::Kind::debounced:
+        AppLogger::log(QStringLiteral("Saved: ") + name, savesCategory, LogEntry::Level::info);
+        return;
+    case NoteSaveRequest::Kind::immediate:
+        AppLogger::log(QStringLiteral("FlushSave: ") + name, savesCategory, LogEntry::Level::info);
+        return;
+    case NoteSaveRequest::Kind::rewrite:
+        AppLogger::logCounted(QStringLiteral("Saved a note a page or a board rewrote"), savesCategory,
+                              LogEntry::Level::info);
+        return;
+    }
+}
+
 // A written merge hands on the merged text: it is what the file holds.
 NoteSaveOutcome written(const NoteSaveRequest& request, const std::optional<QString>& merged)
 {
     const bool debounced = request.kind == NoteSaveRequest::Kind::debounced;
     const QString name = QFileInfo(request.path).fileName();
-    AppLogger::log((debounced ? QStringLiteral("Saved: ") : QStringLiteral("FlushSave: ")) + name, savesCategory,
-                   LogEntry::Level::info);
+    logWritten(request.kind, name);
     if (merged)
         AppLogger::log(QStringLiteral("Merged another program's change on save: ") + name, savesCategory,
                        LogEntry::Level::info);

@@ -30,6 +30,10 @@ struct NoteSaveRequest {
     enum class Kind {
         debounced, // logs "Saved: " and feeds the recipients
         immediate, // the flush: logs "FlushSave: " and feeds nothing
+        // A page's or a board's rewrite of a note no editor holds: feeds
+        // nothing, and its "Saved" is logged counted, without the note's
+        // name, since a page may write one small change after another.
+        rewrite,
     };
 
     QString path;

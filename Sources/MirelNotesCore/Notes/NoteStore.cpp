@@ -64,6 +64,7 @@ NoteStore::NoteStore(UserDefaultsRegistry& settings, UserDefaults& defaults, int
 
 NoteStore::~NoteStore()
 {
+    m_walks.stop(); // first: the rest of the end may wait for git while they list on
     if (const std::shared_ptr<GitNoteHistoryBackend> backend = m_gitBackend.lock())
         backend->waitForStart();
 }

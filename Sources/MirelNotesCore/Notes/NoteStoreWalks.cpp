@@ -160,6 +160,13 @@ void NoteStoreWalks::walkVaultAgain(const QString& root)
 // One walk of the vault gives its tree, its image index and, while the vault's
 // own section is new (at start-up), that section's nodes. A walk under way in
 // the background is overtaken: its older tree is dropped when it lands.
+void NoteStoreWalks::stop()
+{
+    m_vaultWalker.stop();
+    m_fileTreeRescanner.stop();
+    m_store.m_treeChangeIntake.stop();
+}
+
 void NoteStoreWalks::rescan()
 {
     m_rescanPending = false;

@@ -34,6 +34,9 @@ public:
     void rescanFileTree(const QStringList& changedPaths);
     // Rescans the given trees on the thread pool.
     void rescanTrees(const QList<FileTreeConfig>& trees);
+    // Stops the walks, rescans and change reads under way for good: the
+    // store is going, and the quit waits for whatever still lists.
+    void stop();
 
     // Rescans the vault's tree and image index and rebuilds the tree sections:
     // those rooted at the vault or inside it are renewed from the same walk,

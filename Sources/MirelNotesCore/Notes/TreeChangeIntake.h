@@ -31,6 +31,8 @@ public:
     // Changes below a tree whose whole walk is under way are read once it has
     // landed; a read that a whole walk begun after it overtook is dropped.
     void rescanChanged(const QStringList& changedPaths);
+    // Stops the reads under way for good: the store is going.
+    void stop() { m_treeChangeReader.stop(); }
     // A whole walk of the cleaned root was taken in: the changes kept for it
     // are read once no other is under way.
     void tookWholeWalk(const QString& root);

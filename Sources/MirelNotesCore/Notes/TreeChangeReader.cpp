@@ -8,9 +8,12 @@
 
 // Shared with the reads in flight: a read hands its result back only while
 // the reader lives; the lock keeps it from posting while the reader goes.
+// The reader's end also stops the reads still listing: the quit waits on the
+// thread pool, and many changed folders are a long read.
 struct TreeChangeReader::Lifetime {
     std::mutex mutex;
     TreeChangeReader* owner = nullptr;
+    std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
 };
 
 TreeChangeReader::TreeChangeReader(SourceOf sourceOf, Arrived arrived, QObject* parent)
@@ -24,6 +27,12 @@ TreeChangeReader::TreeChangeReader(SourceOf sourceOf, Arrived arrived, QObject* 
 
 TreeChangeReader::~TreeChangeReader()
 {
+    stop();
+}
+
+void TreeChangeReader::stop()
+{
+    m_lifetime->stopped->store(true);
     std::lock_guard lock(m_lifetime->mutex);
     m_lifetime->owner = nullptr;
 }
@@ -47,8 +56,8 @@ void TreeChangeReader::start(const QString& root, const QStringList& paths)
     QThreadPool::globalInstance()->start([root, paths, source = std::move(*source), lifetime = m_lifetime] {
         QElapsedTimer timer;
         timer.start();
-        Read read{root, paths, TreeChanges::read(root, paths, source.nodes, DirectoryScanner(source.settings)), 0,
-                  source.wholeWalks};
+        const DirectoryScanner scanner(source.settings, lifetime->stopped);
+        Read read{root, paths, TreeChanges::read(root, paths, source.nodes, scanner), 0, source.wholeWalks};
         read.nanoseconds = timer.nsecsElapsed();
         std::lock_guard lock(lifetime->mutex);
         if (TreeChangeReader* owner = lifetime->owner) {

@@ -52,6 +52,10 @@ public:
 
     // Returns at once.
     void read(const QString& root, const QStringList& paths);
+    // Stops for good: the walks under way list nothing more and nothing is
+    // handed back. The store calls it first as it goes, before the slower
+    // parts of its end, so that the quit does not wait for a large walk.
+    void stop();
     // Some read has not been handed back yet.
     bool isReading() const { return !m_reading.isEmpty(); }
 

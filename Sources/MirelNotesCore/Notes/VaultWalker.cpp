@@ -9,9 +9,12 @@
 
 // Shared with the walks in flight: a walk hands its result back only while
 // the walker lives; the lock keeps it from posting while the walker goes.
+// The walker's end also stops the walks still listing: the quit waits on the
+// thread pool, and a walk of a large vault would hold it for a minute.
 struct VaultWalker::Lifetime {
     std::mutex mutex;
     VaultWalker* owner = nullptr;
+    std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
 };
 
 VaultWalker::VaultWalker(Walked walked, QObject* parent)
@@ -24,6 +27,12 @@ VaultWalker::VaultWalker(Walked walked, QObject* parent)
 
 VaultWalker::~VaultWalker()
 {
+    stop();
+}
+
+void VaultWalker::stop()
+{
+    m_lifetime->stopped->store(true);
     std::lock_guard lock(m_lifetime->mutex);
     m_lifetime->owner = nullptr;
 }
@@ -35,7 +44,8 @@ quint64 VaultWalker::walk(const QString& vaultPath, const std::optional<FolderSc
         QElapsedTimer timer;
         timer.start();
         // The walk clears the leftovers of killed saves as it lists each folder.
-        Walk walk{number, DirectoryScanner(settings).scanWithImages(fileUrl(vaultPath), SaveLeftovers::remover()), 0};
+        const DirectoryScanner scanner(settings, lifetime->stopped);
+        Walk walk{number, scanner.scanWithImages(fileUrl(vaultPath), SaveLeftovers::remover()), 0};
         walk.nanoseconds = timer.nsecsElapsed();
         std::lock_guard lock(lifetime->mutex);
         if (VaultWalker* owner = lifetime->owner) {

@@ -36,6 +36,10 @@ public:
     // Returns at once with the walk's number. `settings` are the sort settings
     // copied on the GUI thread (none when the preferences are gone).
     quint64 walk(const QString& vaultPath, const std::optional<FolderScanSettings>& settings);
+    // Stops for good: the walks under way list nothing more and nothing is
+    // handed back. The store calls it first as it goes, before the slower
+    // parts of its end, so that the quit does not wait for a large walk.
+    void stop();
 
 private:
     struct Lifetime;

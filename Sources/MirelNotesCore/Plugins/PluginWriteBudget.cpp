@@ -1,27 +1,64 @@
 #include "PluginWriteBudget.h"
 
-PluginWriteBudget::PluginWriteBudget(qint64 bytesPerMinute)
+
+namespace {
+
+QString mebibytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MiB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+}
+
+} // namespace
+
+PluginWriteBudget::PluginWriteBudget(qint64 bytesPerMinute, int notesPerMinute)
     : m_bytesPerMinute(bytesPerMinute)
+    , m_notesPerMinute(notesPerMinute)
 {
 }
 
-bool PluginWriteBudget::allows(qint64 bytes, Clock::time_point now)
+PluginWriteBudget::Verdict PluginWriteBudget::judge(const PluginWriteCharge& charge, Clock::time_point now)
 {
+    if (charge.bytes > m_bytesPerMinute)
+        return Verdict::largerThanBudget;
     forgetBefore(now);
-    return m_spentTotal + bytes <= m_bytesPerMinute;
+    if (m_spentBytes + charge.bytes > m_bytesPerMinute)
+        return Verdict::bytesSpent;
+    if (m_spentNotes + charge.notesCreated > m_notesPerMinute)
+        return Verdict::notesSpent;
+    return Verdict::allowed;
 }
 
-void PluginWriteBudget::spend(qint64 bytes, Clock::time_point now)
+void PluginWriteBudget::spend(const PluginWriteCharge& charge, Clock::time_point now)
 {
     forgetBefore(now);
-    m_spent.emplace_back(now, bytes);
-    m_spentTotal += bytes;
+    m_spent.emplace_back(now, charge);
+    m_spentBytes += charge.bytes;
+    m_spentNotes += charge.notesCreated;
+}
+
+QString PluginWriteBudget::refusalText(Verdict verdict, const PluginWriteCharge& charge) const
+{
+    const QString budget = mebibytes(m_bytesPerMinute);
+    switch (verdict) {
+    case Verdict::allowed: return {};
+    case Verdict::largerThanBudget:
+        return QStringLiteral("Write budget exceeded: this write takes %1 on disk, more than the %2 a plug-in may "
+                              "write in a minute")
+            .arg(mebibytes(charge.bytes), budget);
+    case Verdict::bytesSpent:
+        return QStringLiteral("Write budget exceeded: the plug-in wrote its %1 of the last minute").arg(budget);
+    case Verdict::notesSpent:
+        return QStringLiteral("Write budget exceeded: the plug-in made its %1 new notes of the last minute")
+            .arg(m_notesPerMinute);
+    }
+    return {};
 }
 
 void PluginWriteBudget::forgetBefore(Clock::time_point now)
 {
     while (!m_spent.empty() && now - m_spent.front().first >= window) {
-        m_spentTotal -= m_spent.front().second;
+        m_spentBytes -= m_spent.front().second.bytes;
+        m_spentNotes -= m_spent.front().second.notesCreated;
         m_spent.pop_front();
     }
 }

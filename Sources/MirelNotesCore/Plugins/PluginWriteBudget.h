@@ -1,35 +1,54 @@
 #pragma once
 
-#include <QtGlobal>
+#include "PluginWriteCharge.h"
+
+#include <QString>
 
 #include <chrono>
 #include <deque>
 #include <utility>
 
 // What one plug-in page may write in a minute: each write it made is counted
-// with its bytes over the last minute, and a write that would go past the
-// budget is refused (the page is told) until older writes fall out of it. A
-// page writing in a loop then cannot fill the disk nor keep the database's
-// writer busy for the pages and notes beside it.
+// with what it cost the disk (PluginWriteCharge) over the last minute, and a
+// write that would go past the budget is refused (the page is told why) until
+// older writes fall out of it. A page writing in a loop then cannot fill the
+// disk nor keep the database's writer busy for the pages and notes beside it.
 class PluginWriteBudget {
 public:
     using Clock = std::chrono::steady_clock;
     // Thousands of front-matter changes or a few whole notes a minute: more
     // than a page that serves its user needs.
     static constexpr qint64 defaultBytesPerMinute = qint64(8) * 1024 * 1024;
+    // The notes a page may make a minute, about what the bytes allow at a
+    // block a note: every note is a file the vault's tree, its watchers and
+    // its index keep, whatever its size.
+    static constexpr int defaultNotesPerMinute = 2000;
     static constexpr std::chrono::minutes window{1};
 
-    explicit PluginWriteBudget(qint64 bytesPerMinute = defaultBytesPerMinute);
+    // Why a write may not start.
+    enum class Verdict {
+        allowed,
+        largerThanBudget, // more than the whole budget: no minute would let it pass
+        bytesSpent,
+        notesSpent,
+    };
 
-    // Whether a write of `bytes` more may start at `now`.
-    bool allows(qint64 bytes, Clock::time_point now = Clock::now());
-    // Counts `bytes` written at `now`.
-    void spend(qint64 bytes, Clock::time_point now = Clock::now());
+    explicit PluginWriteBudget(qint64 bytesPerMinute = defaultBytesPerMinute,
+                               int notesPerMinute = defaultNotesPerMinute);
+
+    // Whether a write charged `charge` may start at `now`.
+    Verdict judge(const PluginWriteCharge& charge, Clock::time_point now = Clock::now());
+    // Counts `charge` at `now`.
+    void spend(const PluginWriteCharge& charge, Clock::time_point now = Clock::now());
+    // What the page is told of a refusal: why, in the budget's own figures.
+    QString refusalText(Verdict verdict, const PluginWriteCharge& charge) const;
 
 private:
     void forgetBefore(Clock::time_point now);
 
     qint64 m_bytesPerMinute;
-    std::deque<std::pair<Clock::time_point, qint64>> m_spent;
-    qint64 m_spentTotal = 0;
+    int m_notesPerMinute;
+    std::deque<std::pair<Clock::time_point, PluginWriteCharge>> m_spent;
+    qint64 m_spentBytes = 0;
+    int m_spentNotes = 0;
 };

@@ -147,7 +147,8 @@ next();
     for (PluginWebView* view : views) {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return evaluate(*view, QStringLiteral("window.finished === true")).toBool(); }, 120000));
-        EXPECT_EQ(evaluate(*view, QStringLiteral("window.refusal")).toString(), QStringLiteral("Write budget exceeded"));
+        EXPECT_EQ(evaluate(*view, QStringLiteral("window.refusal")).toString(),
+                  QStringLiteral("Write budget exceeded: the plug-in wrote its 8.0 MiB of the last minute"));
     }
     qint64 written = 0;
     for (const QFileInfo& file : QDir(vault.root()).entryInfoList({QStringLiteral("w-*.md")}, QDir::Files))

@@ -704,10 +704,11 @@ chain.then(function () { window.finished = true; });
     const QStringList outcomes = evaluate(QStringLiteral("outcomes")).toStringList();
     ASSERT_EQ(outcomes.size(), writes);
     const std::string all = outcomes.join(u" | ").toStdString();
-    const qsizetype made = outcomes.indexOf(QStringLiteral("Write budget exceeded"));
+    const QString refused = QStringLiteral("Write budget exceeded: the plug-in wrote its 8.0 MiB of the last minute");
+    const qsizetype made = outcomes.indexOf(refused);
     ASSERT_GT(made, 0) << all; // some writes were made before the budget ran out
     for (qsizetype call = 0; call < outcomes.size(); ++call)
-        EXPECT_EQ(outcomes[call], call < made ? QStringLiteral("ok") : QStringLiteral("Write budget exceeded")) << call;
+        EXPECT_EQ(outcomes[call], call < made ? QStringLiteral("ok") : refused) << call;
     const QByteArray log = read(QStringLiteral("log.md"));
     EXPECT_LE(log.size(), PluginWriteBudget::defaultBytesPerMinute);
     qsizetype at = 0;

@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Notes/FileTreeRescanner.h"
+#include "MirelNotesCore/Notes/FolderWalker.h"
 
 #include "NotesTestSupport.h"
 #include "Support/TempVault.h"
@@ -116,6 +117,36 @@ TEST(FileTreeRescannerTest, NothingIsHandedBackOnceTheRescannerIsGone)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(applied);
+}
+
+// The quit waits on the thread pool: a rescan of a large tree under way when
+// its rescanner goes lists no further folder, instead of walking on to its end.
+TEST(FileTreeRescannerTest, AScanUnderWayStopsListingOnceTheRescannerIsGone)
+{
+    TempVault tree;
+    constexpr int folders = 300;
+    for (int i = 0; i < folders; ++i)
+        tree.folder(QStringLiteral("folder%1").arg(i));
+    // The scan's first clock reading, just before it lists, waits until the
+    // rescanner is gone.
+    QSemaphore scanning;
+    QSemaphore gone;
+    std::atomic<int> readings{0};
+    const FileTreeRescanner::Clock clock = [&] {
+        if (readings++ == 0) {
+            scanning.release();
+            gone.acquire();
+        }
+        return std::chrono::nanoseconds(0);
+    };
+    auto rescanner = std::make_unique<FileTreeRescanner>([](const FileTreeRescanner::Result&) {}, clock);
+    rescanner->rescan({fileTree(tree.root())}, tree.root(), std::nullopt);
+    ASSERT_TRUE(scanning.tryAcquire(1, 10000));
+    const qint64 listedBefore = FolderWalker::listingCount();
+    rescanner.reset();
+    gone.release();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(FolderWalker::listingCount() - listedBefore, 0) << "folders listed after the rescanner went";
 }
 
 TEST(FileTreeRescannerTest, AnOlderScanThatEndsLastIsDropped)

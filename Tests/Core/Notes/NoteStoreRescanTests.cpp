@@ -1,3 +1,4 @@
+#include "MirelNotesCore/Notes/FolderWalker.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/HeapTrim.h"
 
@@ -181,6 +182,23 @@ TEST_F(NoteStoreRescanTest, ARefreshWalksTheVaultInTheBackgroundAndARescanOverta
     MirelTest::settle({.turns = 5, .waitForWorkers = true});
     EXPECT_EQ(trees.size(), 2) << "the older walk is dropped";
     EXPECT_TRUE(fileNames(store->tree()).contains(QStringLiteral("c.md")));
+}
+
+// The quit waits on the thread pool: a store that goes while a Refresh's
+// walk and a rescan of every tree run through a large vault stops them, so
+// that they list no further folder (they would list every one of them).
+TEST_F(NoteStoreRescanTest, AStoreThatGoesStopsItsWalksAndRescansUnderWay)
+{
+    constexpr int folders = 1000;
+    for (int i = 0; i < folders; ++i)
+        vault.folder(QStringLiteral("f%1").arg(i));
+    MirelTest::settle({.turns = 5, .waitForWorkers = true});
+    store->refresh();
+    store->rescanFileTree({});
+    const qint64 listedBefore = FolderWalker::listingCount();
+    store.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_LT(FolderWalker::listingCount() - listedBefore, folders / 10) << "folders listed after the store went";
 }
 
 // A walk of the vault builds a whole new tree and frees the one it replaces
