@@ -105,7 +105,7 @@ void MarkdownDB::updateInBackground(const QUrl& url, const std::optional<FrontMa
     // An open note's change is in its document at once, merged there with
     // the words its holders have not saved yet; the page is answered once
     // the file holds it. The holders' saves wait for a file another program
-    // keeps writing, so nothing here waits for them.
+    // keeps writing, so they are asked for and nothing here waits for them.
     if (std::shared_ptr<SharedDocument> open = m_openDocuments.document(url)) {
         MarkdownNoteWriter::Rewrite request{m_documents.value(url), frontMatter, body};
         const MarkdownWriteResult put = update(url, frontMatter, body);

@@ -12,6 +12,7 @@ void OpenNoteSaveWait::start(std::shared_ptr<SharedDocument> document, MarkdownN
                              QObject* parent)
 {
     auto* wait = new OpenNoteSaveWait(std::move(document), std::move(request), std::move(done), parent);
+    wait->m_document->requestSave();
     wait->m_nextCheck.start();
 }
 

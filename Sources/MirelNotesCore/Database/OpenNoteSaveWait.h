@@ -13,11 +13,11 @@
 class SharedDocument;
 
 // Answers a write put into an open note's shared document once the note's
-// file holds it, without holding the GUI thread: the holders save the
-// document in their own time (half a second after the change at most, longer
-// while another program keeps rewriting the file and their saves wait for it
-// to settle or merge with it), and the file, read on a worker thread every
-// moment, is the one witness of that, whichever holder wrote it. The answer
+// file holds it, without holding the GUI thread: the holder that saves the
+// file is asked to post its save at once (SharedDocument::requestSave), and
+// its save job waits on its own thread for a file another program keeps
+// rewriting, and merges with it; the file, read on a worker thread every
+// moment, is the one witness of the change, whichever holder wrote it. The answer
 // comes on the GUI thread, once; the wait then deletes itself. A wait whose
 // parent goes first answers nothing.
 class OpenNoteSaveWait : public QObject {

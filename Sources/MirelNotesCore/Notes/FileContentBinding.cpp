@@ -169,6 +169,10 @@ void FileContentBinding::followDocument()
     connect(document, &SharedDocument::urlChanged, this, &FileContentBinding::documentUrlChanged);
     connect(document, &SharedDocument::readFailureChanged, this, &FileContentBinding::documentReadFailureChanged);
     connect(document, &SharedDocument::flushRequested, this, [this] { flushPendingSave(); });
+    connect(document, &SharedDocument::saveRequested, this, [this] {
+        if (m_debounce->isActive())
+            saveDue();
+    });
     connect(document, &SharedDocument::outsideTextMerged, this, [this] { setNotice(mergedNotice); });
     connect(document, &SharedDocument::conflictKept, this, &FileContentBinding::documentConflictKept);
     connect(document, &SharedDocument::conflictPendingChanged, this, &FileContentBinding::documentConflictPending);
