@@ -128,8 +128,8 @@ public:
     // write after another in the order asked; `done` gets the result here
     // after the index took the new record. An open note is written at once,
     // as update() writes it (its text lives on this thread), and its holders
-    // are made to save it: `done` is told once the file holds the change, or
-    // why it does not.
+    // are asked to save it without waiting for them: `done` is told later,
+    // once the file holds the change, or why it does not (OpenNoteSaveWait).
     using WriteDone = std::function<void(const MarkdownWriteResult&)>;
     void updateInBackground(const QUrl& url, const std::optional<FrontMatter>& frontMatter,
                             const std::optional<QString>& body, WriteDone done);

@@ -5,6 +5,7 @@
 
 #include "MarkdownFileIndexer.h"
 #include "MarkdownNoteWriter.h"
+#include "OpenNoteSaveWait.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
@@ -101,17 +102,24 @@ void MarkdownDB::updateInBackground(const QUrl& url, const std::optional<FrontMa
         done(*refused);
         return;
     }
-    // An open note's change is in its document at once; the page is answered
-    // once its holders have written it.
-    if (const std::shared_ptr<SharedDocument> open = m_openDocuments.document(url)) {
-        const MarkdownNoteWriter::Rewrite request{m_documents.value(url), frontMatter, body};
+    // An open note's change is in its document at once, merged there with
+    // the words its holders have not saved yet; the page is answered once
+    // the file holds it. The holders' saves wait for a file another program
+    // keeps writing, so they are asked for and nothing here waits for them.
+    if (std::shared_ptr<SharedDocument> open = m_openDocuments.document(url)) {
+        MarkdownNoteWriter::Rewrite request{m_documents.value(url), frontMatter, body};
         const MarkdownWriteResult put = update(url, frontMatter, body);
         if (!put.isDone()) {
             done(put);
             return;
         }
-        const MarkdownWriteResult saved = MarkdownNoteWriter::savedByHolders(*open, request);
-        done(saved.isDone() ? saved : refuse(QStringLiteral("update"), saved));
+        const QPointer<MarkdownDB> guard(this);
+        OpenNoteSaveWait::start(std::move(open), std::move(request),
+                                [guard, done = std::move(done)](const MarkdownWriteResult& saved) {
+                                    if (guard)
+                                        done(saved.isDone() ? saved : guard->refuse(QStringLiteral("update"), saved));
+                                },
+                                this);
         return;
     }
     const QPointer<MarkdownDB> guard(this);

@@ -170,6 +170,14 @@ std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh&
     return text;
 }
 
+// Whether `text` holds the caller's change already: applied again, it changes nothing.
+bool holdsChange(const Rewrite& request, const QString& text)
+{
+    const std::variant<QString, Rewritten> again = editedText(request, Fresh{text, {}, nullptr});
+    const QString* edited = std::get_if<QString>(&again);
+    return edited && *edited == text;
+}
+
 // Why an open note's holders left the file without their text, as they tell it.
 QString whyUnsaved(const SharedDocument& document)
 {
@@ -302,25 +310,30 @@ Rewritten rewrite(DocumentRegistry& openDocuments, const Rewrite& request)
     return rewriteFrom(&openDocuments, request);
 }
 
-MarkdownWriteResult savedByHolders(SharedDocument& document, const Rewrite& request)
+std::optional<MarkdownWriteResult> heldByFile(const SharedDocument& document, const Rewrite& request,
+                                              const NoteFileReadResult& onDisk)
 {
     const QUrl& url = request.indexed.id;
-    document.requestFlush();
-    std::variant<Fresh, MarkdownWriteResult> read = readFresh(nullptr, url);
-    if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
-        return *failure;
-    const Fresh& onDisk = std::get<Fresh>(read);
-    if (onDisk.text != document.text())
-        return MarkdownWriteResult::failed(QStringLiteral("%1 was not saved: %2").arg(noteName(url), whyUnsaved(document)));
-    // The holders wrote what they hold: the change, unless another program's
-    // text took its place while they wrote it.
-    const std::variant<QString, Rewritten> again = editedText(request, onDisk);
-    const QString* text = std::get_if<QString>(&again);
-    if (!text || *text != onDisk.text)
+    if (!onDisk.note && onDisk.failure != NoteFileFailure::missing)
+        return MarkdownWriteResult::refused(QStringLiteral("%1 cannot be read as a note: %2")
+                                                .arg(noteName(url), NoteFileCodec::failureDescription(onDisk)));
+    if (onDisk.note && holdsChange(request, onDisk.note->text))
+        return MarkdownWriteResult::done(url);
+    // Another program's text took the change's place in the document (a
+    // conflict kept the local text in a copy): no save brings it back.
+    if (!holdsChange(request, document.text()))
         return MarkdownWriteResult::refused(
             QStringLiteral("%1 was changed by another program while it was being written; its version is kept")
                 .arg(noteName(url)));
-    return MarkdownWriteResult::done(url);
+    if (document.isConflictPending() || document.readFailure() || document.saveFailure())
+        return notHeldByFile(document, request);
+    return std::nullopt;
+}
+
+MarkdownWriteResult notHeldByFile(const SharedDocument& document, const Rewrite& request)
+{
+    return MarkdownWriteResult::failed(
+        QStringLiteral("%1 was not saved: %2").arg(noteName(request.indexed.id), whyUnsaved(document)));
 }
 
 Rewritten rewriteFile(const Rewrite& request, const QStringList& roots)

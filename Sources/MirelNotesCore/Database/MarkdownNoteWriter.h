@@ -3,6 +3,7 @@
 #include "MarkdownDocument.h"
 #include "MarkdownWriteResult.h"
 
+#include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Notes/NoteSaveJob.h"
 
 #include <QString>
@@ -60,10 +61,16 @@ std::variant<Prepared, Rewritten> prepare(DocumentRegistry& openDocuments, const
 Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement = NoteSaveJob::Placement::exchange);
 // prepare(), then commit().
 Rewritten rewrite(DocumentRegistry& openDocuments, const Rewrite& request);
-// After rewrite() put `request` into an open note's document: the note's
-// holders are asked to write their text now (SharedDocument::requestFlush),
-// and the result says whether the file holds the change then, or why not.
-MarkdownWriteResult savedByHolders(SharedDocument& document, const Rewrite& request);
+// After rewrite() put `request` into an open note's document, whose holders
+// save it in their own time: whether `onDisk` (the file as read now) holds
+// the change (done), why it never will (the document lost the change, a
+// conflict waits, the holders cannot read or write the file), or none while
+// a save may yet bring it. Touches nothing, so the caller may read the file
+// on any thread and judge here.
+std::optional<MarkdownWriteResult> heldByFile(const SharedDocument& document, const Rewrite& request,
+                                              const NoteFileReadResult& onDisk);
+// Why the holders left the file without the change once the caller stops waiting.
+MarkdownWriteResult notHeldByFile(const SharedDocument& document, const Rewrite& request);
 // rewrite() of a note no editor holds: its file alone is read and written,
 // and read only when the file its path reaches lies inside one of `roots`
 // (checked on the open file: a link swapped in meanwhile reads nothing, so

@@ -88,7 +88,7 @@ void FileContentBinding::attach()
     m_document = m_documents.document(m_url);
     const bool local = m_url.isLocalFile();
     const NoteFileReadResult read = local && !(m_document && m_document->isManaged())
-                                        ? NoteFileCodec::read(m_url.toLocalFile())
+                                        ? readWithin(m_allowedRoots, m_url.toLocalFile())
                                         : NoteFileReadResult{};
     if (!m_document) {
         m_document = std::make_shared<SharedDocument>(m_url, read.note ? read.note->text : QString(),
@@ -141,7 +141,7 @@ void FileContentBinding::takeFirstRead(const NoteFileReadResult& read)
 // over. Without a base from the store, the file as it is now is the base.
 void FileContentBinding::takeHandedBack()
 {
-    const NoteFileReadResult read = NoteFileCodec::read(m_url.toLocalFile());
+    const NoteFileReadResult read = readWithin(m_allowedRoots, m_url.toLocalFile());
     const std::optional<QString> handed = m_document->base();
     if (!read.note || !handed) {
         takeFirstRead(read);
@@ -169,6 +169,10 @@ void FileContentBinding::followDocument()
     connect(document, &SharedDocument::urlChanged, this, &FileContentBinding::documentUrlChanged);
     connect(document, &SharedDocument::readFailureChanged, this, &FileContentBinding::documentReadFailureChanged);
     connect(document, &SharedDocument::flushRequested, this, [this] { flushPendingSave(); });
+    connect(document, &SharedDocument::saveRequested, this, [this] {
+        if (m_debounce->isActive())
+            saveDue();
+    });
     connect(document, &SharedDocument::outsideTextMerged, this, [this] { setNotice(mergedNotice); });
     connect(document, &SharedDocument::conflictKept, this, &FileContentBinding::documentConflictKept);
     connect(document, &SharedDocument::conflictPendingChanged, this, &FileContentBinding::documentConflictPending);
@@ -368,8 +372,9 @@ void FileContentBinding::readInBackground()
     const QString path = m_url.toLocalFile();
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
     QPointer<FileContentBinding> self(this);
-    QThreadPool::globalInstance()->start([self, ticket, path, known, base = m_base] {
-        NoteFileReadResult read = FileSettling::readSettled(path, &NoteFileCodec::read, known, base, settleDelay).read;
+    QThreadPool::globalInstance()->start([self, ticket, path, known, base = m_base, roots = m_allowedRoots] {
+        const auto readNote = [&roots](const QString& file) { return readWithin(roots, file); };
+        NoteFileReadResult read = FileSettling::readSettled(path, readNote, known, base, settleDelay).read;
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;

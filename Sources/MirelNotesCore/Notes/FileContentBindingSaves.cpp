@@ -237,8 +237,9 @@ void FileContentBinding::readNowAndApply()
         return;
     }
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
+    const auto readNote = [this](const QString& file) { return readWithin(m_allowedRoots, file); };
     const NoteFileReadResult read =
-        FileSettling::readSettled(m_url.toLocalFile(), &NoteFileCodec::read, known, m_base, settleDelay).read;
+        FileSettling::readSettled(m_url.toLocalFile(), readNote, known, m_base, settleDelay).read;
     if (!read.note) {
         readFailed(read);
         return;

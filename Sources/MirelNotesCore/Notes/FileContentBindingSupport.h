@@ -1,6 +1,9 @@
 #pragma once
 
+#include "NoteFileCodec.h"
+
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <chrono>
@@ -22,5 +25,11 @@ inline constexpr std::chrono::milliseconds settleDelay{100};
 
 // A number no other binding's save job carries. Any thread.
 quint64 nextGeneration();
+
+// The note at `path`, read only where its real path lies inside one of
+// `roots` (none: anywhere): a link leading out gives no text but the reason,
+// whether it was there before the read or swapped in between the check and
+// the open. Any thread.
+NoteFileReadResult readWithin(const QStringList& roots, const QString& path);
 
 } // namespace FileContentBindingSupport

@@ -261,6 +261,7 @@ void NoteEditingSession::detachDocument()
     disconnect(m_documentSub);
     disconnect(m_flushSub);
     if (m_activeDocument) {
+        disconnect(m_activeDocument.get(), &SharedDocument::saveRequested, this, nullptr);
         m_activeDocument->setBase(m_diskContent); // what the next holder judges the file against
         m_activeDocument->setConflictPending(false);
         m_activeDocument->setSaveFailure(std::nullopt); // the next holder tells its own
@@ -289,6 +290,10 @@ void NoteEditingSession::attachDocument(const QUrl& url, const QString& text, bo
     // Another writer of the note (a page) asks for its text on disk now.
     m_flushSub = connect(m_activeDocument.get(), &SharedDocument::flushRequested, this,
                          [this] { flushSave(); }, Qt::DirectConnection);
+    connect(m_activeDocument.get(), &SharedDocument::saveRequested, this, [this] {
+        if (m_saveTask.isActive())
+            saveDue();
+    });
 }
 
 void NoteEditingSession::setDocumentText(const QString& text)

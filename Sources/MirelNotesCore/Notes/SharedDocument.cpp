@@ -77,6 +77,11 @@ void SharedDocument::requestFlush()
     emit flushRequested();
 }
 
+void SharedDocument::requestSave()
+{
+    emit saveRequested();
+}
+
 QStringList SharedDocument::savedTexts() const
 {
     QStringList texts = m_savesInFlight;

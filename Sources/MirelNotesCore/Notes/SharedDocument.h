@@ -63,6 +63,10 @@ public:
     // failure is told) when this returns. Call it before reading the file
     // or moving it, so that no waiting save is lost or lands at the old path.
     void requestFlush();
+    // Asks the holder that saves the file itself to write its waiting edit
+    // now, without waiting for it: for a writer that must not hold the
+    // thread (a page's update), which learns from the file when it is there.
+    void requestSave();
 
     // Texts of the file's saves made by holders that save it themselves: those
     // posted and not yet finished, and the last one written. A holder that
@@ -101,6 +105,7 @@ signals:
     void readFailureChanged(const std::optional<QString>& failure);
     void saveFailureChanged(const std::optional<QString>& failure);
     void flushRequested();
+    void saveRequested();
     void outsideTextMerged();
     void conflictKept(const QString& keptIn, const QString& replacedText);
     void conflictPendingChanged(bool pending);

@@ -354,10 +354,13 @@ TEST_F(StickyNotesTest, NotesFollowTheirWorkspacesWhenGroupsAreReordered)
     EXPECT_EQ(storedAt(0).value(QStringLiteral("groupIndex")), QVariant(qint64(2)));
 }
 
+// The second note is replaced by a link leading out of the vault while its
+// key waits for its save: that save is reported, the other one made.
 TEST_F(StickyNotesTest, QuitFlushesEveryStickySaveAndReportsFailures)
 {
     make();
     const QUrl inside = noteFile(QStringLiteral("in.md"), "in");
+    const QUrl linked = noteFile(QStringLiteral("linked.md"), "linked");
     QTemporaryDir outsideDir;
     const QString outside = outsideDir.filePath(QStringLiteral("out.md"));
     QFile file(outside);
@@ -365,19 +368,24 @@ TEST_F(StickyNotesTest, QuitFlushesEveryStickySaveAndReportsFailures)
     file.write("out");
     file.close();
     sticky().openURLAsFloatingNote(inside, 0);
-    sticky().openURLAsFloatingNote(QUrl::fromLocalFile(outside), 0);
+    sticky().openURLAsFloatingNote(linked, 0);
     for (StickyNoteWindowController* note : notes()) {
         EditorTextView* view = note->contentView().editor()->textView();
         view->setFocus();
         view->moveCursor(QTextCursor::End);
         QTest::keyClicks(view, QStringLiteral("!"));
     }
+    ASSERT_TRUE(QFile::remove(linked.toLocalFile()));
+    ASSERT_TRUE(QFile::link(outside, linked.toLocalFile()));
     const QStringList failures = controller->flushPendingSaves();
     QFile saved(inside.toLocalFile());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("in!"));
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures.first().startsWith(outside + QStringLiteral(": "))) << failures.first().toStdString();
+    EXPECT_TRUE(failures.first().startsWith(linked.toLocalFile() + QStringLiteral(": "))) << failures.first().toStdString();
+    QFile untouched(outside);
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll(), QByteArray("out"));
     controller.reset();
 }
 

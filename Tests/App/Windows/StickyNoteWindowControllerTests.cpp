@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QLabel>
 #include <QAbstractTextDocumentLayout>
@@ -477,15 +478,21 @@ TEST_F(StickyWindowTest, TypingSavesAndANoticeShowsUntilCleared)
     EXPECT_EQ(content().statusLine().text(), QStringLiteral("Merged with the file's outside change"));
 }
 
+// The note is replaced by a link leading out of the vault while a key waits
+// for its save: the save cannot be made.
 TEST_F(StickyWindowTest, ACloseThatCannotSaveAsksAndCancelKeepsTheWindow)
 {
     const QUrl url = note(QStringLiteral("a.md"), "abc");
     FileContentBinding::Options options;
-    options.allowedRoots = {vault.path(QStringLiteral("elsewhere"))};
+    options.allowedRoots = {vault.root()};
     StickyNoteWindowController& sticky = make(url, false, 0, std::move(options));
     ASSERT_NE(textView(), nullptr);
     textView()->setFocus();
     QTest::keyClicks(textView(), QStringLiteral("x"));
+    QTemporaryDir outside;
+    SaveTest::writeAsOtherProgram(outside.filePath(QStringLiteral("out.md")), "out");
+    ASSERT_TRUE(QFile::remove(url.toLocalFile()));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("out.md")), url.toLocalFile()));
 
     QTest::mouseClick(content().titleBar().closeButton(), Qt::LeftButton);
     ASSERT_EQ(closeReasons.size(), 1);

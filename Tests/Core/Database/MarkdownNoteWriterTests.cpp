@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
+#include "MirelNotesCore/Notes/SharedDocument.h"
 
 #include "../Notes/NotesTestFiles.h"
 #include "Support/TempVault.h"
@@ -227,6 +228,50 @@ TEST_F(MarkdownNoteWriterTest, AFileWriteThroughALinkLeadingOutReadsAndWritesNot
     EXPECT_FALSE(result.record) << "no record of the outside text";
     EXPECT_EQ(NotesTest::readFile(outside.path(QStringLiteral("o.md"))), secret);
     EXPECT_EQ(QFileInfo(path).symLinkTarget(), outside.path(QStringLiteral("o.md")));
+}
+
+// A page's change put into an open note's document waits for the file: it is
+// answered done once the file holds it (whatever else the file holds), at
+// once when no save can bring it (the document lost it, a conflict waits, the
+// holders cannot read or write the file), and is left waiting otherwise.
+TEST_F(MarkdownNoteWriterTest, APageChangeToAnOpenNoteIsJudgedByWhatTheFileHolds)
+{
+    NotesTest::writeFile(path, "---\nstatus: open\n---\nbody\n");
+    const MarkdownNoteWriter::Rewrite request = withKey("status", FrontMatterValue::fromString("done"));
+    const QString changed = QStringLiteral("---\nstatus: done\n---\nbody\ntyped\n");
+    const QString unchanged = QStringLiteral("---\nstatus: open\n---\nbody\ntheirs\n");
+    const auto onDisk = [](const QString& text) { return NoteFileReadResult{NoteFileText{text, {}}, std::nullopt, {}}; };
+    struct Case {
+        const char* label;
+        QString documentText;
+        NoteFileReadResult file;
+        std::function<void(SharedDocument&)> state;
+        std::optional<Status> expected; // none: still waiting
+        const char* reasonHas;
+    };
+    const std::vector<Case> cases{
+        {"the file holds the change", changed, onDisk(changed + QStringLiteral("theirs\n")), {}, Status::done, ""},
+        {"a save may yet bring it", changed, onDisk(unchanged), {}, std::nullopt, ""},
+        {"a half-written file", changed, onDisk(QString()), {}, std::nullopt, ""},
+        {"the document lost the change", unchanged, onDisk(unchanged), {}, Status::refused, "another program"},
+        {"a conflict waits", changed, onDisk(unchanged), [](SharedDocument& d) { d.setConflictPending(true); },
+         Status::failed, "merge conflict"},
+        {"the holders cannot save", changed, onDisk(unchanged),
+         [](SharedDocument& d) { d.setSaveFailure(QStringLiteral("the disk is full")); }, Status::failed, "disk is full"},
+        {"the file is no note", changed, NoteFileReadResult{std::nullopt, NoteFileFailure::notAFile, {}}, {},
+         Status::refused, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SharedDocument document(url, c.documentText);
+        if (c.state)
+            c.state(document);
+        const std::optional<MarkdownWriteResult> judged = MarkdownNoteWriter::heldByFile(document, request, c.file);
+        ASSERT_EQ(judged.has_value(), c.expected.has_value()) << c.label;
+        if (!judged)
+            continue;
+        EXPECT_EQ(judged->status, *c.expected) << c.label;
+        EXPECT_TRUE(judged->reason.contains(QString::fromUtf8(c.reasonHas))) << c.label << ": " << judged->reason.toStdString();
+    }
 }
 
 } // namespace

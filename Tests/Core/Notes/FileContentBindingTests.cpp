@@ -651,32 +651,24 @@ TEST_F(FileContentBindingTest, AFailedLastSaveKeepsTheTextInAConflictCopyAndSays
     }
 }
 
-// A sticky note on a link that leads out of the vault and the file trees
-// writes nothing there: the save fails with the reason, and the words are kept
-// beside the link at the end.
-TEST_F(FileContentBindingTest, ALinkLeadingOutOfTheRootsIsNeverWrittenThrough)
+// A sticky note opened on a link that leads out of the vault and the file
+// trees reads nothing through it and writes nothing there: it is read-only
+// with the reason, as the shade is, and what is typed is put back.
+TEST_F(FileContentBindingTest, ALinkLeadingOutOfTheRootsIsNeitherReadNorWrittenThrough)
 {
     TempVault outside;
     NotesTest::writeFile(outside.path(QStringLiteral("target.md")), "theirs\n");
     ASSERT_TRUE(QFile::link(outside.path(QStringLiteral("target.md")), path));
     auto binding = bind(1h, nullptr, {vault.root()});
-    ASSERT_EQ(binding->text(), QStringLiteral("theirs\n"));
-    QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
+    EXPECT_EQ(binding->text(), QString());
+    EXPECT_EQ(binding->loadState(), LoadState::unreadable);
+    EXPECT_TRUE(binding->loadFailure().contains(QStringLiteral("outside the vault")))
+        << binding->loadFailure().toStdString();
     edit(*binding, QStringLiteral("mine\n"));
-    const std::optional<QString> unsaved = binding->flushPendingSave();
-    ASSERT_TRUE(unsaved.has_value());
-    EXPECT_TRUE(unsaved->contains(QStringLiteral("outside the vault"))) << unsaved->toStdString();
-    EXPECT_EQ(binding->saveState(), SaveState::failed);
+    EXPECT_EQ(binding->text(), QString());
+    EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
+    binding.reset();
     EXPECT_EQ(readFile(outside.path(QStringLiteral("target.md"))), "theirs\n");
-    ASSERT_EQ(kept.count(), 1) << "the words are kept only once the note closes";
-    EXPECT_TRUE(unsaved->contains(kept.first().at(0).toString())) << unsaved->toStdString();
-
-    binding.reset(); // the words already kept are not copied again
-    EXPECT_EQ(readFile(outside.path(QStringLiteral("target.md"))), "theirs\n");
-    ASSERT_EQ(kept.count(), 1);
-    const QString copy = kept.first().at(0).toString();
-    EXPECT_EQ(QFileInfo(copy).path(), vault.root());
-    EXPECT_EQ(readFile(copy), "mine\n");
     EXPECT_EQ(QDir(outside.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.md")});
 
     // Inside the roots, a link is written through as before.

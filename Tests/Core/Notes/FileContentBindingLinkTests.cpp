@@ -1,0 +1,115 @@
+// A sticky note's binding on a note that another program replaces, while the
+// sticky note is open, with a link leading out of the vault and the file
+// trees: the binding never reads through it, whichever read meets it.
+#include "MirelNotesCore/Notes/FileContentBinding.h"
+
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "NotesTestFiles.h"
+#include "NotesTestSupport.h"
+#include "Support/LinkSwapper.h"
+#include "Support/StoreTestFixture.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using LoadState = FileContentBinding::LoadState;
+
+// A vault with the note a sticky note holds ("notes/Sticky.md", bound with
+// the vault as its only root) and another the shade can show ("a.md"), and a
+// note outside the vault whose words must never reach the sticky note.
+class FileContentBindingLinkTest : public StoreTestFixture {
+protected:
+    FileContentBindingLinkTest()
+        : StoreTestFixture(QStringLiteral("stickybinding.links"))
+    {
+    }
+
+    // The vault's files as they start, the store, and the sticky note open.
+    void open()
+    {
+        const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+        NotesTest::writeFile(vault.path(QStringLiteral("a.md")), "a\n", settled);
+        NotesTest::writeFile(stickyPath, "sticky words\n", settled);
+        NotesTest::writeFile(insideTarget, "inside words\n", settled);
+        NotesTest::writeFile(outsideTarget, "outside words\n", settled);
+        prefs->setFileTrees({NotesTest::fileTree(vault.root())});
+        makeStore();
+        store->tabs().closeAllTabs();
+        store->tabs().openTab(vault.url(QStringLiteral("a.md")));
+        binding = std::make_unique<FileContentBinding>(
+            stickyUrl, documents, FileContentBinding::Options{nullptr, nullptr, {vault.root()}});
+        ASSERT_EQ(binding->text(), QStringLiteral("sticky words\n"));
+        QObject::connect(binding.get(), &FileContentBinding::textChanged, [this](const QString& text) {
+            if (text.contains(u"outside words"))
+                ++outsideTextsShown;
+        });
+    }
+
+    void replaceByLinkOut() const
+    {
+        ASSERT_TRUE(QFile::remove(stickyPath));
+        ASSERT_TRUE(QFile::link(outsideTarget, stickyPath));
+    }
+
+    TempVault outside;
+    QString outsideTarget = outside.path(QStringLiteral("secret.md"));
+    QString insideTarget = vault.path(QStringLiteral("elsewhere.md"));
+    QString stickyPath = vault.path(QStringLiteral("notes/Sticky.md"));
+    QUrl stickyUrl = fileUrl(stickyPath);
+    std::unique_ptr<FileContentBinding> binding;
+    int outsideTextsShown = 0;
+};
+
+// The sticky note refuses the link as the shade does: read-only, with the
+// reason to show, its words as they were, the outside words never shown,
+// whether it reads the file after a change it saw itself, or when the
+// shade lets the file go back to it, or while another program keeps
+// swapping links to a note inside and one outside.
+TEST_F(FileContentBindingLinkTest, ALinkOutSwappedInWhileOpenIsRefusedAtEveryRead)
+{
+    struct Case {
+        const char* label;
+        std::function<void()> swap;
+    };
+    std::unique_ptr<LinkSwapper> swapper;
+    const std::vector<Case> cases{
+        {"while the sticky note holds it alone", [&] { replaceByLinkOut(); }},
+        {"when the shade lets it go",
+         [&] {
+             store->tabs().openTab(stickyUrl);
+             ASSERT_TRUE(binding->sharedDocument()->isManaged());
+             replaceByLinkOut();
+             store->tabs().openTab(vault.url(QStringLiteral("a.md")));
+         }},
+        {"while links inside and out keep swapping",
+         [&] { swapper = std::make_unique<LinkSwapper>(stickyPath, insideTarget, outsideTarget); }},
+    };
+    for (const Case& c : cases) {
+        outsideTextsShown = 0;
+        open();
+        c.swap();
+        const quint64 readsBefore = binding->readsApplied();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return swapper ? binding->readsApplied() >= readsBefore + 40 : binding->loadState() == LoadState::unreadable;
+        }, 20000)) << c.label;
+        swapper.reset();
+        EXPECT_EQ(outsideTextsShown, 0) << c.label;
+        EXPECT_FALSE(binding->sharedDocument()->text().contains(u"outside words")) << c.label;
+        if (binding->loadState() == LoadState::unreadable)
+            EXPECT_TRUE(binding->loadFailure().contains(u"outside the vault")) << c.label;
+        binding.reset();
+        store.reset();
+        QFile::remove(stickyPath);
+    }
+}
+
+} // namespace
