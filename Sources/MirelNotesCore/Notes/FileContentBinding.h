@@ -3,6 +3,7 @@
 #include "ConflictCopyWriter.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
+#include "RecoveryCopy.h"
 #include "SaveRetry.h"
 #include "SharedDocument.h"
 
@@ -166,6 +167,7 @@ private:
     void setBase(const QString& base);
     void learnDiskState();
     void followDocument();
+    void followInRecoveryCopy();
 
     // The document's signals.
     void documentTextChanged(const QString& text);
@@ -269,4 +271,7 @@ private:
     SaveState m_saveState = SaveState::saved;
     QString m_saveFailure;
     QString m_notice;
+    // While the binding saves the file itself: its text not yet in the file,
+    // on disk within a moment.
+    RecoveryCopy m_recovery;
 };

@@ -97,6 +97,7 @@ NoteEditingSession::NoteEditingSession(Environment environment, DocumentRegistry
     connect(&m_retry, &SaveRetry::due, this, &NoteEditingSession::retryDue);
     connect(&m_saveQueue, &NoteSaveQueue::finished, this, &NoteEditingSession::saveFinished);
     connect(&m_currentFileSource, &DirectoryWatcher::changed, this, &NoteEditingSession::reloadCurrentFileIfChanged);
+    connect(this, &NoteEditingSession::editingContentChanged, &m_recovery, &RecoveryCopy::textChanged);
 }
 
 // The save queue, destroyed after this body, runs what is posted here.
@@ -196,6 +197,7 @@ void NoteEditingSession::load(const QUrl& url)
                                             : std::optional(NoteFileCodec::failureDescription(read)));
     if (!path.isEmpty())
         startWatchingCurrentFile();
+    followInRecoveryCopy(path);
 
     if (!usable) {
         openReadOnly(url.fileName(), read);
@@ -208,6 +210,16 @@ void NoteEditingSession::load(const QUrl& url)
     if (!path.isEmpty())
         AppLogger::log(QStringLiteral("Loaded: %1 (%2B)").arg(url.fileName()).arg(note.text.toUtf8().size()),
                        fileIOCategory, LogEntry::Level::info);
+}
+
+void NoteEditingSession::followInRecoveryCopy(const QString& path)
+{
+    if (path.isEmpty()) {
+        m_recovery.stop();
+        return;
+    }
+    m_recovery.follow(path, m_diskContent, m_diskFormat);
+    m_recovery.textChanged(m_editingContent);
 }
 
 void NoteEditingSession::adoptLoadedText(const NoteFileText& note)
@@ -234,6 +246,7 @@ void NoteEditingSession::close()
     m_lastSavedText.reset();
     stopWatching();
     detachDocument();
+    m_recovery.stop();
     adoptLoadedText(NoteFileText{});
     m_diskModDate.reset();
     setReadOnly(false);
@@ -488,6 +501,7 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_diskContent = request.text;
     m_diskModDate = outcome.modDate;
     m_lastSavedText = outcome.writtenText(request);
+    m_recovery.fileHolds(*m_lastSavedText);
     m_retryNeeded = false;
     m_retry.reset();
     m_failureCopiedText.reset();
@@ -787,6 +801,7 @@ void NoteEditingSession::applyDecision(const ExternalChangeCheck::Decision& deci
 void NoteEditingSession::takeDiskText(const NoteFileText& disk)
 {
     m_diskContent = disk.text;
+    m_recovery.fileHolds(disk.text);
     m_diskFormat = disk.format;
 }
 
@@ -865,6 +880,7 @@ void NoteEditingSession::keepLocalAndShowTheirs(const QString& theirs)
         startWatchingCurrentFile();
     }
     m_diskContent = theirs;
+    m_recovery.fileHolds(theirs);
     setEditingContent(theirs);
     setDocumentText(theirs);
     if (m_activeDocument)
@@ -908,6 +924,7 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
         return;
     }
     m_diskContent = theirs;
+    m_recovery.fileHolds(theirs);
     setEditingContent(theirs);
     setDocumentText(theirs);
 }

@@ -4,6 +4,7 @@
 #include "FileSettling.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
+#include "RecoveryCopy.h"
 #include "SaveRetry.h"
 #include "SharedDocument.h"
 
@@ -199,6 +200,7 @@ private:
     void setDocumentText(const QString& text);
     void documentTextChanged(const QString& text);
     void adoptLoadedText(const NoteFileText& note);
+    void followInRecoveryCopy(const QString& path);
     void openReadOnly(const QString& name, const NoteFileReadResult& result);
     void setReadOnly(bool readOnly);
 
@@ -288,4 +290,6 @@ private:
     // The copy of a text whose saves fail, and the text it holds.
     ConflictCopyWriter::Kept m_failureCopy;
     std::optional<QString> m_failureCopiedText;
+    // The open note's text not yet in its file, on disk within a moment.
+    RecoveryCopy m_recovery;
 };
