@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConflictCopyWriter.h"
+#include "KeptTextCopy.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
 #include "RecoveryCopy.h"
@@ -246,10 +246,8 @@ private:
     quint64 m_generation = 0;
     QList<SaveInFlight> m_savesInFlight;
     std::optional<QString> m_lastWrittenText;
-    // The text last kept in a conflict copy, and where: the same words are not
-    // copied twice.
-    std::optional<QString> m_keptText;
-    ConflictCopyWriter::Kept m_kept;
+    // The text last kept in a conflict copy: the same words are not copied twice.
+    KeptTextCopy m_kept;
     // The copy of a text that failed to save, kept up to date while saves fail.
     bool m_keptForFailure = false;
     SaveRetry m_retry;

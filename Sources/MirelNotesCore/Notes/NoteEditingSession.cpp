@@ -121,9 +121,9 @@ std::optional<std::chrono::milliseconds> NoteEditingSession::retryDelay() const
 
 std::optional<QString> NoteEditingSession::unsavedTextKeptIn() const
 {
-    if (!m_failureCopiedText || *m_failureCopiedText != m_editingContent || m_failureCopy.path.isEmpty())
+    if (!m_failureCopy.holds(m_editingContent))
         return std::nullopt;
-    return m_failureCopy.path;
+    return m_failureCopy.path();
 }
 
 void NoteEditingSession::setSettleDelay(std::chrono::milliseconds delay)
@@ -504,8 +504,7 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_recovery.fileHolds(*m_lastSavedText);
     m_retryNeeded = false;
     m_retry.reset();
-    m_failureCopiedText.reset();
-    m_failureCopy = {};
+    m_failureCopy.reset();
     if (outcome.merged)
         takeMergedSave(request.text, NoteFileText{*outcome.merged, request.format});
     if (m_fileErrorNotice && !m_isReadOnly)
@@ -568,22 +567,17 @@ QString NoteEditingSession::keepFailedText(const QString& reason)
     const std::optional<QString> path = saveTargetPath();
     if (!path)
         return {};
-    if (m_failureCopiedText == m_editingContent)
-        return m_failureCopy.path;
-    const ConflictCopyWriter::Places places{rootsOf(m_environment), {}};
-    m_failureCopy = m_failureCopiedText
-        ? ConflictCopyWriter::replaceOwn(m_failureCopy, *m_failureCopiedText, *path, m_editingContent, m_diskFormat, places)
-        : ConflictCopyWriter::keep(*path, m_editingContent, m_diskFormat, places);
-    if (m_failureCopy.path.isEmpty()) {
-        m_failureCopiedText.reset();
-        AppLogger::log(QStringLiteral("Unsaved text not kept: %1 — %2").arg(nameOf(*path), m_failureCopy.error.value_or(reason)),
+    if (m_failureCopy.text() == m_editingContent)
+        return m_failureCopy.path();
+    const QString kept = m_failureCopy.keep(*path, m_editingContent, m_diskFormat,
+                                            ConflictCopyWriter::Places{rootsOf(m_environment), {}}, true);
+    if (kept.isEmpty()) {
+        AppLogger::log(QStringLiteral("Unsaved text not kept: %1 — %2").arg(nameOf(*path), m_failureCopy.error().value_or(reason)),
                        savesCategory, LogEntry::Level::error);
         return {};
     }
-    m_failureCopiedText = m_editingContent;
-    AppLogger::log(QStringLiteral("Unsaved text kept in %1: %2").arg(m_failureCopy.path, reason), savesCategory,
-                   LogEntry::Level::warning);
-    return m_failureCopy.path;
+    AppLogger::log(QStringLiteral("Unsaved text kept in %1: %2").arg(kept, reason), savesCategory, LogEntry::Level::warning);
+    return kept;
 }
 
 // The save merged another program's change into the text it posted: the

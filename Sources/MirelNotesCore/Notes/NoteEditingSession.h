@@ -2,6 +2,7 @@
 
 #include "ConflictCopyWriter.h"
 #include "FileSettling.h"
+#include "KeptTextCopy.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
 #include "RecoveryCopy.h"
@@ -287,9 +288,8 @@ private:
     bool m_retryNeeded = false; // the last save failed; the next edit or flush tries again
     bool m_saveFailed = false;  // a save of this note failed and none went through since
     std::optional<QString> m_conflictCopiedText;
-    // The copy of a text whose saves fail, and the text it holds.
-    ConflictCopyWriter::Kept m_failureCopy;
-    std::optional<QString> m_failureCopiedText;
+    // The copy of a text whose saves fail.
+    KeptTextCopy m_failureCopy;
     // The open note's text not yet in its file, on disk within a moment.
     RecoveryCopy m_recovery;
 };
