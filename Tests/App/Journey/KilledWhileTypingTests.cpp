@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +26,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -151,11 +153,11 @@ protected:
     {
         const QJsonObject sticky{
             {QStringLiteral("fileURL"), tagged(QStringLiteral("text"), note)},
-            {QStringLiteral("frame"), tagged(QStringLiteral("text"), QStringLiteral("700.0,200.0,460.0,380.0"))},
+            {QStringLiteral("frame"), tagged(QStringLiteral("text"), QStringLiteral("40.0,540.0,520.0,240.0"))},
             {QStringLiteral("groupIndex"), tagged(QStringLiteral("integer"), 0)},
             {QStringLiteral("isFloating"), tagged(QStringLiteral("flag"), true)},
             {QStringLiteral("isCollapsed"), tagged(QStringLiteral("flag"), false)},
-            {QStringLiteral("expandedHeight"), tagged(QStringLiteral("real"), 380.0)},
+            {QStringLiteral("expandedHeight"), tagged(QStringLiteral("real"), 240.0)},
         };
         const QJsonObject tabs{
             {QStringLiteral("openTabURLs.0"), tagged(QStringLiteral("list"), QJsonArray{tagged(QStringLiteral("text"), note)})},
@@ -216,19 +218,22 @@ protected:
         return XCB_NONE;
     }
 
-    // The note, its conflict copies and the recovery copies: every place a typed key may be.
-    QByteArray everythingOnDisk() const
+    // The most typed words one file holds: the note, a conflict copy or a
+    // recovery copy. Each typed word ends in a "z", which neither the note nor
+    // the other program writes, so a word counts even when a merge moved the
+    // caret in the middle of it.
+    qsizetype mostWordsInOneFile() const
     {
-        QByteArray all;
+        qsizetype most = 0;
         for (const QString& folder : {QFileInfo(note).path(), home.filePath(QStringLiteral("XDG_DATA_HOME"))}) {
             QDirIterator it(folder, {QStringLiteral("*.md")}, QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 QFile file(it.next());
                 if (file.open(QIODevice::ReadOnly))
-                    all += file.readAll();
+                    most = std::max(most, qsizetype(file.readAll().count('z')));
             }
         }
-        return all;
+        return most;
     }
 
     QTemporaryDir home;
@@ -238,11 +243,6 @@ protected:
     QProcess app;
     QByteArray log;
     std::unique_ptr<X11TestClient> client;
-};
-
-struct Typed {
-    QByteArray word;
-    qint64 at = 0; // when its keys had gone to the window
 };
 
 TEST_F(KilledWhileTyping, TheKeysTypedUntilAMomentBeforeTheKillAreOnDisk)
@@ -262,29 +262,30 @@ TEST_F(KilledWhileTyping, TheKeysTypedUntilAMomentBeforeTheKillAreOnDisk)
                                     QStringLiteral("click"), QStringLiteral("1")}));
         ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home"), QStringLiteral("End"), QStringLiteral("Return")}));
 
+        const qsizetype wordsBefore = mostWordsInOneFile();
         InPlaceWriter writer(note);
         writer.start();
-        QList<Typed> typed;
+        QList<qint64> typed; // when each word's keys had gone to the window
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < killAfterMs.at(round)) {
             const QByteArray word = "k" + QByteArray::number(round) + "x" + QByteArray::number(typed.size()) + "z";
             ASSERT_TRUE(server.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                                         QString::fromLatin1(word + ' ')}));
-            typed.append({word, clock.elapsed()});
+            typed.append(clock.elapsed());
         }
         const qint64 killedAt = clock.elapsed();
+        client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("killed-while-typing-%1").arg(round)));
         ASSERT_EQ(::kill(pid_t(app.processId()), SIGKILL), 0);
         app.waitForFinished();
         writer.stop();
+        log += app.readAllStandardError();
 
-        const QByteArray disk = everythingOnDisk();
-        for (const Typed& each : std::as_const(typed)) {
-            if (killedAt - each.at > lossBoundMs) {
-                EXPECT_TRUE(disk.contains(each.word)) << each.word.toStdString() << ", typed " << killedAt - each.at
-                                                      << " ms before the kill, is in no file";
-            }
-        }
+        const qsizetype due = std::count_if(typed.cbegin(), typed.cend(), [killedAt](qint64 at) {
+            return killedAt - at > lossBoundMs;
+        });
+        EXPECT_GE(mostWordsInOneFile() - wordsBefore, due)
+            << typed.size() << " words typed, " << due << " of them more than " << lossBoundMs << " ms before the kill";
         ASSERT_FALSE(HasFailure()) << log.toStdString();
     }
 }
