@@ -48,7 +48,8 @@ class DocumentRegistry;
 // the two merge cleanly (and the merge saved), and otherwise taken as one
 // replacement of the document's text, so that the local edit is one Undo away;
 // that edit is also kept in a conflict copy beside the file at once, so both
-// sides are on disk.
+// sides are on disk. While the binding saves the file itself, text not yet
+// in it is on disk in a recovery copy within a moment (RecoveryCopy).
 // A file that exists but cannot be read as a note is never written.
 class FileContentBinding : public QObject {
     Q_OBJECT

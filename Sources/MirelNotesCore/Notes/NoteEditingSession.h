@@ -53,7 +53,10 @@ enum class FlushResult {
 // A failed save or read leaves the text in the editor, unsaved, and says so
 // through `fileErrorNotice`; the text is kept at once in a copy that the
 // notice names (ConflictCopyWriter), the save is tried again with a growing
-// delay (SaveRetry), and its success is told once (`saveRecovered`). A file that exists but cannot be
+// delay (SaveRetry), and its success is told once (`saveRecovered`). Whatever
+// keeps the text from the file (a save waiting or held back, a conflict
+// waiting for the user, a failure), it is on disk in a recovery copy within a
+// moment (RecoveryCopy). A file that exists but cannot be
 // read as UTF-8 opens read-only and is never written. An outside change is
 // decided only once the file has settled (no write for a short delay), so a
 // write caught half way is never merged or offered. The file is read for that
