@@ -22,6 +22,7 @@
 #include "MirelNotes/Windows/NotePreviewWindowOpener.h"
 #include "MirelNotes/Windows/RevisionHistoryWindowController.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/RecoveryCopy.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
@@ -162,6 +163,7 @@ void AppDelegate::applicationDidFinishLaunching()
     setupStatusItem();
     observeCommands(NotificationCenter::defaultCenter());
     reportSessionLimits();
+    reportRecoveryCopies();
 }
 
 void AppDelegate::setSession(PlatformSession::Kind kind, const std::optional<QByteArray>& x11Display)
@@ -215,6 +217,17 @@ void AppDelegate::reportSessionLimits()
         "Global hot keys and the trigger zone need an X11 session; they are off under Wayland.");
     AppLogger::log(message, logCategory, LogEntry::Level::warning);
     m_appState.toast(message, toastSeconds);
+}
+
+// Copies of unsaved text that a run ended without cleaning up (it was killed,
+// or its notes could not be written): the user learns where the words are.
+void AppDelegate::reportRecoveryCopies()
+{
+    const std::optional<QString> notice = RecoveryCopy::leftOverNotice();
+    if (!notice)
+        return;
+    AppLogger::log(*notice, logCategory, LogEntry::Level::warning);
+    m_appState.toast(*notice, toastSeconds, ToastKind::warning);
 }
 
 void AppDelegate::runShutdownStep(const QString& name, const std::function<QStringList()>& step, QStringList& failures)

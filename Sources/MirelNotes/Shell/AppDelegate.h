@@ -139,6 +139,7 @@ private:
     GlobalInputController::Actions hotKeyActions();
     void observeCommands(NotificationCenter& center);
     void reportSessionLimits();
+    void reportRecoveryCopies();
 
     UserDefaultsRegistry& m_settings;
     AppState m_appState;

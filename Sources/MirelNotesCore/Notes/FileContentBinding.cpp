@@ -65,6 +65,7 @@ FileContentBinding::FileContentBinding(const QUrl& url, DocumentRegistry& docume
     connect(&m_saveDeadline, &QTimer::timeout, this, &FileContentBinding::saveDue);
     connect(m_saveQueue, &NoteSaveQueue::finished, this, &FileContentBinding::saveFinished);
     connect(&m_watcher, &DirectoryWatcher::changed, this, &FileContentBinding::fileChanged);
+    connect(this, &FileContentBinding::textChanged, &m_recovery, &RecoveryCopy::textChanged);
     attach();
 }
 
@@ -109,6 +110,7 @@ void FileContentBinding::attach()
     }
     followDocument();
     startWatching();
+    followInRecoveryCopy();
 }
 
 // A missing file is an empty note; a file that exists but is no note keeps
@@ -157,6 +159,7 @@ void FileContentBinding::takeHandedBack()
 void FileContentBinding::setBase(const QString& base)
 {
     m_base = base;
+    m_recovery.fileHolds(base);
     if (!m_document->isManaged())
         m_document->setBase(base);
 }
@@ -177,6 +180,18 @@ void FileContentBinding::followDocument()
     connect(document, &SharedDocument::conflictKept, this, &FileContentBinding::documentConflictKept);
     connect(document, &SharedDocument::conflictPendingChanged, this, &FileContentBinding::documentConflictPending);
     connect(document, &SharedDocument::saveFailureChanged, this, &FileContentBinding::documentSaveFailureChanged);
+}
+
+// Only while the binding saves the file itself: the note store follows the
+// text it saves.
+void FileContentBinding::followInRecoveryCopy()
+{
+    if (!savesItself()) {
+        m_recovery.stop();
+        return;
+    }
+    m_recovery.follow(m_url.toLocalFile(), m_base, m_format);
+    m_recovery.textChanged(m_text);
 }
 
 // The holder that saves the file settled a conflict: the sticky note tells
@@ -220,6 +235,8 @@ void FileContentBinding::documentTextChanged(const QString& text)
         m_text = text;
         emit textChanged(m_text);
     }
+    if (fromBinding)
+        m_recovery.fileHolds(text); // the binding that typed it keeps its copy
     if (!fromBinding && text != m_base && savesItself())
         arm();
 }
@@ -240,8 +257,10 @@ void FileContentBinding::documentManagedChanged(bool managed)
         m_document->setSaveFailure(std::nullopt); // the note store tells its own
         stopWatching();
         m_base = m_text;
+        m_recovery.stop(); // the note store keeps its own
     } else if (m_url.isLocalFile()) {
         takeHandedBack();
+        followInRecoveryCopy();
         if (m_loadState == LoadState::ok && m_text != m_base)
             arm();
         startWatching();
@@ -259,6 +278,7 @@ void FileContentBinding::documentUrlChanged(const QUrl& url)
     m_readRunning = false;
     stopWatching();
     startWatching();
+    followInRecoveryCopy();
     emit urlChanged(m_url);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ConflictCopyWriter.h"
+#include "KeptTextCopy.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
+#include "RecoveryCopy.h"
 #include "SaveRetry.h"
 #include "SharedDocument.h"
 
@@ -47,7 +48,8 @@ class DocumentRegistry;
 // the two merge cleanly (and the merge saved), and otherwise taken as one
 // replacement of the document's text, so that the local edit is one Undo away;
 // that edit is also kept in a conflict copy beside the file at once, so both
-// sides are on disk.
+// sides are on disk. While the binding saves the file itself, text not yet
+// in it is on disk in a recovery copy within a moment (RecoveryCopy).
 // A file that exists but cannot be read as a note is never written.
 class FileContentBinding : public QObject {
     Q_OBJECT
@@ -166,6 +168,7 @@ private:
     void setBase(const QString& base);
     void learnDiskState();
     void followDocument();
+    void followInRecoveryCopy();
 
     // The document's signals.
     void documentTextChanged(const QString& text);
@@ -244,10 +247,8 @@ private:
     quint64 m_generation = 0;
     QList<SaveInFlight> m_savesInFlight;
     std::optional<QString> m_lastWrittenText;
-    // The text last kept in a conflict copy, and where: the same words are not
-    // copied twice.
-    std::optional<QString> m_keptText;
-    ConflictCopyWriter::Kept m_kept;
+    // The text last kept in a conflict copy: the same words are not copied twice.
+    KeptTextCopy m_kept;
     // The copy of a text that failed to save, kept up to date while saves fail.
     bool m_keptForFailure = false;
     SaveRetry m_retry;
@@ -269,4 +270,7 @@ private:
     SaveState m_saveState = SaveState::saved;
     QString m_saveFailure;
     QString m_notice;
+    // While the binding saves the file itself: its text not yet in the file,
+    // on disk within a moment.
+    RecoveryCopy m_recovery;
 };

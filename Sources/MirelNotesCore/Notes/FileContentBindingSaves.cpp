@@ -133,9 +133,9 @@ std::optional<QString> FileContentBinding::unsavedReason() const
 // Where the words that could not be saved are, while the copy holds them.
 QString FileContentBinding::keptCopyNote() const
 {
-    if (!m_keptText || *m_keptText != m_document->text() || m_kept.path.isEmpty())
+    if (!m_kept.holds(m_document->text()))
         return {};
-    return ExternalChangeCheck::keptInNote(m_kept.path);
+    return ExternalChangeCheck::keptInNote(m_kept.path());
 }
 
 void FileContentBinding::saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
@@ -168,7 +168,7 @@ void FileContentBinding::saveFinished(const NoteSaveRequest& request, const Note
 void FileContentBinding::saveWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
 {
     m_retry.reset();
-    m_keptText.reset();
+    m_kept.reset();
     m_keptForFailure = false;
     if (outcome.merged)
         takeMergedSave(request.text, *outcome.merged);
@@ -261,7 +261,7 @@ void FileContentBinding::keepUnsavedText(const QString& reason)
 
 void FileContentBinding::keepUnsavedText(const QString& reason, const QString& text)
 {
-    if (m_keptText == text)
+    if (m_kept.text() == text)
         return;
     emit unsavedTextKept(keepCopy(reason, text), reason);
 }
@@ -270,29 +270,25 @@ void FileContentBinding::keepUnsavedText(const QString& reason, const QString& t
 // same words are copied once.
 QString FileContentBinding::keepCopy(const QString& reason, const QString& text)
 {
-    if (m_keptText == text)
-        return m_kept.path;
+    if (m_kept.text() == text)
+        return m_kept.path();
     const QString path = m_url.toLocalFile();
-    const ConflictCopyWriter::Places places{m_allowedRoots, {}};
-    m_kept = m_keptForFailure && m_keptText
-        ? ConflictCopyWriter::replaceOwn(m_kept, *m_keptText, path, text, m_format, places)
-        : ConflictCopyWriter::keep(path, text, m_format, places);
-    if (m_kept.path.isEmpty()) {
+    const QString kept = m_kept.keep(path, text, m_format, ConflictCopyWriter::Places{m_allowedRoots, {}}, m_keptForFailure);
+    if (kept.isEmpty()) {
         AppLogger::log(QStringLiteral("Sticky note text not kept: %1 — %2").arg(path, reason), conflictCategory,
                        LogEntry::Level::error);
         return {};
     }
-    m_keptText = text;
-    AppLogger::log(QStringLiteral("Sticky note text kept in %1: %2").arg(m_kept.path, reason), conflictCategory,
+    AppLogger::log(QStringLiteral("Sticky note text kept in %1: %2").arg(kept, reason), conflictCategory,
                    LogEntry::Level::warning);
-    return m_kept.path;
+    return kept;
 }
 
 // A text that failed to save lives on disk at once, not only in memory: its
 // copy follows the newest words while saves keep failing.
 QString FileContentBinding::keepFailedText(const QString& reason, const QString& text)
 {
-    const bool told = m_keptText == text;
+    const bool told = m_kept.text() == text;
     const QString kept = keepCopy(reason, text);
     m_keptForFailure = !kept.isEmpty();
     if (!told)

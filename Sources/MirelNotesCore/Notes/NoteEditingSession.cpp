@@ -97,6 +97,7 @@ NoteEditingSession::NoteEditingSession(Environment environment, DocumentRegistry
     connect(&m_retry, &SaveRetry::due, this, &NoteEditingSession::retryDue);
     connect(&m_saveQueue, &NoteSaveQueue::finished, this, &NoteEditingSession::saveFinished);
     connect(&m_currentFileSource, &DirectoryWatcher::changed, this, &NoteEditingSession::reloadCurrentFileIfChanged);
+    connect(this, &NoteEditingSession::editingContentChanged, &m_recovery, &RecoveryCopy::textChanged);
 }
 
 // The save queue, destroyed after this body, runs what is posted here.
@@ -120,9 +121,9 @@ std::optional<std::chrono::milliseconds> NoteEditingSession::retryDelay() const
 
 std::optional<QString> NoteEditingSession::unsavedTextKeptIn() const
 {
-    if (!m_failureCopiedText || *m_failureCopiedText != m_editingContent || m_failureCopy.path.isEmpty())
+    if (!m_failureCopy.holds(m_editingContent))
         return std::nullopt;
-    return m_failureCopy.path;
+    return m_failureCopy.path();
 }
 
 void NoteEditingSession::setSettleDelay(std::chrono::milliseconds delay)
@@ -196,6 +197,7 @@ void NoteEditingSession::load(const QUrl& url)
                                             : std::optional(NoteFileCodec::failureDescription(read)));
     if (!path.isEmpty())
         startWatchingCurrentFile();
+    followInRecoveryCopy(path);
 
     if (!usable) {
         openReadOnly(url.fileName(), read);
@@ -208,6 +210,16 @@ void NoteEditingSession::load(const QUrl& url)
     if (!path.isEmpty())
         AppLogger::log(QStringLiteral("Loaded: %1 (%2B)").arg(url.fileName()).arg(note.text.toUtf8().size()),
                        fileIOCategory, LogEntry::Level::info);
+}
+
+void NoteEditingSession::followInRecoveryCopy(const QString& path)
+{
+    if (path.isEmpty()) {
+        m_recovery.stop();
+        return;
+    }
+    m_recovery.follow(path, m_diskContent, m_diskFormat);
+    m_recovery.textChanged(m_editingContent);
 }
 
 void NoteEditingSession::adoptLoadedText(const NoteFileText& note)
@@ -234,6 +246,7 @@ void NoteEditingSession::close()
     m_lastSavedText.reset();
     stopWatching();
     detachDocument();
+    m_recovery.stop();
     adoptLoadedText(NoteFileText{});
     m_diskModDate.reset();
     setReadOnly(false);
@@ -493,10 +506,10 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_diskContent = request.text;
     m_diskModDate = outcome.modDate;
     m_lastSavedText = outcome.writtenText(request);
+    m_recovery.fileHolds(*m_lastSavedText);
     m_retryNeeded = false;
     m_retry.reset();
-    m_failureCopiedText.reset();
-    m_failureCopy = {};
+    m_failureCopy.reset();
     if (outcome.merged)
         takeMergedSave(request.text, NoteFileText{*outcome.merged, request.format});
     if (m_fileErrorNotice && !m_isReadOnly)
@@ -559,22 +572,17 @@ QString NoteEditingSession::keepFailedText(const QString& reason)
     const std::optional<QString> path = saveTargetPath();
     if (!path)
         return {};
-    if (m_failureCopiedText == m_editingContent)
-        return m_failureCopy.path;
-    const ConflictCopyWriter::Places places{rootsOf(m_environment), {}};
-    m_failureCopy = m_failureCopiedText
-        ? ConflictCopyWriter::replaceOwn(m_failureCopy, *m_failureCopiedText, *path, m_editingContent, m_diskFormat, places)
-        : ConflictCopyWriter::keep(*path, m_editingContent, m_diskFormat, places);
-    if (m_failureCopy.path.isEmpty()) {
-        m_failureCopiedText.reset();
-        AppLogger::log(QStringLiteral("Unsaved text not kept: %1 — %2").arg(nameOf(*path), m_failureCopy.error.value_or(reason)),
+    if (m_failureCopy.text() == m_editingContent)
+        return m_failureCopy.path();
+    const QString kept = m_failureCopy.keep(*path, m_editingContent, m_diskFormat,
+                                            ConflictCopyWriter::Places{rootsOf(m_environment), {}}, true);
+    if (kept.isEmpty()) {
+        AppLogger::log(QStringLiteral("Unsaved text not kept: %1 — %2").arg(nameOf(*path), m_failureCopy.error().value_or(reason)),
                        savesCategory, LogEntry::Level::error);
         return {};
     }
-    m_failureCopiedText = m_editingContent;
-    AppLogger::log(QStringLiteral("Unsaved text kept in %1: %2").arg(m_failureCopy.path, reason), savesCategory,
-                   LogEntry::Level::warning);
-    return m_failureCopy.path;
+    AppLogger::log(QStringLiteral("Unsaved text kept in %1: %2").arg(kept, reason), savesCategory, LogEntry::Level::warning);
+    return kept;
 }
 
 // The save merged another program's change into the text it posted: the
@@ -792,6 +800,7 @@ void NoteEditingSession::applyDecision(const ExternalChangeCheck::Decision& deci
 void NoteEditingSession::takeDiskText(const NoteFileText& disk)
 {
     m_diskContent = disk.text;
+    m_recovery.fileHolds(disk.text);
     m_diskFormat = disk.format;
 }
 
@@ -870,6 +879,7 @@ void NoteEditingSession::keepLocalAndShowTheirs(const QString& theirs)
         startWatchingCurrentFile();
     }
     m_diskContent = theirs;
+    m_recovery.fileHolds(theirs);
     setEditingContent(theirs);
     setDocumentText(theirs);
     if (m_activeDocument)
@@ -913,6 +923,7 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
         return;
     }
     m_diskContent = theirs;
+    m_recovery.fileHolds(theirs);
     setEditingContent(theirs);
     setDocumentText(theirs);
 }

@@ -2,8 +2,10 @@
 
 #include "ConflictCopyWriter.h"
 #include "FileSettling.h"
+#include "KeptTextCopy.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
+#include "RecoveryCopy.h"
 #include "SaveRetry.h"
 #include "SharedDocument.h"
 
@@ -51,7 +53,10 @@ enum class FlushResult {
 // A failed save or read leaves the text in the editor, unsaved, and says so
 // through `fileErrorNotice`; the text is kept at once in a copy that the
 // notice names (ConflictCopyWriter), the save is tried again with a growing
-// delay (SaveRetry), and its success is told once (`saveRecovered`). A file that exists but cannot be
+// delay (SaveRetry), and its success is told once (`saveRecovered`). Whatever
+// keeps the text from the file (a save waiting or held back, a conflict
+// waiting for the user, a failure), it is on disk in a recovery copy within a
+// moment (RecoveryCopy). A file that exists but cannot be
 // read as UTF-8 opens read-only and is never written. An outside change is
 // decided only once the file has settled (no write for a short delay), so a
 // write caught half way is never merged or offered. The file is read for that
@@ -199,6 +204,7 @@ private:
     void setDocumentText(const QString& text);
     void documentTextChanged(const QString& text);
     void adoptLoadedText(const NoteFileText& note);
+    void followInRecoveryCopy(const QString& path);
     void openReadOnly(const QString& name, const NoteFileReadResult& result);
     void setReadOnly(bool readOnly);
 
@@ -285,7 +291,8 @@ private:
     bool m_retryNeeded = false; // the last save failed; the next edit or flush tries again
     bool m_saveFailed = false;  // a save of this note failed and none went through since
     std::optional<QString> m_conflictCopiedText;
-    // The copy of a text whose saves fail, and the text it holds.
-    ConflictCopyWriter::Kept m_failureCopy;
-    std::optional<QString> m_failureCopiedText;
+    // The copy of a text whose saves fail.
+    KeptTextCopy m_failureCopy;
+    // The open note's text not yet in its file, on disk within a moment.
+    RecoveryCopy m_recovery;
 };
