@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelNotesCore/History/ThreeWayMerge.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,9 @@ struct Input {
     // finding one on disk is the store's own write coming back, not a change.
     QStringList ownTexts;
     bool conflictPending = false;
+    // Texts the file held before diskContent, read or written by the
+    // application, oldest first (see mergeBase).
+    QStringList earlierTexts = {};
 };
 
 struct Decision {
@@ -67,5 +72,21 @@ struct Decision {
 };
 
 Decision decide(const Input& input);
+
+// The texts another program's version may derive from, as the base of its
+// merge, closest first: the base, the own texts and the earlier ones, by the
+// number of lines changed against `diskText` (the base first on a tie, then
+// the own texts, then the newest). A program that read the file before one of
+// our writes and writes after it hands back a version built on an earlier
+// text of ours; against the newer base its missing lines would pass for
+// deletions of the user's words.
+QStringList mergeBases(const QString& diskText, const QString& diskContent, const QStringList& ownTexts,
+                       const QStringList& earlierTexts);
+
+// Keys typed since a save was posted, put onto the merge that save wrote in
+// its place (its text with another program's change): the merge when nothing
+// was typed, else the three-way merge of the typed text with it against the
+// posted one, conflicted when the keys meet the other program's change.
+MergeResult ontoMergedSave(const QString& posted, const QString& merged, const QString& typed);
 
 } // namespace ExternalChangeCheck

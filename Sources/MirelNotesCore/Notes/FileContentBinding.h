@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConflictCopyWriter.h"
+#include "FileSettling.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
 #include "SaveRetry.h"
@@ -181,7 +182,8 @@ private:
     void stopWatching();
     void fileChanged();
     void readInBackground();
-    void readFinished(quint64 ticket, const NoteFileReadResult& read);
+    void readFinished(quint64 ticket, const FileSettling::SettledRead& settled);
+    void readUnsettled();
     void readFailed(const NoteFileReadResult& read);
     void applyRead(const NoteFileText& disk);
     void becameUnreadable(const QString& reason);

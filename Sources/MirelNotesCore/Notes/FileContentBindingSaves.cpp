@@ -8,7 +8,6 @@
 
 #include "NoteFileRoots.h"
 
-#include "MirelNotesCore/History/ThreeWayMerge.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QScopedValueRollback>
@@ -78,6 +77,7 @@ bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
     request.format = m_format;
     request.knownTexts = QStringList{m_base} + ownTexts();
     request.base = m_base;
+    request.earlierTexts = m_document->earlierTexts();
     request.settleDelay = settleDelay;
     request.generation = m_generation;
     request.kind = kind;
@@ -194,7 +194,7 @@ void FileContentBinding::takeMergedSave(const QString& posted, const QString& me
 {
     AppLogger::log(QStringLiteral("Sticky note merged on save: ") + fileName(), conflictCategory, LogEntry::Level::info);
     setBase(merged);
-    const MergeResult onto = m_text == posted ? MergeResult::clean(merged) : ThreeWayMerge::merge(posted, m_text, merged);
+    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(posted, merged, m_text);
     if (!onto.isClean()) {
         conflicted(merged);
         return;
@@ -237,8 +237,13 @@ void FileContentBinding::readNowAndApply()
         return;
     }
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
-    const NoteFileReadResult read =
-        FileSettling::readSettled(m_url.toLocalFile(), &NoteFileCodec::read, known, m_base, settleDelay).read;
+    const FileSettling::SettledRead settled =
+        FileSettling::readSettled(m_url.toLocalFile(), &NoteFileCodec::read, known, m_base, settleDelay);
+    const NoteFileReadResult& read = settled.read;
+    if (!settled.stable) {
+        readUnsettled();
+        return;
+    }
     if (!read.note) {
         readFailed(read);
         return;

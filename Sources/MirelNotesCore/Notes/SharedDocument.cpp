@@ -93,8 +93,22 @@ void SharedDocument::savePosted(const QString& text)
 void SharedDocument::saveEnded(const QString& posted, const std::optional<QString>& written)
 {
     m_savesInFlight.removeOne(posted);
-    if (written)
+    if (written) {
         m_lastWrittenText = *written;
+        rememberFileText(*written);
+    }
+}
+
+// A writer that lags by more than a few of our writes is rare: the list stays short.
+void SharedDocument::rememberFileText(const QString& text)
+{
+    constexpr qsizetype kept = 8;
+    if (!m_earlierTexts.isEmpty() && m_earlierTexts.constLast() == text)
+        return;
+    m_earlierTexts.removeOne(text);
+    m_earlierTexts.append(text);
+    if (m_earlierTexts.size() > kept)
+        m_earlierTexts.removeFirst();
 }
 
 const std::optional<QString>& SharedDocument::base() const
