@@ -44,7 +44,7 @@ Decision decide(const Input& input)
     // deletions of its author's. The closest text whose merge is clean is
     // taken: a closer one that meets the other program's change is older
     // than the text it started from (it rewrote a line added since).
-    for (const QString& base : mergeBases(input.diskText, input.diskContent, input.ownTexts, input.earlierTexts)) {
+    for (const QString& base : mergeBases(input.diskText, input.diskContent, input.earlierTexts)) {
         if (input.editingContent == base)
             return {Action::reload, {}};
         const MergeResult result = ThreeWayMerge::merge(base, input.editingContent, input.diskText);
@@ -54,15 +54,13 @@ Decision decide(const Input& input)
     return {Action::conflicted, {}};
 }
 
-QStringList mergeBases(const QString& diskText, const QString& diskContent, const QStringList& ownTexts,
-                       const QStringList& earlierTexts)
+QStringList mergeBases(const QString& diskText, const QString& diskContent, const QStringList& earlierTexts)
 {
     QStringList candidates{diskContent};
-    for (const QString& own : ownTexts) {
-        if (!candidates.contains(own))
-            candidates.append(own);
-    }
-    for (auto text = earlierTexts.crbegin(); text != earlierTexts.crend(); ++text) {
+    // A text the file held before, written back whole, is a return to it:
+    // judged against the base alone, as any change.
+    const bool returnsToEarlier = earlierTexts.contains(diskText);
+    for (auto text = earlierTexts.crbegin(); text != earlierTexts.crend() && !returnsToEarlier; ++text) {
         if (!candidates.contains(*text))
             candidates.append(*text);
     }
@@ -77,11 +75,17 @@ QStringList mergeBases(const QString& diskText, const QString& diskContent, cons
     return bases;
 }
 
-MergeResult ontoMergedSave(const QString& posted, const QString& merged, const QString& typed)
+MergeResult ontoMergedSave(const QString& posted, const QString& merged, const QString& typed,
+                           const QStringList& earlierTexts)
 {
     if (typed == posted)
         return MergeResult::clean(merged);
-    return ThreeWayMerge::merge(posted, typed, merged);
+    for (const QString& base : mergeBases(merged, posted, earlierTexts)) {
+        const MergeResult result = ThreeWayMerge::merge(base, typed, merged);
+        if (result.isClean())
+            return result;
+    }
+    return MergeResult::conflicted();
 }
 
 } // namespace ExternalChangeCheck

@@ -147,6 +147,8 @@ void FileContentBinding::saveFinished(const NoteSaveRequest& request, const Note
         return; // another binding's job on a shared queue
     m_savesInFlight.erase(mine);
     const bool written = outcome.status == NoteSaveOutcome::Status::written;
+    if (outcome.mergedWith)
+        m_document->rememberFileText(*outcome.mergedWith);
     m_document->saveEnded(request.text, written ? std::optional(outcome.writtenText(request)) : std::nullopt);
     if (request.generation != m_generation) {
         if (!written) // a text for the file's earlier address
@@ -194,7 +196,7 @@ void FileContentBinding::takeMergedSave(const QString& posted, const QString& me
 {
     AppLogger::log(QStringLiteral("Sticky note merged on save: ") + fileName(), conflictCategory, LogEntry::Level::info);
     setBase(merged);
-    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(posted, merged, m_text);
+    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(posted, merged, m_text, m_document->earlierTexts());
     if (!onto.isClean()) {
         conflicted(merged);
         return;

@@ -192,6 +192,8 @@ void NoteEditingSession::load(const QUrl& url)
     // An unreadable file leaves a shared buffer's text as it is: it may be the
     // only copy of what a sticky note holds.
     attachDocument(url, keepsShownText ? m_editingContent : note.text, usable);
+    if (usable)
+        m_activeDocument->rememberFileText(note.text);
     m_activeDocument->setReadFailure(usable ? std::nullopt
                                             : std::optional(NoteFileCodec::failureDescription(read)));
     if (!path.isEmpty())
@@ -489,8 +491,11 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_diskContent = request.text;
     m_diskModDate = outcome.modDate;
     m_lastSavedText = outcome.writtenText(request);
-    if (m_activeDocument)
+    if (m_activeDocument) {
+        if (outcome.mergedWith)
+            m_activeDocument->rememberFileText(*outcome.mergedWith);
         m_activeDocument->rememberFileText(*m_lastSavedText);
+    }
     m_retryNeeded = false;
     m_retry.reset();
     m_failureCopiedText.reset();
@@ -583,7 +588,7 @@ void NoteEditingSession::takeMergedSave(const QString& posted, const NoteFileTex
 {
     using Action = ExternalChangeCheck::Decision::Action;
     const QString name = nameOf(saveTargetPath().value_or(QString()));
-    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(posted, merged.text, m_editingContent);
+    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(posted, merged.text, m_editingContent, earlierTexts());
     if (onto.isClean() && !m_mergeConflict) {
         mergeCleanly(merged, onto.text(), name);
         return;

@@ -159,6 +159,20 @@ std::chrono::milliseconds mergeBudget(const NoteSaveRequest& request)
     return request.settleDelay * FileSettling::waitLimit;
 }
 
+NoteSaveOutcome place(const NoteSaveRequest& request, const NoteSaveJob::Checked& checked,
+                      NoteSaveJob::Placement placement)
+{
+    StagedFile staged(request.path);
+    if (const std::optional<StagedFile::Failure> failure =
+            staged.write(NoteFileCodec::encode(checked.merged.value_or(request.text), request.format)))
+        return unsaved(Status::failed, failure->reason);
+    if (!checked.note)
+        return createNote(staged, request, checked.merged);
+    if (placement == NoteSaveJob::Placement::recheckThenReplace)
+        return recheckAndReplace(staged, request, checked);
+    return exchangeNote(staged, request, checked);
+}
+
 } // namespace
 
 namespace NoteSaveJob {
@@ -190,15 +204,10 @@ std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request)
 
 NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked, Placement placement)
 {
-    StagedFile staged(request.path);
-    if (const std::optional<StagedFile::Failure> failure =
-            staged.write(NoteFileCodec::encode(checked.merged.value_or(request.text), request.format)))
-        return unsaved(Status::failed, failure->reason);
-    if (!checked.note)
-        return createNote(staged, request, checked.merged);
-    if (placement == Placement::recheckThenReplace)
-        return recheckAndReplace(staged, request, checked);
-    return exchangeNote(staged, request, checked);
+    NoteSaveOutcome outcome = place(request, checked, placement);
+    if (outcome.status == Status::written && outcome.merged && checked.note)
+        outcome.mergedWith = checked.note->text;
+    return outcome;
 }
 
 NoteSaveOutcome run(const NoteSaveRequest& request)

@@ -70,6 +70,9 @@ struct NoteSaveOutcome {
     // For written: the text written when it is not the request's, because
     // another program's change was merged into it.
     std::optional<QString> merged = std::nullopt;
+    // With merged: the other program's text it was merged with, which that
+    // program's next version may derive from.
+    std::optional<QString> mergedWith = std::nullopt;
     // For changedOnDisk: the file gave no stable read (another program kept
     // writing it), so its text is not known yet; nothing was decided on it.
     bool unsettled = false;

@@ -216,7 +216,7 @@ TEST_F(InPlaceWriterOnX11, LinesTypedInATabAndAStickyNoteAndTheOtherProgramsLine
             expected += n + 1 < writes ? QStringLiteral("o%1r%2\n").arg(n).arg(n + 1).toUtf8() : QStringLiteral("o%1\n").arg(n).toUtf8();
         waitUntil([&] { return noteBytes(path) == expected; }, 20000);
         store.flushPendingWrites();
-        EXPECT_EQ(noteBytes(path), expected);
+        EXPECT_EQ(noteBytes(path).toStdString(), expected.toStdString());
         EXPECT_EQ(QDir(vault.path()).entryList({name + QStringLiteral(" (conflict *")}, QDir::Files), QStringList())
             << "a conflict copy was made of changes that do not overlap";
         client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("inplace-writer-") + mode));

@@ -89,7 +89,6 @@ TEST(ExternalChangeCheck, RanksTheMergeBasesByHowCloseTheyAreToTheVersion)
         const char* label;
         QString disk;
         QString base;
-        QStringList own;
         QStringList earlier;
         QString expected;
     };
@@ -97,16 +96,16 @@ TEST(ExternalChangeCheck, RanksTheMergeBasesByHowCloseTheyAreToTheVersion)
     const QString ab = QStringLiteral("a\nb\n");
     const QString abc = QStringLiteral("a\nb\nc\n");
     const QList<Case> cases{
-        {"no earlier texts", QStringLiteral("a\nb\nc\nx\n"), abc, {}, {}, abc},
-        {"closest is the base", QStringLiteral("a\nb\nc\nx\n"), abc, {}, {a, ab}, abc},
-        {"closest is an earlier text", QStringLiteral("a\nx\n"), abc, {}, {a, ab}, a},
-        {"closest is one of the own texts", QStringLiteral("a\nb\nx\n"), abc, {ab}, {a}, ab},
-        {"a tie goes to the base", QStringLiteral("a\nb\n"), abc, {}, {QStringLiteral("a\nb\nc\nd\ne\n"), a}, abc},
-        {"a tie among earlier texts goes to the newest", QStringLiteral("z\n"), abc, {},
+        {"no earlier texts", QStringLiteral("a\nb\nc\nx\n"), abc, {}, abc},
+        {"closest is the base", QStringLiteral("a\nb\nc\nx\n"), abc, {a, ab}, abc},
+        {"closest is an earlier text", QStringLiteral("a\nx\n"), abc, {a, ab}, a},
+        {"a return to an earlier text", ab, abc, {a, ab}, abc},
+        {"a tie goes to the base", QStringLiteral("a\nb\n"), abc, {QStringLiteral("a\nb\nc\nd\ne\n"), a}, abc},
+        {"a tie among earlier texts goes to the newest", QStringLiteral("z\n"), abc,
          {QStringLiteral("y\n"), QStringLiteral("w\n")}, QStringLiteral("w\n")},
     };
     for (const Case& test : cases)
-        EXPECT_EQ(ExternalChangeCheck::mergeBases(test.disk, test.base, test.own, test.earlier).value(0), test.expected)
+        EXPECT_EQ(ExternalChangeCheck::mergeBases(test.disk, test.base, test.earlier).value(0), test.expected)
             << test.label;
 }
 
@@ -120,6 +119,11 @@ TEST(ExternalChangeCheck, PutsTheKeysTypedSinceASaveOntoItsMerge)
               MergeResult::clean(QStringLiteral("a\nx\nb\no1\n")));
     EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, QStringLiteral("a\nB\n"), QStringLiteral("a\nb2\n")),
               MergeResult::conflicted());
+    // The keys came with another program's line taken after the save was
+    // posted, and that program rewrote the line before the save merged it.
+    const QString taken = QStringLiteral("a\nb\no1\n");
+    EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, QStringLiteral("a\nb\no1r2\n"), QStringLiteral("a\nc\nb\no1\n"), {posted, taken}),
+              MergeResult::clean(QStringLiteral("a\nc\nb\no1r2\n")));
 }
 
 } // namespace
