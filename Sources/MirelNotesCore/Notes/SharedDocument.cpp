@@ -99,10 +99,11 @@ void SharedDocument::saveEnded(const QString& posted, const std::optional<QStrin
     }
 }
 
-// A writer that lags by more than a few of our writes is rare: the list stays short.
+// Under a program writing twenty times a second the file holds a new text
+// every 50 ms: the list spans the longest a save or a check takes.
 void SharedDocument::rememberFileText(const QString& text)
 {
-    constexpr qsizetype kept = 8;
+    constexpr qsizetype kept = 32;
     if (!m_earlierTexts.isEmpty() && m_earlierTexts.constLast() == text)
         return;
     m_earlierTexts.removeOne(text);
