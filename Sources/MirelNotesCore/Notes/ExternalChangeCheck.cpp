@@ -1,6 +1,22 @@
 #include "ExternalChangeCheck.h"
 
+#include "MirelNotesCore/History/LineDiff.h"
 #include "MirelNotesCore/History/ThreeWayMerge.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+qsizetype changedLines(const QString& from, const QString& to)
+{
+    qsizetype count = 0;
+    for (const LineDiffChange& change : LineDiff::changes(QStringView(from), QStringView(to)))
+        count += (change.oldTo - change.oldFrom) + (change.newTo - change.newFrom);
+    return count;
+}
+
+} // namespace
 
 namespace ExternalChangeCheck {
 
@@ -23,12 +39,53 @@ Decision decide(const Input& input)
     // handled as a conflict (asked, or kept local by the user's mode).
     if (input.diskText.isEmpty() && !input.diskContent.isEmpty())
         return {Action::conflicted, {}};
-    if (input.editingContent == input.diskContent)
-        return {Action::reload, {}};
-    const MergeResult result = ThreeWayMerge::merge(input.diskContent, input.editingContent, input.diskText);
-    if (!result.isClean())
-        return {Action::conflicted, {}};
-    return {Action::merged, result.text()};
+    // The version on disk may derive from an earlier text than the last one
+    // read or written: it then lacks lines the user has, which are no
+    // deletions of its author's. The closest text whose merge is clean is
+    // taken: a closer one that meets the other program's change is older
+    // than the text it started from (it rewrote a line added since).
+    for (const QString& base : mergeBases(input.diskText, input.diskContent, input.earlierTexts)) {
+        if (input.editingContent == base)
+            return {Action::reload, {}};
+        const MergeResult result = ThreeWayMerge::merge(base, input.editingContent, input.diskText);
+        if (result.isClean())
+            return {Action::merged, result.text()};
+    }
+    return {Action::conflicted, {}};
+}
+
+QStringList mergeBases(const QString& diskText, const QString& diskContent, const QStringList& earlierTexts)
+{
+    QStringList candidates{diskContent};
+    // A text the file held before, written back whole, is a return to it:
+    // judged against the base alone, as any change.
+    const bool returnsToEarlier = earlierTexts.contains(diskText);
+    for (auto text = earlierTexts.crbegin(); text != earlierTexts.crend() && !returnsToEarlier; ++text) {
+        if (!candidates.contains(*text))
+            candidates.append(*text);
+    }
+    QList<std::pair<qsizetype, QString>> ranked;
+    for (const QString& candidate : std::as_const(candidates))
+        ranked.append({changedLines(candidate, diskText), candidate});
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& one, const auto& other) { return one.first < other.first; });
+    QStringList bases;
+    for (const auto& [changed, text] : std::as_const(ranked))
+        bases.append(text);
+    return bases;
+}
+
+MergeResult ontoMergedSave(const QString& posted, const QString& merged, const QString& typed,
+                           const QStringList& earlierTexts)
+{
+    if (typed == posted)
+        return MergeResult::clean(merged);
+    for (const QString& base : mergeBases(merged, posted, earlierTexts)) {
+        const MergeResult result = ThreeWayMerge::merge(base, typed, merged);
+        if (result.isClean())
+            return result;
+    }
+    return MergeResult::conflicted();
 }
 
 } // namespace ExternalChangeCheck

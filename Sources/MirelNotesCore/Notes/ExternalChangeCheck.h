@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelNotesCore/History/ThreeWayMerge.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,9 @@ struct Input {
     // finding one on disk is the store's own write coming back, not a change.
     QStringList ownTexts;
     bool conflictPending = false;
+    // Texts the file held before diskContent, read or written by the
+    // application, oldest first (see mergeBase).
+    QStringList earlierTexts = {};
 };
 
 struct Decision {
@@ -67,5 +72,25 @@ struct Decision {
 };
 
 Decision decide(const Input& input);
+
+// The texts another program's version may derive from, as the base of its
+// merge, closest first: the base and the texts the file held before it, by
+// the number of lines changed against `diskText` (the base first on a tie,
+// then the newest). A program that read the file before one of our writes and
+// writes after it hands back a version built on an earlier text; against the
+// newer base its missing lines would pass for deletions of the user's words.
+// A save still in flight is no such text: it may never have been on disk. A
+// version equal to an earlier text is a return to it, judged against the
+// base alone.
+QStringList mergeBases(const QString& diskText, const QString& diskContent, const QStringList& earlierTexts);
+
+// Keys typed since a save was posted, put onto the merge that save wrote in
+// its place (its text with another program's change): the merge when nothing
+// was typed, else the three-way merge of the typed text with it against the
+// posted text or, where the keys came with an outside change taken meanwhile,
+// the earlier text that merge derives from (see mergeBases); conflicted when
+// the keys meet the other program's change.
+MergeResult ontoMergedSave(const QString& posted, const QString& merged, const QString& typed,
+                           const QStringList& earlierTexts = {});
 
 } // namespace ExternalChangeCheck

@@ -160,6 +160,7 @@ void FileContentBinding::setBase(const QString& base)
 {
     m_base = base;
     m_recovery.fileHolds(base);
+    m_document->rememberFileText(base);
     if (!m_document->isManaged())
         m_document->setBase(base);
 }
@@ -394,21 +395,21 @@ void FileContentBinding::readInBackground()
     QPointer<FileContentBinding> self(this);
     QThreadPool::globalInstance()->start([self, ticket, path, known, base = m_base, roots = m_allowedRoots] {
         const auto readNote = [&roots](const QString& file) { return readWithin(roots, file); };
-        NoteFileReadResult read = FileSettling::readSettled(path, readNote, known, base, settleDelay).read;
+        FileSettling::SettledRead settled = FileSettling::readSettled(path, readNote, known, base, settleDelay);
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
         QMetaObject::invokeMethod(
             application,
-            [self, ticket, read = std::move(read)] {
+            [self, ticket, settled = std::move(settled)] {
                 if (self)
-                    self->readFinished(ticket, read);
+                    self->readFinished(ticket, settled);
             },
             Qt::QueuedConnection);
     });
 }
 
-void FileContentBinding::readFinished(quint64 ticket, const NoteFileReadResult& read)
+void FileContentBinding::readFinished(quint64 ticket, const FileSettling::SettledRead& settled)
 {
     if (ticket != m_readTicket)
         return; // a newer read, a save or a new address made it stale
@@ -416,10 +417,12 @@ void FileContentBinding::readFinished(quint64 ticket, const NoteFileReadResult& 
     ++m_readsApplied;
     if (m_document->isManaged())
         return;
-    if (!read.note)
-        readFailed(read);
+    if (!settled.stable)
+        readUnsettled();
+    else if (!settled.read.note)
+        readFailed(settled.read);
     else
-        applyRead(*read.note);
+        applyRead(*settled.read.note);
     if (m_readAgain && !m_readRunning)
         readInBackground();
 }
@@ -429,6 +432,17 @@ void FileContentBinding::applyRead(const NoteFileText& disk)
     m_document->setReadFailure(std::nullopt);
     setLoadState(LoadState::ok);
     applyDiskText(disk);
+}
+
+// Another program kept writing the file: what was read may be part of its
+// write, and is no version of anyone's. The local text stays as it is, and a
+// save that stood back tries again after its delay.
+void FileContentBinding::readUnsettled()
+{
+    AppLogger::log(QStringLiteral("Sticky note read unsettled: %1 keeps changing").arg(fileName()), fileIOCategory,
+                   LogEntry::Level::info);
+    if (m_retryNeeded && !m_isFlushing && savesItself())
+        arm();
 }
 
 // The text stays as it is until a later change gives a good read.
@@ -461,7 +475,7 @@ void FileContentBinding::applyDiskText(const NoteFileText& disk)
 {
     using Action = ExternalChangeCheck::Decision::Action;
     const ExternalChangeCheck::Decision decision =
-        ExternalChangeCheck::decide({disk.text, m_text, m_base, ownTexts(), false});
+        ExternalChangeCheck::decide({disk.text, m_text, m_base, ownTexts(), false, m_document->earlierTexts()});
     setBase(disk.text);
     m_format = disk.format;
     switch (decision.action) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileSettling.h"
 #include "KeptTextCopy.h"
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
@@ -184,7 +185,8 @@ private:
     void stopWatching();
     void fileChanged();
     void readInBackground();
-    void readFinished(quint64 ticket, const NoteFileReadResult& read);
+    void readFinished(quint64 ticket, const FileSettling::SettledRead& settled);
+    void readUnsettled();
     void readFailed(const NoteFileReadResult& read);
     void applyRead(const NoteFileText& disk);
     void becameUnreadable(const QString& reason);

@@ -8,7 +8,6 @@
 
 #include "NoteFileRoots.h"
 
-#include "MirelNotesCore/History/ThreeWayMerge.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QScopedValueRollback>
@@ -78,6 +77,7 @@ bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
     request.format = m_format;
     request.knownTexts = QStringList{m_base} + ownTexts();
     request.base = m_base;
+    request.earlierTexts = m_document->earlierTexts();
     request.settleDelay = settleDelay;
     request.generation = m_generation;
     request.kind = kind;
@@ -147,6 +147,8 @@ void FileContentBinding::saveFinished(const NoteSaveRequest& request, const Note
         return; // another binding's job on a shared queue
     m_savesInFlight.erase(mine);
     const bool written = outcome.status == NoteSaveOutcome::Status::written;
+    if (outcome.mergedWith)
+        m_document->rememberFileText(*outcome.mergedWith);
     m_document->saveEnded(request.text, written ? std::optional(outcome.writtenText(request)) : std::nullopt);
     if (request.generation != m_generation) {
         if (!written) // a text for the file's earlier address
@@ -194,7 +196,7 @@ void FileContentBinding::takeMergedSave(const QString& posted, const QString& me
 {
     AppLogger::log(QStringLiteral("Sticky note merged on save: ") + fileName(), conflictCategory, LogEntry::Level::info);
     setBase(merged);
-    const MergeResult onto = m_text == posted ? MergeResult::clean(merged) : ThreeWayMerge::merge(posted, m_text, merged);
+    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(posted, merged, m_text, m_document->earlierTexts());
     if (!onto.isClean()) {
         conflicted(merged);
         return;
@@ -238,8 +240,13 @@ void FileContentBinding::readNowAndApply()
     }
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
     const auto readNote = [this](const QString& file) { return readWithin(m_allowedRoots, file); };
-    const NoteFileReadResult read =
-        FileSettling::readSettled(m_url.toLocalFile(), readNote, known, m_base, settleDelay).read;
+    const FileSettling::SettledRead settled =
+        FileSettling::readSettled(m_url.toLocalFile(), readNote, known, m_base, settleDelay);
+    const NoteFileReadResult& read = settled.read;
+    if (!settled.stable) {
+        readUnsettled();
+        return;
+    }
     if (!read.note) {
         readFailed(read);
         return;

@@ -12,42 +12,52 @@
 #include <optional>
 
 // When a note file just read may be decided on, for every holder that reads a
-// file another program writes (the note store's open note, a sticky note): a
-// file written more recently than the settle delay may be caught in the middle
-// of that program's write (truncated, not yet filled), and is read again.
+// file another program writes (the note store's open note, a sticky note, a
+// save's check): a read may be caught in the middle of that program's write
+// (truncated, not yet filled, written in pieces), and such a partial text is
+// never taken for the other program's version. A read counts only when it is
+// stable: two reads a short moment apart find the same bytes under the same
+// file stamp (identity, size and dates), and the stamp did not move during
+// either read. A writer that rewrites the file many times a second still
+// leaves such moments between its writes; while none comes, the read is
+// reported unstable and the caller decides nothing on it.
 namespace FileSettling {
 
-// A file that keeps being written is decided after this many waits anyway:
-// about two seconds at the default settle delay.
+// A file that keeps being written is given up on after about this many
+// settle delays: two seconds at the default delay. The caller then decides
+// nothing and tries again later.
 inline constexpr int waitLimit = 20;
-// A save that found another program's text waits only this many times before
-// it merges: its keys must reach the file within a moment even while the
-// file never settles, and a text caught half way does not merge cleanly (an
-// emptied file never does), so the save then stands back for the holder's
-// longer check.
+// A save that found another program's text waits only this many delays for
+// a stable read: its keys must reach the file within a moment, so it stands
+// back for the holder's longer check rather than wait longer itself.
 inline constexpr int saveWaitLimit = 2;
+// The two reads of a stable read are this fraction of the settle delay
+// apart: short enough to fall between the writes of a program that writes
+// fifty times a second, long enough that a write under way moves the stamp.
+inline constexpr int stableGapsPerDelay = 10;
 
-// How long until the file's last write is `settleDelay` old; none once it is,
-// or when its date cannot be read. A date in the future (a copy that kept its
-// date, another clock) counts as settled. An emptied file under a text that
-// was not empty is the likeliest half-done write (a writer stalled after
-// truncating): it waits the whole delay, whatever its date, and so is decided
-// only when the caller's limit of waits runs out.
-std::optional<std::chrono::milliseconds> timeToSettle(const QString& path, const NoteFileReadResult& read,
-                                                      const QString& base, std::chrono::milliseconds settleDelay);
+// The file's content modification date; none for a missing file.
+std::optional<QDateTime> fileModDate(const QString& path);
+// The device, inode, size and dates of the file at the path (a link
+// followed), in nanoseconds; empty for no file.
+QByteArray fileStamp(const QString& path);
 
-// A read of a note file once it has settled, with the file's date taken just
-// before that read (none when it could not be read), and its stamp (see
-// NoteSaveJob::fileStamp) of that moment.
+// One read of a note file, with the file's date and stamp taken just before
+// it. `stable`: the read was confirmed as described above (or is a text the
+// caller knows as its own); an unstable read must not be decided on.
 struct SettledRead {
     NoteFileReadResult read;
     std::optional<QDateTime> modDate;
     QByteArray stamp;
+    bool stable = false;
 };
 
-// Reads the file with `read`; a text that is not one of `known` is read again
-// until the file has settled against `base` (the text last read or written),
-// at most `waits` times. Blocks: for worker threads, and for a flush that
+// Reads the file with `read` until a read is stable, for at most `waits`
+// settle delays. A text among `known` (the caller's own saves) is taken as
+// soon as one read of it was not overlapped by a write. An emptied file under
+// a text that was not empty (`base`) is the likeliest half-done write (a
+// writer stalled after truncating): it counts as stable only once it stayed
+// so for half the wait. Blocks: for worker threads, and for a flush that
 // must decide before it returns.
 SettledRead readSettled(const QString& path, const std::function<NoteFileReadResult(const QString&)>& read,
                         const QStringList& known, const QString& base, std::chrono::milliseconds settleDelay,

@@ -73,7 +73,7 @@ std::optional<FileSettling::SettledRead> readIfChanged(const QString& path, cons
                                                        bool evenWithSameDate, const QStringList& known,
                                                        const QString& base, std::chrono::milliseconds settleDelay)
 {
-    const std::optional<QDateTime> date = NoteSaveJob::fileModDate(path);
+    const std::optional<QDateTime> date = FileSettling::fileModDate(path);
     if (!date || (!evenWithSameDate && date == knownDate))
         return std::nullopt;
     const auto read = [&roots](const QString& file) { return readNote(roots, file); };
@@ -189,10 +189,12 @@ void NoteEditingSession::load(const QUrl& url)
     const bool keepsShownText = !usable && reloadsOpenNote;
     if (!keepsShownText)
         adoptLoadedText(note);
-    m_diskModDate = path.isEmpty() ? std::nullopt : NoteSaveJob::fileModDate(path);
+    m_diskModDate = path.isEmpty() ? std::nullopt : FileSettling::fileModDate(path);
     // An unreadable file leaves a shared buffer's text as it is: it may be the
     // only copy of what a sticky note holds.
     attachDocument(url, keepsShownText ? m_editingContent : note.text, usable);
+    if (usable)
+        m_activeDocument->rememberFileText(note.text);
     m_activeDocument->setReadFailure(usable ? std::nullopt
                                             : std::optional(NoteFileCodec::failureDescription(read)));
     if (!path.isEmpty())
@@ -425,6 +427,7 @@ bool NoteEditingSession::postSave(NoteSaveRequest::Kind kind)
     request.format = m_diskFormat;
     request.knownTexts = QStringList{m_diskContent} + ownTexts();
     request.base = m_diskContent;
+    request.earlierTexts = earlierTexts();
     request.settleDelay = m_settleDelay;
     request.generation = m_generation;
     request.kind = kind;
@@ -507,6 +510,11 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_diskModDate = outcome.modDate;
     m_lastSavedText = outcome.writtenText(request);
     m_recovery.fileHolds(*m_lastSavedText);
+    if (m_activeDocument) {
+        if (outcome.mergedWith)
+            m_activeDocument->rememberFileText(*outcome.mergedWith);
+        m_activeDocument->rememberFileText(*m_lastSavedText);
+    }
     m_retryNeeded = false;
     m_retry.reset();
     m_failureCopy.reset();
@@ -587,17 +595,19 @@ QString NoteEditingSession::keepFailedText(const QString& reason)
 
 // The save merged another program's change into the text it posted: the
 // merge is shown in place of that text and told as any clean merge, and keys
-// typed since are merged onto it, or decided against it as an outside change.
+// typed since are merged onto it; should they meet the other program's
+// change, they are decided against it as an outside change.
 void NoteEditingSession::takeMergedSave(const QString& posted, const NoteFileText& merged)
 {
+    using Action = ExternalChangeCheck::Decision::Action;
     const QString name = nameOf(saveTargetPath().value_or(QString()));
-    if (m_editingContent == posted) {
-        mergeCleanly(merged, merged.text, name);
+    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(posted, merged.text, m_editingContent, earlierTexts());
+    if (onto.isClean() && !m_mergeConflict) {
+        mergeCleanly(merged, onto.text(), name);
         return;
     }
     m_diskContent = posted;
-    applyDecision(ExternalChangeCheck::decide({merged.text, m_editingContent, posted, {}, m_mergeConflict.has_value()}),
-                  merged, name);
+    applyDecision({m_mergeConflict ? Action::refreshTheirs : Action::conflicted, {}}, merged, name);
 }
 
 // The local text still has to reach the file.
@@ -726,10 +736,12 @@ void NoteEditingSession::checkDone()
         saveHeldBack();
 }
 
-// Unreadable for now: nothing changes until the next change of the file.
+// Unreadable for now, or caught while another program kept writing it (a
+// partial text is no version of anyone's): nothing changes until a later
+// read. A save that stood back is tried again meanwhile (checkDone).
 void NoteEditingSession::applyRead(const FileSettling::SettledRead& settled, const QString& path)
 {
-    if (!settled.read.note)
+    if (!settled.read.note || !settled.stable)
         return;
     m_diskModDate = settled.modDate;
     applyCheck(*settled.read.note, nameOf(path));
@@ -754,10 +766,15 @@ QStringList NoteEditingSession::knownTexts() const
     return QStringList{m_editingContent, m_diskContent} + ownTexts();
 }
 
+QStringList NoteEditingSession::earlierTexts() const
+{
+    return m_activeDocument ? m_activeDocument->earlierTexts() : QStringList();
+}
+
 void NoteEditingSession::applyCheck(const NoteFileText& disk, const QString& name)
 {
-    applyDecision(ExternalChangeCheck::decide(
-                      {disk.text, m_editingContent, m_diskContent, ownTexts(), m_mergeConflict.has_value()}),
+    applyDecision(ExternalChangeCheck::decide({disk.text, m_editingContent, m_diskContent, ownTexts(),
+                                               m_mergeConflict.has_value(), earlierTexts()}),
                   disk, name);
 }
 
@@ -802,6 +819,8 @@ void NoteEditingSession::takeDiskText(const NoteFileText& disk)
     m_diskContent = disk.text;
     m_recovery.fileHolds(disk.text);
     m_diskFormat = disk.format;
+    if (m_activeDocument)
+        m_activeDocument->rememberFileText(disk.text);
 }
 
 void NoteEditingSession::reloadSilently(const NoteFileText& disk, const QString& name)

@@ -230,6 +230,7 @@ private:
     void checkDone();
     void applyRead(const FileSettling::SettledRead& settled, const QString& path);
     QStringList knownTexts() const;
+    QStringList earlierTexts() const;
     void resetNoteState();
     void saveHeldBack();
     void applyCheck(const NoteFileText& disk, const QString& name);

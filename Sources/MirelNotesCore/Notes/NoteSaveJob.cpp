@@ -10,11 +10,9 @@
 #include "MirelNotesCore/History/RevisionStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 
-#include <QFile>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -77,7 +75,7 @@ NoteSaveOutcome written(const NoteSaveRequest& request, const std::optional<QStr
         handed.text = merged.value_or(request.text);
         handOn(handed);
     }
-    return {Status::written, {}, NoteSaveJob::fileModDate(request.path), merged};
+    return {Status::written, {}, FileSettling::fileModDate(request.path), merged};
 }
 
 NoteSaveOutcome moveFailed(const StagedFile::Move& move)
@@ -116,7 +114,7 @@ NoteSaveOutcome createNote(StagedFile& staged, const NoteSaveRequest& request, c
 {
     StagedFile::Move move = staged.createTarget();
     if (move.status == MoveStatus::unsupported) {
-        if (!NoteSaveJob::fileStamp(staged.target()).isEmpty())
+        if (!FileSettling::fileStamp(staged.target()).isEmpty())
             return unsaved(Status::changedOnDisk);
         move = staged.replaceTarget();
     }
@@ -128,7 +126,7 @@ NoteSaveOutcome createNote(StagedFile& staged, const NoteSaveRequest& request, c
 NoteSaveOutcome recheckAndReplace(StagedFile& staged, const NoteSaveRequest& request,
                                   const NoteSaveJob::Checked& checked)
 {
-    if (NoteSaveJob::fileStamp(staged.target()) != checked.stamp)
+    if (FileSettling::fileStamp(staged.target()) != checked.stamp)
         return unsaved(Status::changedOnDisk);
     const StagedFile::Move move = staged.replaceTarget();
     return move.status == MoveStatus::moved ? written(request, checked.merged) : moveFailed(move);
@@ -137,7 +135,7 @@ NoteSaveOutcome recheckAndReplace(StagedFile& staged, const NoteSaveRequest& req
 NoteSaveOutcome exchangeNote(StagedFile& staged, const NoteSaveRequest& request, const NoteSaveJob::Checked& checked)
 {
     const StagedFile::Move move = staged.exchangeWithTarget();
-    if (move.status == MoveStatus::failed && NoteSaveJob::fileStamp(staged.target()).isEmpty())
+    if (move.status == MoveStatus::failed && FileSettling::fileStamp(staged.target()).isEmpty())
         return createNote(staged, request, checked.merged); // deleted meanwhile: written again
     if (move.status == MoveStatus::unsupported)
         return recheckAndReplace(staged, request, checked);
@@ -149,69 +147,35 @@ NoteSaveOutcome exchangeNote(StagedFile& staged, const NoteSaveRequest& request,
     return written(request, checked.merged);
 }
 
-// Nanoseconds: two writes within one second must still differ.
-QByteArray stampOf(const struct stat& status)
-{
-    QByteArray stamp;
-    for (const qint64 value : {qint64(status.st_dev), qint64(status.st_ino), qint64(status.st_size),
-                               qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec),
-                               qint64(status.st_ctim.tv_sec), qint64(status.st_ctim.tv_nsec)})
-        stamp.append(QByteArray::number(value)).append(' ');
-    return stamp;
-}
-
 bool isKnown(const NoteSaveRequest& request, const NoteFileReadResult& disk)
 {
     return !disk.note || disk.note->text == request.text || request.knownTexts.contains(disk.note->text);
 }
 
-// Another program's text: read again until the file has settled, but only
-// for a short while (a save must not lag the keys for long; the holder's own
-// check waits longer before it asks the user), and merged with the request's
-// text against its base. None when the two changes meet or the file was
-// emptied: the holder decides those as it decides any outside change.
-std::optional<QString> mergeOutside(const NoteSaveRequest& request, NoteSaveJob::Checked& checked,
-                                    NoteFileReadResult& disk)
+// Another program's text, read stable, merged with the request's text against
+// the text it derives from (ExternalChangeCheck). None when the two changes
+// meet or the file was emptied: the holder decides those as it decides any
+// outside change.
+std::optional<QString> mergeOutside(const NoteSaveRequest& request, const NoteFileText& disk)
 {
-    const FileSettling::SettledRead settled =
-        FileSettling::readSettled(request.path, &NoteFileCodec::read, request.knownTexts + QStringList{request.text},
-                                  *request.base, request.settleDelay, FileSettling::saveWaitLimit);
-    checked.stamp = settled.stamp;
-    disk = settled.read;
-    if (!disk.note || isKnown(request, disk))
-        return std::nullopt;
     using Action = ExternalChangeCheck::Decision::Action;
-    const ExternalChangeCheck::Decision decision =
-        ExternalChangeCheck::decide({disk.note->text, request.text, *request.base, request.knownTexts, false});
+    const ExternalChangeCheck::Decision decision = ExternalChangeCheck::decide(
+        {disk.text, request.text, *request.base, request.knownTexts, false, request.earlierTexts});
     if (decision.action != Action::merged)
         return std::nullopt;
     return decision.mergedText;
 }
 
-// Attempts of a merging save against a file that changes between its check
-// and its exchange.
-constexpr int mergeAttempts = 4;
-
-} // namespace
-
-namespace NoteSaveJob {
-
-std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request)
+// How long a merging save keeps trying against a file that changes between
+// its check and its exchange, or gives no stable read: as long as a holder's
+// own check waits for one.
+std::chrono::milliseconds mergeBudget(const NoteSaveRequest& request)
 {
-    Checked checked;
-    checked.stamp = fileStamp(request.path); // before the read: a write between them shows as a change
-    NoteFileReadResult disk = NoteFileCodec::read(request.path);
-    if (request.base && !isKnown(request, disk))
-        checked.merged = mergeOutside(request, checked, disk); // may read a newer text into `disk`
-    if (!disk.note && disk.failure != NoteFileFailure::missing)
-        return unsaved(Status::refused, NoteFileCodec::failureDescription(disk));
-    if (!checked.merged && !isKnown(request, disk))
-        return unsaved(Status::changedOnDisk);
-    checked.note = disk.note;
-    return checked;
+    return request.settleDelay * FileSettling::waitLimit;
 }
 
-NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked, Placement placement)
+NoteSaveOutcome place(const NoteSaveRequest& request, const NoteSaveJob::Checked& checked,
+                      NoteSaveJob::Placement placement)
 {
     StagedFile staged(request.path);
     if (const std::optional<StagedFile::Failure> failure =
@@ -219,37 +183,60 @@ NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked, P
         return unsaved(Status::failed, failure->reason);
     if (!checked.note)
         return createNote(staged, request, checked.merged);
-    if (placement == Placement::recheckThenReplace)
+    if (placement == NoteSaveJob::Placement::recheckThenReplace)
         return recheckAndReplace(staged, request, checked);
     return exchangeNote(staged, request, checked);
 }
 
-NoteSaveOutcome run(const NoteSaveRequest& request)
+} // namespace
+
+namespace NoteSaveJob {
+
+std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request)
 {
-    NoteSaveOutcome outcome;
-    for (int attempt = 0; attempt < mergeAttempts; ++attempt) {
-        const std::variant<Checked, NoteSaveOutcome> checked = check(request);
-        if (const NoteSaveOutcome* stoodBack = std::get_if<NoteSaveOutcome>(&checked))
-            return *stoodBack;
-        outcome = commit(request, std::get<Checked>(checked));
-        if (outcome.status != Status::changedOnDisk || !request.base)
-            return outcome;
+    const FileSettling::SettledRead settled =
+        FileSettling::readSettled(request.path, &NoteFileCodec::read, request.knownTexts + QStringList{request.text},
+                                  request.base.value_or(QString()), request.settleDelay, FileSettling::saveWaitLimit);
+    if (!settled.stable) {
+        NoteSaveOutcome unsettled = unsaved(Status::changedOnDisk);
+        unsettled.unsettled = true;
+        return unsettled;
     }
+    const NoteFileReadResult& disk = settled.read;
+    if (!disk.note && disk.failure != NoteFileFailure::missing)
+        return unsaved(Status::refused, NoteFileCodec::failureDescription(disk));
+    Checked checked;
+    checked.stamp = settled.stamp; // of the moment before the read: a write since shows as a change
+    checked.note = disk.note;
+    if (isKnown(request, disk))
+        return checked;
+    if (request.base)
+        checked.merged = mergeOutside(request, *disk.note);
+    if (!checked.merged)
+        return unsaved(Status::changedOnDisk);
+    return checked;
+}
+
+NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked, Placement placement)
+{
+    NoteSaveOutcome outcome = place(request, checked, placement);
+    if (outcome.status == Status::written && outcome.merged && checked.note)
+        outcome.mergedWith = checked.note->text;
     return outcome;
 }
 
-std::optional<QDateTime> fileModDate(const QString& path)
+NoteSaveOutcome run(const NoteSaveRequest& request)
 {
-    const QDateTime date = QFileInfo(path).lastModified();
-    return date.isValid() ? std::optional(date) : std::nullopt;
-}
-
-QByteArray fileStamp(const QString& path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return stampOf(status);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const std::variant<Checked, NoteSaveOutcome> checked = check(request);
+        const NoteSaveOutcome* stoodBack = std::get_if<NoteSaveOutcome>(&checked);
+        const NoteSaveOutcome outcome = stoodBack ? *stoodBack : commit(request, std::get<Checked>(checked));
+        const bool raced = outcome.status == Status::changedOnDisk && (!stoodBack || outcome.unsettled);
+        if (!raced || !request.base || clock.elapsed() >= mergeBudget(request).count())
+            return outcome;
+    }
 }
 
 } // namespace NoteSaveJob

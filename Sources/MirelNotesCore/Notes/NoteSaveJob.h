@@ -49,6 +49,11 @@ struct NoteSaveRequest {
     // does) it is merged three ways with this text against the base, and the
     // merge written, when the two changes do not meet.
     std::optional<QString> base;
+    // Texts the file held before the base, from this holder's and the other
+    // holders' reads and writes, oldest first: another program that read
+    // the file before our last write hands back a version built on one of
+    // them, and is merged against the one it derives from.
+    QStringList earlierTexts;
     std::chrono::milliseconds settleDelay{100};
     quint64 generation = 0; // the open document's load count when posted
     Kind kind = Kind::debounced;
@@ -69,13 +74,20 @@ struct NoteSaveOutcome {
     // For written: the text written when it is not the request's, because
     // another program's change was merged into it.
     std::optional<QString> merged = std::nullopt;
+    // With merged: the other program's text it was merged with, which that
+    // program's next version may derive from.
+    std::optional<QString> mergedWith = std::nullopt;
+    // For changedOnDisk: the file gave no stable read (another program kept
+    // writing it), so its text is not known yet; nothing was decided on it.
+    bool unsettled = false;
 
     // The text the file holds after a written outcome.
     QString writtenText(const NoteSaveRequest& request) const { return merged.value_or(request.text); }
 };
 
-// The body of one save, run on the save queue. It reads the file first so that
-// an unread text is never overwritten, then writes atomically: the new bytes
+// The body of one save, run on the save queue. It reads the file first, until
+// the read is stable (FileSettling), so that an unread text is never
+// overwritten and a partial one never merged, then writes atomically: the new bytes
 // are staged beside the note and exchanged with it in one step, so that the
 // file replaced is exactly the one checked, or else is put back and reported as
 // an outside change. Where the file system cannot exchange, the file's identity,
@@ -107,15 +119,9 @@ std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request);
 NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked,
                        Placement placement = Placement::exchange);
 // check(), then commit() by exchange; a merge whose file changed again
-// between the check and the exchange is made again on the newer text, a few
-// times, before the save stands back.
+// between the check and the exchange, or that found no stable read, is tried
+// again on the newer text for as long as a holder waits for a stable read
+// (FileSettling::waitLimit settle delays) before the save stands back.
 NoteSaveOutcome run(const NoteSaveRequest& request);
-
-// The file's content modification date; none for a missing file.
-std::optional<QDateTime> fileModDate(const QString& path);
-
-// The device, inode, size and dates of the file at the path (a link followed);
-// empty for no file.
-QByteArray fileStamp(const QString& path);
 
 } // namespace NoteSaveJob

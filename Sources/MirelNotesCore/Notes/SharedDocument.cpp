@@ -98,8 +98,23 @@ void SharedDocument::savePosted(const QString& text)
 void SharedDocument::saveEnded(const QString& posted, const std::optional<QString>& written)
 {
     m_savesInFlight.removeOne(posted);
-    if (written)
+    if (written) {
         m_lastWrittenText = *written;
+        rememberFileText(*written);
+    }
+}
+
+// Under a program writing twenty times a second the file holds a new text
+// every 50 ms: the list spans the longest a save or a check takes.
+void SharedDocument::rememberFileText(const QString& text)
+{
+    constexpr qsizetype kept = 32;
+    if (!m_earlierTexts.isEmpty() && m_earlierTexts.constLast() == text)
+        return;
+    m_earlierTexts.removeOne(text);
+    m_earlierTexts.append(text);
+    if (m_earlierTexts.size() > kept)
+        m_earlierTexts.removeFirst();
 }
 
 const std::optional<QString>& SharedDocument::base() const

@@ -77,6 +77,12 @@ public:
     // `written`: the text the file holds now (the posted one, or a merge of
     // it with another program's change); none when nothing was written.
     void saveEnded(const QString& posted, const std::optional<QString>& written);
+    // The last few texts the file held as its holders read or wrote them,
+    // oldest first: another program that read the file before one of those
+    // writes hands back a version built on an earlier one, which is the base
+    // its change is merged against (ExternalChangeCheck::mergeBase).
+    QStringList earlierTexts() const { return m_earlierTexts; }
+    void rememberFileText(const QString& text);
 
     // The text the file held when the holder that saves it last read or wrote
     // it: the base the next holder compares the file with when the document
@@ -121,6 +127,7 @@ private:
     std::optional<QString> m_saveFailure;
     QStringList m_savesInFlight;
     std::optional<QString> m_lastWrittenText;
+    QStringList m_earlierTexts;
     std::optional<QString> m_base;
     bool m_isConflictPending = false;
 };

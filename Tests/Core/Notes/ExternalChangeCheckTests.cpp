@@ -41,4 +41,89 @@ TEST(ExternalChangeCheck, DecidesByWhatTheDiskTextIs)
     }
 }
 
+// Another program read the note before one or two of our saves and wrote
+// after them: its version lacks the lines saved since, which are no deletions
+// of its author's. Against the text it derives from, both sides stay.
+TEST(ExternalChangeCheck, MergesAVersionBuiltOnAnEarlierTextAgainstThatText)
+{
+    struct Case {
+        const char* label;
+        ExternalChangeCheck::Input input;
+        Action action;
+        QString merged;
+    };
+    const QString first = QStringLiteral("# Plan\nmilk\n---\no1\n");
+    const QString second = QStringLiteral("# Plan\nmilk\neggs\n---\no1\n");
+    const QString third = QStringLiteral("# Plan\nmilk\neggs\njam\n---\no1\n");
+    const QString typed = QStringLiteral("# Plan\nmilk\neggs\njam\ntea\n---\no1\n");
+    const QString theirsOnFirst = QStringLiteral("# Plan\nmilk\n---\no1r2\n");
+    const QString theirsOnSecond = QStringLiteral("# Plan\nmilk\neggs\n---\no1\no3\n");
+    const QList<Case> cases{
+        {"built on the text before the last save, nothing typed since", {theirsOnSecond, third, third, {third}, false, {first, second}},
+         Action::merged, QStringLiteral("# Plan\nmilk\neggs\njam\n---\no1\no3\n")},
+        {"built on the text before the last save, keys typed since", {theirsOnSecond, typed, third, {third}, false, {first, second}},
+         Action::merged, QStringLiteral("# Plan\nmilk\neggs\njam\ntea\n---\no1\no3\n")},
+        {"built on a text two saves back, its line rewritten", {theirsOnFirst, typed, third, {}, false, {first, second, third}},
+         Action::merged, QStringLiteral("# Plan\nmilk\neggs\njam\ntea\n---\no1r2\n")},
+        {"a run of rewrites with nothing typed",
+         {QStringLiteral("h\n---\no0r1\no2r3\no4\n"), QStringLiteral("h\n---\no0r1\no2\n"), QStringLiteral("h\n---\no0r1\no2\n"),
+          {QStringLiteral("h\n---\n")}, false, {QStringLiteral("h\n---\no0\n"), QStringLiteral("h\n---\no0r1\no2\n")}},
+         Action::reload, {}},
+        {"a line added by the last save rewritten by the other program",
+         {QStringLiteral("h\ns\n---\no4r5\no6r7\no8\n"), QStringLiteral("h\ns\nx\n---\no4r5\no6\n"),
+          QStringLiteral("h\ns\n---\no4r5\no6\n"), {}, false, {QStringLiteral("h\ns\n---\no4r5\n")}},
+         Action::merged, QStringLiteral("h\ns\nx\n---\no4r5\no6r7\no8\n")},
+        {"built on the last text: a deletion stays a deletion",
+         {QStringLiteral("# Plan\nmilk\njam\n---\no1\n"), third, third, {}, false, {first, second}}, Action::reload, {}},
+    };
+    for (const Case& test : cases) {
+        const ExternalChangeCheck::Decision decision = ExternalChangeCheck::decide(test.input);
+        EXPECT_EQ(decision.action, test.action) << test.label;
+        EXPECT_EQ(decision.mergedText, test.merged) << test.label;
+    }
+}
+
+TEST(ExternalChangeCheck, RanksTheMergeBasesByHowCloseTheyAreToTheVersion)
+{
+    struct Case {
+        const char* label;
+        QString disk;
+        QString base;
+        QStringList earlier;
+        QString expected;
+    };
+    const QString a = QStringLiteral("a\n");
+    const QString ab = QStringLiteral("a\nb\n");
+    const QString abc = QStringLiteral("a\nb\nc\n");
+    const QList<Case> cases{
+        {"no earlier texts", QStringLiteral("a\nb\nc\nx\n"), abc, {}, abc},
+        {"closest is the base", QStringLiteral("a\nb\nc\nx\n"), abc, {a, ab}, abc},
+        {"closest is an earlier text", QStringLiteral("a\nx\n"), abc, {a, ab}, a},
+        {"a return to an earlier text", ab, abc, {a, ab}, abc},
+        {"a tie goes to the base", QStringLiteral("a\nb\n"), abc, {QStringLiteral("a\nb\nc\nd\ne\n"), a}, abc},
+        {"a tie among earlier texts goes to the newest", QStringLiteral("z\n"), abc,
+         {QStringLiteral("y\n"), QStringLiteral("w\n")}, QStringLiteral("w\n")},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(ExternalChangeCheck::mergeBases(test.disk, test.base, test.earlier).value(0), test.expected)
+            << test.label;
+}
+
+// Keys typed after a save was posted, put onto the merge it wrote instead.
+TEST(ExternalChangeCheck, PutsTheKeysTypedSinceASaveOntoItsMerge)
+{
+    const QString posted = QStringLiteral("a\nb\n");
+    const QString merged = QStringLiteral("a\nb\no1\n");
+    EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, merged, posted), MergeResult::clean(merged));
+    EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, merged, QStringLiteral("a\nx\nb\n")),
+              MergeResult::clean(QStringLiteral("a\nx\nb\no1\n")));
+    EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, QStringLiteral("a\nB\n"), QStringLiteral("a\nb2\n")),
+              MergeResult::conflicted());
+    // The keys came with another program's line taken after the save was
+    // posted, and that program rewrote the line before the save merged it.
+    const QString taken = QStringLiteral("a\nb\no1\n");
+    EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, QStringLiteral("a\nb\no1r2\n"), QStringLiteral("a\nc\nb\no1\n"), {posted, taken}),
+              MergeResult::clean(QStringLiteral("a\nc\nb\no1r2\n")));
+}
+
 } // namespace

@@ -269,6 +269,9 @@ TEST_F(NoteSaveJobTest, AFileThatNeverSettlesIsMergedAndWritten)
     ASSERT_TRUE(outcome.merged.has_value());
     EXPECT_TRUE(outcome.merged->startsWith(QStringLiteral("tick "))) << outcome.merged->toStdString();
     EXPECT_TRUE(outcome.merged->endsWith(QStringLiteral("\nmilk\neggs\n"))) << outcome.merged->toStdString();
+    ASSERT_TRUE(outcome.mergedWith.has_value()) << "the other program's text merged with is not told";
+    EXPECT_TRUE(outcome.mergedWith->startsWith(QStringLiteral("tick ")) && outcome.mergedWith->endsWith(QStringLiteral("\nmilk\n")))
+        << outcome.mergedWith->toStdString();
     EXPECT_TRUE(readFile(path).endsWith("\nmilk\neggs\n"));
 }
 
