@@ -80,7 +80,14 @@ MergeResult ontoMergedSave(const QString& posted, const QString& merged, const Q
 {
     if (typed == posted)
         return MergeResult::clean(merged);
-    for (const QString& base : mergeBases(merged, posted, earlierTexts)) {
+    // The save has already noted the merge it wrote among the file's texts; it
+    // is no earlier text the merge could return to, and taking it for one
+    // would leave the posted text as the only base. Texts the file held since
+    // the post (another program's, merged into the editor meanwhile) are
+    // common to both sides, and are bases too.
+    QStringList earlier = earlierTexts;
+    earlier.removeAll(merged);
+    for (const QString& base : mergeBases(merged, posted, earlier)) {
         const MergeResult result = ThreeWayMerge::merge(base, typed, merged);
         if (result.isClean())
             return result;

@@ -124,6 +124,12 @@ TEST(ExternalChangeCheck, PutsTheKeysTypedSinceASaveOntoItsMerge)
     const QString taken = QStringLiteral("a\nb\no1\n");
     EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, QStringLiteral("a\nb\no1r2\n"), QStringLiteral("a\nc\nb\no1\n"), {posted, taken}),
               MergeResult::clean(QStringLiteral("a\nc\nb\no1r2\n")));
+    // As the save hands it over: the merge it wrote is already the newest of
+    // the file's texts, and is no earlier text the merge returns to.
+    const QString written = QStringLiteral("a\nb\no1r2\n");
+    EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, written, QStringLiteral("a\nc\nb\no1\n"), {posted, taken, written}),
+              MergeResult::clean(QStringLiteral("a\nc\nb\no1r2\n")));
+    EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, written, taken, {posted, taken, written}), MergeResult::clean(written));
 }
 
 } // namespace
