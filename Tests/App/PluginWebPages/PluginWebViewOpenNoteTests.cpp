@@ -2,7 +2,12 @@
 
 #include "MirelNotesCore/Notes/FileContentBinding.h"
 
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -48,8 +53,24 @@ TEST_F(PluginWebViewTest, APageWriteToAHeldNoteLeavesTheWindowTurningUntilTheFil
     binding.setText(binding.text() + QStringLiteral("typed here\n"));
     binding.scheduleSave();
     ASSERT_NO_FATAL_FAILURE(writeInPlace(path, "---\ncount: 0\n---\ntheirs\nbody\n"));
-
-    int turnsWhilePending = 0;
+    // The other program goes on rewriting it, so that the file gives no
+    // stable read and the holders' save has to wait, however fast the
+    // machine, until the window has been seen turning meanwhile (or for
+    // 1.5 s, should a window held by that wait never turn).
+    std::atomic<int> turnsWhilePending = 0;
+    std::thread otherProgram([&] {
+        for (int round = 0; round < 750 && turnsWhilePending < 3; ++round) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadWrite) && file.resize(0))
+                file.write("---\ncount: 0\n---\ntheirs\nbody\n");
+            file.close();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto joinOtherProgram = qScopeGuard([&] {
+        turnsWhilePending = 3;
+        otherProgram.join();
+    });
     QTimer turns;
     turns.setInterval(5);
     QObject::connect(&turns, &QTimer::timeout, [&] {
@@ -67,7 +88,7 @@ TEST_F(PluginWebViewTest, APageWriteToAHeldNoteLeavesTheWindowTurningUntilTheFil
     EXPECT_TRUE(onDisk.contains("count: 1")) << onDisk.constData();
     EXPECT_TRUE(onDisk.contains("typed here")) << onDisk.constData();
     EXPECT_TRUE(onDisk.contains("theirs")) << onDisk.constData();
-    EXPECT_GT(turnsWhilePending, 0) << "the window waited for the holders' save";
+    EXPECT_GT(turnsWhilePending.load(), 0) << "the window waited for the holders' save";
 }
 
 } // namespace

@@ -799,7 +799,8 @@ TEST_F(FileContentBindingTest, AFailedSaveIsKeptInACopyAndRetriedOnATimer)
     readOnly.release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return disk() == "start\nkept\n"; }, 10'000))
         << "the failed save was not tried again without a key";
-    EXPECT_EQ(binding->saveState(), SaveState::saved);
+    // The file holds the text a moment before the save's result comes back.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return binding->saveState() == SaveState::saved; }));
 }
 
 // A flush that meets another program's write caught half way (the file
