@@ -92,7 +92,41 @@ MergeResult ontoMergedSave(const QString& posted, const QString& merged, const Q
         if (result.isClean())
             return result;
     }
+    // A text of the other program's taken into the editor after the post is
+    // in the typed text beside the posted one, while the save met a later
+    // version of it: the keys typed since were added to the posted text with
+    // that version merged in, which is the base then.
+    for (const QString& base : postedWithLaterReads(posted, earlier)) {
+        const MergeResult result = ThreeWayMerge::merge(base, typed, merged);
+        if (result.isClean())
+            return result;
+    }
     return MergeResult::conflicted();
+}
+
+QStringList postedWithLaterReads(const QString& posted, const QStringList& earlierTexts)
+{
+    // The newest few: a version the editor took in since a save was posted
+    // is among the last texts the file held.
+    constexpr qsizetype newest = 4;
+    QStringList combined;
+    for (qsizetype index = earlierTexts.size() - 1; index >= 0 && index >= earlierTexts.size() - newest; --index) {
+        const QString& read = earlierTexts.at(index);
+        if (read == posted)
+            continue;
+        QStringList ancestors = earlierTexts;
+        ancestors.removeAll(read);
+        ancestors.removeAll(posted);
+        for (const QString& ancestor : mergeBases(read, ancestors.value(ancestors.size() - 1), ancestors)) {
+            const MergeResult both = ThreeWayMerge::merge(ancestor, posted, read);
+            if (both.isClean()) {
+                if (!combined.contains(both.text()))
+                    combined.append(both.text());
+                break;
+            }
+        }
+    }
+    return combined;
 }
 
 } // namespace ExternalChangeCheck

@@ -92,5 +92,8 @@ QStringList mergeBases(const QString& diskText, const QString& diskContent, cons
 // the keys meet the other program's change.
 MergeResult ontoMergedSave(const QString& posted, const QString& merged, const QString& typed,
                            const QStringList& earlierTexts = {});
+// The posted text with each of the newest texts the file held merged into it
+// (over their closest earlier text), for the keys typed since the post.
+QStringList postedWithLaterReads(const QString& posted, const QStringList& earlierTexts);
 
 } // namespace ExternalChangeCheck

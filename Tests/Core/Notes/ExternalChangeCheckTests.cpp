@@ -132,4 +132,21 @@ TEST(ExternalChangeCheck, PutsTheKeysTypedSinceASaveOntoItsMerge)
     EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, written, taken, {posted, taken, written}), MergeResult::clean(written));
 }
 
+// The other program read the note before the save landed and rewrote its
+// line; the editor took that version in and a key was typed; the save met the
+// program's next version. Each side's change stays.
+TEST(ExternalChangeCheck, PutsTheKeysOntoTheMergeOverAVersionTakenInSinceThePost)
+{
+    const QString before = QStringLiteral("t\nwo\n---\no1\n");
+    const QString posted = QStringLiteral("t\nwor\n---\no1\n");
+    const QString takenIn = QStringLiteral("t\nwo\n---\no1r2\n");
+    const QString next = QStringLiteral("t\nwo\n---\no1r2\no3\n");
+    const QString written = QStringLiteral("t\nwor\n---\no1r2\no3\n");
+    const QString typed = QStringLiteral("t\nword\n---\no1r2\n");
+    EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, written, typed, {before, takenIn, next, written}),
+              MergeResult::clean(QStringLiteral("t\nword\n---\no1r2\no3\n")));
+    const QStringList combined = ExternalChangeCheck::postedWithLaterReads(posted, {before, takenIn});
+    EXPECT_TRUE(combined.contains(QStringLiteral("t\nwor\n---\no1r2\n"))) << combined.join(u'|').toStdString();
+}
+
 } // namespace
