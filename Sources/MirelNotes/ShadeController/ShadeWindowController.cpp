@@ -336,9 +336,13 @@ void ShadeWindowController::bringWindowForward()
     if (!requestKeyboard())
         return;
     QTimer::singleShot(activationCheckMs, this, [this] {
-        if (m_window->isVisible() && !m_window->isActiveWindow())
-            AppLogger::log(QStringLiteral("The window manager did not make the shade the active window"),
-                           logCategory, LogEntry::Level::warning);
+        if (!m_window->isVisible() || m_window->isActiveWindow())
+            return;
+        // On a busy machine the request can reach the window manager before
+        // it manages the window, and is then dropped: it is asked once more.
+        AppLogger::log(QStringLiteral("The window manager did not make the shade the active window"),
+                       logCategory, LogEntry::Level::warning);
+        requestKeyboard();
     });
 }
 
