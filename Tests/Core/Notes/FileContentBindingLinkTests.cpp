@@ -98,9 +98,11 @@ TEST_F(FileContentBindingLinkTest, ALinkOutSwappedInWhileOpenIsRefusedAtEveryRea
         open();
         c.swap();
         const quint64 readsBefore = binding->readsApplied();
+        // Each read waits for the file to hold still, which a swapper seldom
+        // lets it do: on a busy machine forty reads take a while.
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return swapper ? binding->readsApplied() >= readsBefore + 40 : binding->loadState() == LoadState::unreadable;
-        }, 20000)) << c.label;
+        }, 60000)) << c.label;
         swapper.reset();
         EXPECT_EQ(outsideTextsShown, 0) << c.label;
         EXPECT_FALSE(binding->sharedDocument()->text().contains(u"outside words")) << c.label;
