@@ -25,6 +25,8 @@ namespace {
 const QString logCategory = QStringLiteral("shade");
 // How long the window manager gets to make the shade active before we say it refused.
 constexpr int activationCheckMs = 500;
+// How many times it is asked again, in all two seconds, before we leave the keyboard where it is.
+constexpr int keyboardAsks = 4;
 
 QRect applied(const QRectF& frame)
 {
@@ -335,15 +337,22 @@ void ShadeWindowController::bringWindowForward()
     m_window->raise();
     if (!requestKeyboard())
         return;
-    QTimer::singleShot(activationCheckMs, this, [this] {
-        if (!m_window->isVisible() || m_window->isActiveWindow())
-            return;
-        // On a busy machine the request can reach the window manager before
-        // it manages the window, and is then dropped: it is asked once more.
-        AppLogger::log(QStringLiteral("The window manager did not make the shade the active window"),
-                       logCategory, LogEntry::Level::warning);
-        requestKeyboard();
-    });
+    m_keyboardAsksLeft = keyboardAsks;
+    QTimer::singleShot(activationCheckMs, this, [this] { askAgainForKeyboard(); });
+}
+
+// On a busy machine the request can reach the window manager before it
+// manages the window, and is then dropped: it is asked again a few times.
+void ShadeWindowController::askAgainForKeyboard()
+{
+    if (!m_window->isVisible() || m_window->isActiveWindow() || m_keyboardAsksLeft <= 0)
+        return;
+    if (m_keyboardAsksLeft == keyboardAsks)
+        AppLogger::log(QStringLiteral("The window manager did not make the shade the active window"), logCategory,
+                       LogEntry::Level::warning);
+    --m_keyboardAsksLeft;
+    requestKeyboard();
+    QTimer::singleShot(activationCheckMs, this, [this] { askAgainForKeyboard(); });
 }
 
 void ShadeWindowController::refreshPullTab()

@@ -119,6 +119,7 @@ private:
     void handleCloseActiveTab();
     void handleToggleWindowMode();
     bool requestKeyboard();
+    void askAgainForKeyboard();
     void buildShadeWindow();
     void followThemeDarkness();
     void subscribeToPreferences();
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<StickyNotes> m_stickyNotes;
     ScreenWatcher m_screens;
 
+    int m_keyboardAsksLeft = 0;
     double m_currentRevealHeight = 0;
     double m_currentShadeX = 0;
     double m_currentShadeWidth = 0;

@@ -311,6 +311,10 @@ protected:
         return nullptr;
     }
 
+    // The user clicks where the window is drawn: on a busy machine the
+    // window's size can lag the slide's end, its toolbar still squeezed.
+    static bool seen(const QWidget& widget) { return widget.visibleRegion() == QRegion(widget.rect()); }
+
     const QString& typed() const { return services->noteStore().editingContent(); }
     static QString focused()
     {
@@ -335,7 +339,8 @@ TEST_P(ToolbarKeysUnderAWindowManager, TheNextKeysReachTheNoteAndEscapeLeavesThe
         QWidget* editor = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             editor = shownEditor();
-            return controller->isOpen() && controller->window().isActiveWindow() && editor;
+            return controller->isOpen() && controller->window().isActiveWindow() && editor && seen(*editor)
+                   && seen(*target());
         }));
         ASSERT_TRUE(click(*editor, QStringLiteral("0.1")));
         ASSERT_TRUE(waitUntil([&] { return focused() == "EditorTextView"; })) << focused().toStdString();
