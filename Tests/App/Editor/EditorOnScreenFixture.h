@@ -8,12 +8,13 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/OpenboxSession.h"
+#include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QUuid>
@@ -51,47 +52,16 @@ protected:
     void TearDown() override
     {
         window.reset();
-        if (windowManager.state() != QProcess::NotRunning) {
-            windowManager.terminate();
-            if (!windowManager.waitForFinished(5000))
-                windowManager.kill();
-            windowManager.waitForFinished();
-        }
+        openbox.reset();
+        client.reset();
     }
 
     // Called first thing in a test that needs one.
     void startWindowManager()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server().displayName()));
-        windowManager.setProcessEnvironment(environment);
-        // No autostart programs: only the window manager itself.
-        windowManager.start(QStringLiteral("openbox"),
-                            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("true")});
-        ASSERT_TRUE(windowManager.waitForStarted()) << "openbox is part of debian-packages.txt";
-        ASSERT_TRUE(eventually([this] { return windowManagerRunning(); }));
-    }
-
-    // A managing window manager names its check window on the root.
-    bool windowManagerRunning() const
-    {
-        xcb_connection_t* connection = xcb_connect(server().displayName().constData(), nullptr);
-        bool running = false;
-        if (!xcb_connection_has_error(connection)) {
-            const QByteArray name("_NET_SUPPORTING_WM_CHECK");
-            xcb_intern_atom_reply_t* atom =
-                xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, quint16(name.size()), name.data()), nullptr);
-            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-            if (atom && atom->atom != XCB_ATOM_NONE) {
-                xcb_get_property_reply_t* property = xcb_get_property_reply(
-                    connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-                running = property && xcb_get_property_value_length(property) > 0;
-                free(property);
-            }
-            free(atom);
-        }
-        xcb_disconnect(connection);
-        return running;
+        client = std::make_unique<X11TestClient>(server().displayName());
+        openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
+        ASSERT_TRUE(openbox->isManaging()) << "openbox is part of debian-packages.txt";
     }
 
     // The editor in a frameless stays-on-top window, as the shade holds it,
@@ -113,10 +83,8 @@ protected:
             window->show();
             exposed = QTest::qWaitForWindowExposed(window.get(), patienceMs / 3);
         }
-        EXPECT_TRUE(exposed)
-            << "openbox state " << windowManager.state() << ": " << windowManager.readAllStandardError().toStdString()
-            << windowManager.readAllStandardOutput().toStdString();
-        if (windowManager.state() == QProcess::Running) {
+        EXPECT_TRUE(exposed);
+        if (openbox) {
             EXPECT_TRUE(eventually([this] { return windowManaged(); }));
         }
         // A busy window manager may still be placing the window when the
@@ -184,7 +152,8 @@ protected:
             .save(MirelTest::screenshotPath(name));
     }
 
-    QProcess windowManager;
+    std::unique_ptr<X11TestClient> client;
+    std::unique_ptr<OpenboxSession> openbox;
     std::unique_ptr<AppPreferences> prefs;
     AppState appState;
     ImageLoader imageLoader;

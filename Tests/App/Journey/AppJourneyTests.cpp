@@ -3,6 +3,7 @@
 // (XTest through xdotool). One journey, one table of steps; after each step the
 // notes on disk must hold exactly what the step produces, the editor must show
 // what the file holds, and a screenshot records what the user saw.
+#include "Support/App/OpenboxSession.h"
 #include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/Settle.h"
@@ -48,7 +49,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -94,37 +94,17 @@ protected:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         vault = home.filePath(QStringLiteral("Documents/MirelNotes"));
         client = std::make_unique<X11TestClient>(server.displayName());
-        ASSERT_NO_FATAL_FAILURE(startWindowManager());
+        openbox = std::make_unique<OpenboxSession>(server.displayName(), *client);
+        ASSERT_TRUE(openbox->isManaging());
     }
 
     void TearDown() override
     {
-        for (QProcess* process : {&app, &windowManager}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished();
-            }
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished();
         }
-    }
-
-    void startWindowManager()
-    {
-        windowManager.setProcessEnvironment(environment);
-        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(windowManager.waitForStarted());
-        // A window manager owns the WM_S0 selection once it manages screen 0.
-        ASSERT_TRUE(waitUntil([this] { return selectionOwner("WM_S0") != XCB_NONE; }, startTimeoutMs))
-            << windowManager.readAllStandardError().constData();
-    }
-
-    xcb_window_t selectionOwner(const QByteArray& selection) const
-    {
-        xcb_connection_t* connection = client->connection();
-        xcb_get_selection_owner_reply_t* reply =
-            xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, client->atom(selection)), nullptr);
-        const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
-        std::free(reply);
-        return owner;
+        openbox.reset();
     }
 
     void launch()
@@ -356,7 +336,7 @@ protected:
     QTemporaryDir home;
     QProcessEnvironment environment;
     QString vault;
-    QProcess windowManager;
+    std::unique_ptr<OpenboxSession> openbox;
     QProcess app;
     QByteArray log;
     std::unique_ptr<X11TestClient> client;

@@ -9,7 +9,6 @@
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"
 
-#include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
@@ -27,7 +26,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -74,11 +72,7 @@ protected:
         MirelTest::pinRendererPrefs(*prefs, Theme::dark);
         appState.setSidebarVisible(true);
         makeShade(quietOptions());
-        MarkdownDB& db = services->markdownDB();
-        if (db.isIndexing()) {
-            QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
-            ASSERT_TRUE(indexed.wait(10000));
-        }
+        ASSERT_NO_FATAL_FAILURE(waitForFirstIndex());
         services->noteStore().tabs().closeAllTabs();
         controller->expandShade(false);
         MirelTest::settle();
@@ -99,7 +93,6 @@ protected:
                 return journal;
         return nullptr;
     }
-
 };
 
 TEST_F(DailyNotesOnX11, TheSidebarRowOpensTheJournalAndAChevronExpandsARow)

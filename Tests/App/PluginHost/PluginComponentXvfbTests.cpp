@@ -4,9 +4,7 @@
 #include "MirelNotes/PluginHost/PluginTableView.h"
 #include "MirelNotes/Ui/AppState.h"
 
-#include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -19,7 +17,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <chrono>
@@ -157,20 +154,10 @@ protected:
         makeShade(quietOptions());
         writeFile(services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-board.md"), everyKindPlugin);
         services->pluginStore().scan();
-        MarkdownDB& db = services->markdownDB();
-        if (db.isIndexing()) {
-            QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
-            EXPECT_TRUE(indexed.wait(10000));
-        }
-        controller->expandShade(false);
-        MirelTest::settle();
-        services->noteStore().tabs().openTab(
-            TabAddress::pluginURL(QStringLiteral("acme.board"), QStringLiteral("Acme Board")));
-        MirelTest::settle();
-        for (PluginHostView* host : controller->window().findChildren<PluginHostView*>())
-            if (host->model().plugin().id == QStringLiteral("acme.board"))
-                return host;
-        return nullptr;
+        openShadeAfterFirstIndex();
+        if (HasFatalFailure())
+            return nullptr;
+        return openPluginTab<PluginHostView>(QStringLiteral("acme.board"), QStringLiteral("Acme Board"));
     }
 
     static QString themeName(Theme theme) { return theme == Theme::light ? QStringLiteral("light") : QStringLiteral("dark"); }

@@ -5,9 +5,7 @@
 #include "MirelNotes/PluginHost/PluginHostView.h"
 #include "MirelNotes/Ui/AppState.h"
 
-#include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -21,7 +19,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <chrono>
@@ -54,28 +51,8 @@ protected:
         makeShade(quietOptions());
         writeFile(services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-tasks.md"), pluginFile);
         services->pluginStore().scan();
-        MarkdownDB& db = services->markdownDB();
-        if (db.isIndexing()) {
-            QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
-            ASSERT_TRUE(indexed.wait(10000));
-        }
-        controller->expandShade(false);
-        MirelTest::settle();
+        ASSERT_NO_FATAL_FAILURE(openShadeAfterFirstIndex());
     }
-
-    // Opens the plug-in's tab as the sidebar or a restored tab would.
-    PluginHostView* openPluginTab()
-    {
-        services->noteStore().tabs().openTab(
-            TabAddress::pluginURL(QStringLiteral("acme.tasks"), QStringLiteral("Acme Tasks")));
-        MirelTest::settle();
-        // The first workspace's home tab (recent notes) has a host of its own.
-        for (PluginHostView* host : controller->window().findChildren<PluginHostView*>())
-            if (host->model().plugin().id == QStringLiteral("acme.tasks"))
-                return host;
-        return nullptr;
-    }
-
 };
 
 const QByteArray plainPlugin = "---\nplugin: acme.tasks\nname: Acme Tasks\nicon: checkmark.circle.fill\n"
@@ -84,7 +61,7 @@ const QByteArray plainPlugin = "---\nplugin: acme.tasks\nname: Acme Tasks\nicon:
 TEST_F(PluginHostOnX11, AUserPluginWithoutALayoutListsItsNotesAndOpensOneOnAClick)
 {
     start(plainPlugin);
-    PluginHostView* host = openPluginTab();
+    PluginHostView* host = openPluginTab<PluginHostView>(QStringLiteral("acme.tasks"), QStringLiteral("Acme Tasks"));
     ASSERT_NE(host, nullptr);
     EXPECT_TRUE(host->isVisible());
     EXPECT_EQ(host->toolbar().countLabel().text(), QStringLiteral("3 items"));
@@ -105,7 +82,7 @@ TEST_F(PluginHostOnX11, AGroupedPluginShowsColumnsOfCards)
 {
     start("---\nplugin: acme.tasks\nname: Acme Tasks\nicon: rectangle.3.group.fill\n"
           "schema:\n  type: task\n  sort: title\n  group_by: status\n---\n");
-    PluginHostView* host = openPluginTab();
+    PluginHostView* host = openPluginTab<PluginHostView>(QStringLiteral("acme.tasks"), QStringLiteral("Acme Tasks"));
     ASSERT_NE(host, nullptr);
     QStringList headings;
     for (QLabel* label : host->page()->findChildren<QLabel*>())

@@ -18,7 +18,6 @@
 #include <QOpenGLContext>
 #include <QQuickWidget>
 #include <QSGRendererInterface>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <unistd.h>
@@ -76,11 +75,8 @@ TEST_F(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVaultAndFreezesWhi
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
     makePrefs(QStringLiteral("plugin.webview.x11."));
     ShadeWindowController& shade = makeShade(quietOptions());
+    ASSERT_NO_FATAL_FAILURE(waitForFirstIndex());
     MarkdownDB& db = services->markdownDB();
-    if (db.isIndexing()) {
-        QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
-        ASSERT_TRUE(indexed.wait(10000));
-    }
     const QString root = db.primaryRoot().toLocalFile();
     ASSERT_EQ(root, vaultRoot());
     writeWebViewFile(root + QStringLiteral("/dune.md"), "---\nkind: book\n---\n# Dune\nSand, spice.\n");

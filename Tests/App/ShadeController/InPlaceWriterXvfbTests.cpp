@@ -13,6 +13,7 @@
 #include "MirelNotesCore/Notes/SharedDocument.h"
 #include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/OpenboxSession.h"
 #include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
@@ -76,32 +77,20 @@ protected:
         makePrefs(QStringLiteral("inplace.x11."));
         prefs->setFloatingTransparent(false);
         client = std::make_unique<X11TestClient>(server().displayName());
-        startWindowManager();
+        openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
+        ASSERT_TRUE(openbox->isManaging());
     }
 
     void TearDown() override
     {
         closeShade();
-        for (QProcess* process : {&writer, &windowManager}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->terminate();
-            if (!process->waitForFinished(5000))
-                process->kill();
-            process->waitForFinished();
+        if (writer.state() != QProcess::NotRunning) {
+            writer.terminate();
+            if (!writer.waitForFinished(5000))
+                writer.kill();
+            writer.waitForFinished();
         }
-    }
-
-    void startWindowManager()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server().displayName()));
-        windowManager.setProcessEnvironment(environment);
-        windowManager.start(QStringLiteral("openbox"),
-                            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("true")});
-        ASSERT_TRUE(windowManager.waitForStarted());
-        ASSERT_TRUE(waitUntil([this] { return !client->property32(client->root(), "_NET_SUPPORTING_WM_CHECK").isEmpty(); },
-                              20000));
+        openbox.reset();
     }
 
     ShadeWindowController& make()
@@ -135,7 +124,7 @@ protected:
 
     AppDelegate delegate{MirelTest::settings()};
     std::unique_ptr<X11TestClient> client;
-    QProcess windowManager;
+    std::unique_ptr<OpenboxSession> openbox;
     QProcess writer;
 };
 

@@ -20,6 +20,7 @@
 #include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Core/Notes/SaveTestSupport.h"
+#include "Support/App/OpenboxSession.h"
 #include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
@@ -75,25 +76,14 @@ protected:
     void TearDown() override
     {
         closeShade();
-        if (windowManager.state() != QProcess::NotRunning) {
-            windowManager.terminate();
-            if (!windowManager.waitForFinished(5000))
-                windowManager.kill();
-            windowManager.waitForFinished();
-        }
+        openbox.reset();
     }
 
-    // openbox, managing the windows from now on; it names its check window on the root.
+    // openbox, managing the windows from now on.
     void startWindowManager()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server().displayName()));
-        windowManager.setProcessEnvironment(environment);
-        windowManager.start(QStringLiteral("openbox"),
-                            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("true")});
-        ASSERT_TRUE(windowManager.waitForStarted());
-        ASSERT_TRUE(waitUntil([this] { return !client->property32(client->root(), "_NET_SUPPORTING_WM_CHECK").isEmpty(); },
-                              20000));
+        openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
+        ASSERT_TRUE(openbox->isManaging());
     }
 
     ShadeWindowController& make()
@@ -160,7 +150,7 @@ protected:
     AppDelegate delegate{MirelTest::settings()};
     std::vector<std::unique_ptr<QMenu>> menus;
     std::unique_ptr<X11TestClient> client;
-    QProcess windowManager;
+    std::unique_ptr<OpenboxSession> openbox;
 };
 
 TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)

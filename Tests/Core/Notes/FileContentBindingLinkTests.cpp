@@ -106,8 +106,9 @@ TEST_F(FileContentBindingLinkTest, ALinkOutSwappedInWhileOpenIsRefusedAtEveryRea
         swapper.reset();
         EXPECT_EQ(outsideTextsShown, 0) << c.label;
         EXPECT_FALSE(binding->sharedDocument()->text().contains(u"outside words")) << c.label;
-        if (binding->loadState() == LoadState::unreadable)
+        if (binding->loadState() == LoadState::unreadable) {
             EXPECT_TRUE(binding->loadFailure().contains(u"outside the vault")) << c.label;
+        }
         binding.reset();
         store.reset();
         QFile::remove(stickyPath);

@@ -119,8 +119,9 @@ TEST_F(FileSettlingTest, AFileAtRestReadsStable)
                                                                             QString(), 100ms, FileSettling::waitLimit);
         EXPECT_TRUE(settled.stable) << test.label;
         EXPECT_EQ(settled.read.note.has_value(), test.bytes.has_value()) << test.label;
-        if (test.bytes && settled.read.note)
+        if (test.bytes && settled.read.note) {
             EXPECT_EQ(settled.read.note->text.toUtf8(), *test.bytes) << test.label;
+        }
         EXPECT_EQ(settled.stamp, FileSettling::fileStamp(path)) << test.label;
     }
 }

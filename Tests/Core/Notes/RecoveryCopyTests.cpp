@@ -138,8 +138,9 @@ TEST_F(RecoveryCopyTest, TheSessionsUnsavedTextIsOnDiskInEveryStateUntilTheNoteH
                 GTEST_SKIP() << "this system cannot make a folder read-only";
         }
         holder.type(planTyped);
-        if (hold == RecoveryHold::saveFails)
+        if (hold == RecoveryHold::saveFails) {
             EXPECT_FALSE(holder.flush());
+        }
         if (hold == RecoveryHold::conflictShown) {
             changeOnDisk();
             ASSERT_TRUE(session->mergeConflict());
@@ -173,8 +174,9 @@ TEST_F(RecoveryCopyTest, TheStickyNotesUnsavedTextIsOnDiskInEveryStateUntilTheNo
                 GTEST_SKIP() << "this system cannot make a folder read-only";
         }
         holder.type(planTyped);
-        if (hold == RecoveryHold::saveFails)
+        if (hold == RecoveryHold::saveFails) {
             EXPECT_FALSE(holder.flush());
+        }
         ASSERT_TRUE(copyHolds(planTyped)) << "copies: " << copies().join(u' ').toStdString();
         holder.type(planTypedMore);
         EXPECT_TRUE(copyHolds(planTypedMore));

@@ -130,7 +130,7 @@ TEST(WorkspaceOperations, RootPathFollowsTheTreeIdentifier)
 TEST(WorkspaceOperations, TheVaultsWorkspaceIsFoundByItsLinkNotItsPlace)
 {
     const FileTreeConfig vaultTree = FileTreeConfig::make(QUuid::createUuid(), composed, std::nullopt, false, true);
-    const FileTreeConfig other = FileTreeConfig::make(QUuid::createUuid(), QStringLiteral("/work"), std::nullopt, false, true);
+    const FileTreeConfig otherTree = FileTreeConfig::make(QUuid::createUuid(), QStringLiteral("/work"), std::nullopt, false, true);
     enum class Link { none, vault, other, lost };
     const struct {
         const char* name;
@@ -138,12 +138,12 @@ TEST(WorkspaceOperations, TheVaultsWorkspaceIsFoundByItsLinkNotItsPlace)
         QList<FileTreeConfig> trees;
         qint64 expected;
     } cases[] = {
-        {"rooted first", {Link::vault, Link::none, Link::other, Link::none}, {vaultTree, other}, 0},
-        {"rooted third", {Link::other, Link::none, Link::vault, Link::none}, {vaultTree, other}, 2},
-        {"rooted after a lost link", {Link::lost, Link::vault, Link::none, Link::none}, {vaultTree, other}, 1},
+        {"rooted first", {Link::vault, Link::none, Link::other, Link::none}, {vaultTree, otherTree}, 0},
+        {"rooted third", {Link::other, Link::none, Link::vault, Link::none}, {vaultTree, otherTree}, 2},
+        {"rooted after a lost link", {Link::lost, Link::vault, Link::none, Link::none}, {vaultTree, otherTree}, 1},
         {"unreadable list, link kept second", {Link::none, Link::lost, Link::none, Link::none}, {}, 1},
         {"unreadable list, links kept", {Link::none, Link::none, Link::lost, Link::lost}, {}, 2},
-        {"other trees only", {Link::none, Link::other, Link::none, Link::none}, {vaultTree, other}, 0},
+        {"other trees only", {Link::none, Link::other, Link::none, Link::none}, {vaultTree, otherTree}, 0},
         {"no links", {Link::none, Link::none, Link::none, Link::none}, {}, 0},
         {"no workspaces", {}, {}, 0},
     };
@@ -154,7 +154,7 @@ TEST(WorkspaceOperations, TheVaultsWorkspaceIsFoundByItsLinkNotItsPlace)
             switch (c.links.at(i)) {
             case Link::none: workspaces[i].fileTreeID.reset(); break;
             case Link::vault: workspaces[i].fileTreeID = vaultTree.id; break;
-            case Link::other: workspaces[i].fileTreeID = other.id; break;
+            case Link::other: workspaces[i].fileTreeID = otherTree.id; break;
             case Link::lost: workspaces[i].fileTreeID = QUuid::createUuid(); break;
             }
         }

@@ -8,12 +8,18 @@
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 #include "Support/TreeWalks.h"
 
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QSignalSpy>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -85,6 +91,46 @@ protected:
         closeShade();
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs, TextUndoHandle::factory());
         return *services;
+    }
+
+    // The vault's first index published, so that the pages list what the vault
+    // holds. A caller asserts with ASSERT_NO_FATAL_FAILURE.
+    void waitForFirstIndex()
+    {
+        MarkdownDB& db = services->markdownDB();
+        if (db.isIndexing()) {
+            QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
+            ASSERT_TRUE(indexed.wait(10000));
+        }
+    }
+
+    // The first index published, then the shade down (without its slide) and
+    // the event loop settled. A caller asserts with ASSERT_NO_FATAL_FAILURE.
+    void openShadeAfterFirstIndex()
+    {
+        ASSERT_NO_FATAL_FAILURE(waitForFirstIndex());
+        controller->expandShade(false);
+        MirelTest::settle();
+    }
+
+    // Opens a plug-in's tab as the sidebar's plug-ins tab or a restored tab
+    // does, and returns its page in the shade, or null: a host of that plug-in
+    // (the home tab's recent notes have a host of their own), or a built-in
+    // page's own view.
+    template <class Page>
+    Page* openPluginTab(const QString& pluginId, const QString& name)
+    {
+        services->noteStore().tabs().openTab(TabAddress::pluginURL(pluginId, name));
+        MirelTest::settle();
+        for (Page* page : controller->window().findChildren<Page*>()) {
+            if constexpr (requires(Page* shown) { shown->model().plugin().id; }) {
+                if (page->model().plugin().id == pluginId)
+                    return page;
+            } else {
+                return page;
+            }
+        }
+        return nullptr;
     }
 
     // The shade, then its session.

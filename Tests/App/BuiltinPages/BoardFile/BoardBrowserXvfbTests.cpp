@@ -10,7 +10,6 @@
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
-#include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -22,7 +21,6 @@
 
 #include <QFile>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -44,13 +42,7 @@ protected:
         note.write("# Plain\n");
         note.close();
         makeShade(quietOptions());
-        MarkdownDB& db = services->markdownDB();
-        if (db.isIndexing()) {
-            QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
-            ASSERT_TRUE(indexed.wait(10000));
-        }
-        controller->expandShade(false);
-        MirelTest::settle();
+        ASSERT_NO_FATAL_FAILURE(openShadeAfterFirstIndex());
     }
 
     bool click(QWidget* widget, QPoint at = QPoint(-1, -1)) const
@@ -66,7 +58,6 @@ protected:
         MirelTest::settle();
         controller->window().grab().save(MirelTest::screenshotPath(name));
     }
-
 };
 
 TEST_F(BoardBrowserOnX11, SampleBoardPanelSourceModeAndBackToTheList)

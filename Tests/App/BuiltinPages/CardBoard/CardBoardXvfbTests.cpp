@@ -5,9 +5,7 @@
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
 #include "MirelNotes/Ui/AppState.h"
 
-#include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/ShadeRig.h"
@@ -17,7 +15,6 @@
 #include "Support/XvfbApp.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -39,24 +36,7 @@ protected:
         vault.write(QStringLiteral("ship.md"), cardBoardTodoNote);
         vault.write(QStringLiteral("later.md"), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
         makeShade(quietOptions());
-        MarkdownDB& db = services->markdownDB();
-        if (db.isIndexing()) {
-            QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
-            ASSERT_TRUE(indexed.wait(10000));
-        }
-        controller->expandShade(false);
-        MirelTest::settle();
-    }
-
-
-
-    // Opens the built-in card board's tab, as the sidebar's plug-ins tab does.
-    KanbanPluginView* openBoardTab()
-    {
-        services->noteStore().tabs().openTab(
-            TabAddress::pluginURL(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board")));
-        MirelTest::settle();
-        return controller->window().findChild<KanbanPluginView*>();
+        ASSERT_NO_FATAL_FAILURE(openShadeAfterFirstIndex());
     }
 
     static KanbanColumn* columnOf(KanbanPluginView* page, const QString& status)
@@ -78,12 +58,11 @@ protected:
         return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
                 QString::fromLatin1(pause)};
     }
-
 };
 
 TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)
 {
-    KanbanPluginView* page = openBoardTab();
+    KanbanPluginView* page = openPluginTab<KanbanPluginView>(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board"));
     ASSERT_NE(page, nullptr) << "the card board is installed in the plug-in host";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
     KanbanColumn* todo = columnOf(page, QStringLiteral("todo"));
@@ -125,7 +104,7 @@ TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)
 
 TEST_F(CardBoardOnX11, ADragGivenUpOutsideTheColumnsLeavesNothingRecorded)
 {
-    KanbanPluginView* page = openBoardTab();
+    KanbanPluginView* page = openPluginTab<KanbanPluginView>(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board"));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
     KanbanColumn* backlog = columnOf(page, QStringLiteral("backlog"));

@@ -5,9 +5,7 @@
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
 #include "MirelNotes/Ui/AppState.h"
 
-#include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/ImageDifference.h"
@@ -22,7 +20,6 @@
 #include <QImage>
 #include <QScreen>
 #include <QListView>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -46,25 +43,7 @@ protected:
         vault.write(QStringLiteral("groceries.md"), "# Groceries\n\n- [ ] buy milk\n- [x] buy bread\n");
         vault.write(QStringLiteral("work/plan.md"), "---\ntags: [q1]\n---\n\n- [ ] write the plan\n  - [ ] ask Ann\n");
         makeShade(quietOptions());
-        MarkdownDB& db = services->markdownDB();
-        if (db.isIndexing()) {
-            QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
-            ASSERT_TRUE(indexed.wait(10000));
-        }
-        controller->expandShade(false);
-        MirelTest::settle();
-    }
-
-
-
-    // Opens the built-in tasks plug-in's tab, as the sidebar's plug-ins tab
-    // or a restored tab does.
-    TasksPluginView* openTasksTab()
-    {
-        services->noteStore().tabs().openTab(
-            TabAddress::pluginURL(QStringLiteral("builtin.tasks"), QStringLiteral("Tasks")));
-        MirelTest::settle();
-        return controller->window().findChild<TasksPluginView*>();
+        ASSERT_NO_FATAL_FAILURE(openShadeAfterFirstIndex());
     }
 
     // The point of the circle of the row whose task reads `text`, on the screen.
@@ -91,12 +70,11 @@ protected:
     {
         return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     }
-
 };
 
 TEST_F(TasksPageOnX11, ATaskCheckedWithTheRealPointerIsWrittenToItsNote)
 {
-    TasksPluginView* page = openTasksTab();
+    TasksPluginView* page = openPluginTab<TasksPluginView>(QStringLiteral("builtin.tasks"), QStringLiteral("Tasks"));
     ASSERT_NE(page, nullptr) << "the tasks page is installed in the plug-in host";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
     auto* list = page->findChild<QListView*>(QStringLiteral("tasksList"));
@@ -124,7 +102,7 @@ TEST_F(TasksPageOnX11, ATaskCheckedWithTheRealPointerIsWrittenToItsNote)
 // build label shares its corner).
 TEST_F(TasksPageOnX11, ARefusedToggleIsToldOnTheScreenOverThePage)
 {
-    TasksPluginView* page = openTasksTab();
+    TasksPluginView* page = openPluginTab<TasksPluginView>(QStringLiteral("builtin.tasks"), QStringLiteral("Tasks"));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
     auto* list = page->findChild<QListView*>(QStringLiteral("tasksList"));
