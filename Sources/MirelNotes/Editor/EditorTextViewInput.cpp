@@ -9,6 +9,7 @@
 #include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
+#include "MirelNotes/Editor/EditorTableCaret.h"
 #include "MirelNotesCore/Editing/BacktickPairing.h"
 #include "MirelNotesCore/Editing/HiddenMarkers.h"
 #include "MirelNotesCore/Editing/LineContinuation.h"
@@ -90,11 +91,16 @@ void EditorTextView::keyPressEvent(QKeyEvent* event)
     }
     if (typesCharacter(*event))
         placeTypingInTable();
-    if (handleShellKey(*event)) {
+    if (m_tableCaret->moveByArrow(*event)) {
+        keepCaretLineClearOfCover();
+        event->accept();
+    } else if (handleShellKey(*event)) {
         event->accept();
     } else {
         const bool typing = isTypingKey(*event) && selection().isEmpty();
+        const int fromLine = textCursor().blockNumber();
         throughBase([this, event] { QTextEdit::keyPressEvent(event); }, typing);
+        m_tableCaret->afterPageKey(*event, fromLine);
     }
     m_popups->runTriggersAfterKey();
 }

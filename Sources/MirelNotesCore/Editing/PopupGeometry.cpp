@@ -20,6 +20,15 @@ QRectF positionToolbarOverlay(double intrinsicWidth, const QRectF& anchor, const
     return {x, y, width, toolbarHeight};
 }
 
+QRectF positionTableToolbar(double intrinsicWidth, const QRectF& firstLine, const QRectF& caretLine,
+                            const QRectF& bounds)
+{
+    const QRectF overTable = positionToolbarOverlay(intrinsicWidth, firstLine, bounds);
+    if (caretLine.isEmpty() || !overTable.intersects(caretLine))
+        return overTable;
+    return positionToolbarOverlay(intrinsicWidth, caretLine, bounds);
+}
+
 double panelWidth(PopupList list)
 {
     return list == PopupList::slash ? 280 : 260;
