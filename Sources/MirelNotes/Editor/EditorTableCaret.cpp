@@ -3,7 +3,10 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotesCore/Editing/TableCaretStops.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+
+#include <utility>
 
 namespace {
 
@@ -42,6 +45,33 @@ void EditorTableCaret::afterPageKey(const QKeyEvent& event, int fromLine)
     passSeparatorRow(cursor, cursor.blockNumber() > fromLine ? QTextCursor::Down : QTextCursor::Up);
     m_view.setTextCursor(cursor);
     m_view.ensureCursorVisible();
+}
+
+// A table holding the caret shows its source, separator row included: a
+// press there is on text the user sees. Only a grid hides the row.
+void EditorTableCaret::notePress(QPointF viewportPoint)
+{
+    m_pressOnward.reset();
+    const int hit = m_view.document()->documentLayout()->hitTest(m_view.contentPoint(viewportPoint), Qt::FuzzyHit);
+    if (hit < 0)
+        return;
+    const std::optional<TextRange> table = m_view.tableRangeAt(hit);
+    const std::optional<TextRange> caretTable = m_view.tableFullRange();
+    if (!table || (caretTable && caretTable->start == table->start)
+        || !TableEditing::isSeparatorLineInTable(m_view.text(), hit, table))
+        return;
+    const QRectF line = m_view.geometry().lineRect(hit);
+    m_pressOnward = viewportPoint.y() < line.center().y() ? QTextCursor::Up : QTextCursor::Down;
+}
+
+void EditorTableCaret::afterPress()
+{
+    const std::optional<QTextCursor::MoveOperation> onward = std::exchange(m_pressOnward, std::nullopt);
+    QTextCursor cursor = m_view.textCursor();
+    if (!onward || cursor.hasSelection() || !isInSeparatorRow(cursor))
+        return;
+    passSeparatorRow(cursor, *onward);
+    m_view.setTextCursor(cursor);
 }
 
 bool EditorTableCaret::moveAcross(bool forward)

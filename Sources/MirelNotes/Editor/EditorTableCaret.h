@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointF>
 #include <QTextCursor>
+
+#include <optional>
 
 class EditorTextView;
 class QKeyEvent;
@@ -22,6 +25,13 @@ public:
     // (a block number): a landing in a separator row goes one line on.
     void afterPageKey(const QKeyEvent& event, int fromLine);
 
+    // Around a left press at a viewport point: a press on a table drawn as a
+    // grid lands in the line under the hidden separator row when it hits
+    // that row, and goes on to the row drawn nearer the press (the header
+    // above the grid's rule, the first row below it).
+    void notePress(QPointF viewportPoint);
+    void afterPress();
+
 private:
     bool moveAcross(bool forward);
     bool moveOver(QTextCursor::MoveOperation direction);
@@ -29,4 +39,5 @@ private:
     bool isInSeparatorRow(const QTextCursor& cursor) const;
 
     EditorTextView& m_view;
+    std::optional<QTextCursor::MoveOperation> m_pressOnward;
 };

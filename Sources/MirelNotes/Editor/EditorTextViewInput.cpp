@@ -287,10 +287,12 @@ void EditorTextView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_pressPoint = event->position().toPoint();
-    m_pressedLink = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier
-        ? linkAt(m_pressPoint)
-        : std::nullopt;
+    const bool plainPress = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+    m_pressedLink = plainPress ? linkAt(m_pressPoint) : std::nullopt;
+    if (plainPress)
+        m_tableCaret->notePress(event->position());
     QTextEdit::mousePressEvent(event);
+    m_tableCaret->afterPress();
 }
 
 // A release ends a resize drag (writing its width); a click (no drag, no

@@ -172,6 +172,36 @@ TEST_F(EditorTableCaretTest, UpAndDownOverTheSeparatorRowKeepTheColumn)
     EXPECT_TRUE(TableEditing::isSeparatorRow(lines.at(3))) << view.text().toStdString();
 }
 
+// A press on a table drawn as a grid, on the band where its hidden separator
+// row lies (the header's rule): the caret goes to the row drawn nearer the
+// press, and a key typed then lands in that row.
+TEST_F(EditorTableCaretTest, APressOnTheGridsRuleLandsInTheNearerRow)
+{
+    const struct {
+        const char* label;
+        bool upperHalf;
+        int line;
+    } presses[] = {{"above the rule", true, 2}, {"below the rule", false, 4}};
+    int count = 0;
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.label);
+        editors.clear();
+        openNote(QStringLiteral("press-%1.md").arg(++count), "# Plan\n\n| Day | Plan |\n| --- | --- |\n| Mon | Work |\n| Tue | Rest |\n");
+        EditorTextView& view = *storeEditor().textView();
+        caret(view, 0);
+        ASSERT_TRUE(gridDrawnFor(view));
+        const QRectF rule = view.geometry().lineRect(startOfLine(view.text(), 3));
+        const QPoint point(int(rule.left()) + 12, int(press.upperHalf ? rule.top() + 2 : rule.bottom() - 2));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+        const QString before = view.text();
+        TypingScript::sendKey(view, Qt::Key_X, {}, QStringLiteral("X"));
+        const QString typed = view.text();
+        EXPECT_EQ(QString(typed).remove(u'X'), before);
+        EXPECT_EQ(lineIndexAt(typed, typed.indexOf(u'X')), press.line) << typed.toStdString();
+        EXPECT_TRUE(TableEditing::isSeparatorRow(typed.split(u'\n').at(3))) << typed.toStdString();
+    }
+}
+
 // A table whose cells pad their texts by 0 to 5 spaces, in both columns.
 const QString paddedRows = QStringLiteral("Stock\n\n| Name | Value |\n| --- | --- |\n| a | dddddd |\n| bb | ddddd |\n"
                                       "| ccc | dddd |\n| dddd | ddd |\n| eeeee | dd |\n| ffffff | d |\n");
