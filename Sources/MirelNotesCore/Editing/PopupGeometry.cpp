@@ -26,7 +26,8 @@ QRectF positionTableToolbar(double intrinsicWidth, const QRectF& firstLine, cons
     const QRectF overTable = positionToolbarOverlay(intrinsicWidth, firstLine, bounds);
     if (caretLine.isEmpty() || !overTable.intersects(caretLine))
         return overTable;
-    return positionToolbarOverlay(intrinsicWidth, caretLine, bounds);
+    const QRectF besideCaret(firstLine.left(), caretLine.top(), firstLine.width(), caretLine.height());
+    return positionToolbarOverlay(intrinsicWidth, besideCaret, bounds);
 }
 
 double panelWidth(PopupList list)

@@ -21,8 +21,8 @@ QRectF positionToolbarOverlay(double intrinsicWidth, const QRectF& anchor, const
 // The table toolbar: next to the table's first line as above, unless there
 // it would cover the caret's line (the table's first line at the bounds' top
 // hangs the toolbar over the rows below it): then next to the caret's line,
-// above it or below it by the same rule, so the row being typed in stays in
-// sight.
+// above it or below it by the same rule (still at the table's left edge), so
+// the row being typed in stays in sight.
 QRectF positionTableToolbar(double intrinsicWidth, const QRectF& firstLine, const QRectF& caretLine,
                             const QRectF& bounds);
 
