@@ -35,11 +35,10 @@ bool EditorTableCaret::moveByArrow(const QKeyEvent& event)
     }
 }
 
-void EditorTableCaret::afterPageKey(const QKeyEvent& event, int fromLine)
+void EditorTableCaret::afterMoveKey(const QKeyEvent& event, int fromLine)
 {
-    const bool pageKey = event.key() == Qt::Key_PageUp || event.key() == Qt::Key_PageDown;
     QTextCursor cursor = m_view.textCursor();
-    if (!pageKey || !isPlain(event) || cursor.hasSelection() || cursor.blockNumber() == fromLine
+    if (!event.text().isEmpty() || cursor.hasSelection() || cursor.blockNumber() == fromLine
         || !isInSeparatorRow(cursor))
         return;
     passSeparatorRow(cursor, cursor.blockNumber() > fromLine ? QTextCursor::Down : QTextCursor::Up);

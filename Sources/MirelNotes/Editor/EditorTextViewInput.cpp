@@ -100,7 +100,7 @@ void EditorTextView::keyPressEvent(QKeyEvent* event)
         const bool typing = isTypingKey(*event) && selection().isEmpty();
         const int fromLine = textCursor().blockNumber();
         throughBase([this, event] { QTextEdit::keyPressEvent(event); }, typing);
-        m_tableCaret->afterPageKey(*event, fromLine);
+        m_tableCaret->afterMoveKey(*event, fromLine);
     }
     m_popups->runTriggersAfterKey();
 }

@@ -10,6 +10,8 @@
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 
+#include <QKeySequence>
+
 namespace {
 
 using EditorTableCaretTest = EditorFixture;
@@ -170,6 +172,46 @@ TEST_F(EditorTableCaretTest, UpAndDownOverTheSeparatorRowKeepTheColumn)
     EXPECT_TRUE(monday.at(1).contains(u'D') && QString(monday.at(1)).remove(u'D') == QStringLiteral("Work"))
         << view.text().toStdString();
     EXPECT_TRUE(TableEditing::isSeparatorRow(lines.at(3))) << view.text().toStdString();
+}
+
+// The keys that move by more than a line stop short of the separator row
+// too: where they would leave the caret in it, it goes on past it, the way
+// it went (the header's end when nothing lies below the separator).
+TEST_F(EditorTableCaretTest, PageAndDocumentKeysPassOverTheSeparatorRow)
+{
+    const QString headerOnly = QStringLiteral("intro\n\n| Day | Plan |\n| --- | --- |");
+    const struct {
+        const char* label;
+        QString note;
+        int fromLine;
+        QString keys;
+        int line; // of the key typed after them
+    } moves[] = {
+        {"Ctrl+End, a header-only table ending the note", headerOnly, 0, QStringLiteral("Ctrl+End"), 2},
+        {"PgDown, a header-only table ending the note", headerOnly, 0, QStringLiteral("PgDown"), 2},
+        {"Ctrl+Right from the header's end", headerOnly + QStringLiteral("\n| Mon | Work |"), 2,
+         QStringLiteral("End Ctrl+Right"), 4},
+        {"Ctrl+Left from the first row's start", headerOnly + QStringLiteral("\n| Mon | Work |"), 4,
+         QStringLiteral("Home Ctrl+Left"), 2},
+    };
+    int count = 0;
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.label);
+        editors.clear();
+        openNote(QStringLiteral("far-%1.md").arg(++count), move.note.toUtf8());
+        EditorTextView& view = *storeEditor().textView();
+        caret(view, startOfLine(view.text(), move.fromLine));
+        for (const QString& name : move.keys.split(u' ')) {
+            const QKeyCombination key = QKeySequence(name)[0];
+            TypingScript::sendKey(view, int(key.key()), key.keyboardModifiers());
+        }
+        const QString before = view.text();
+        TypingScript::sendKey(view, Qt::Key_X, {}, QStringLiteral("X"));
+        const QString typed = view.text();
+        EXPECT_EQ(QString(typed).remove(u'X'), before);
+        EXPECT_EQ(lineIndexAt(typed, typed.indexOf(u'X')), move.line) << typed.toStdString();
+        EXPECT_TRUE(TableEditing::isSeparatorRow(typed.split(u'\n').at(3))) << typed.toStdString();
+    }
 }
 
 // A press on a table drawn as a grid, on the band where its hidden separator
