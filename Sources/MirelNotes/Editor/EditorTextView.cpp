@@ -10,6 +10,7 @@
 #include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
+#include "MirelNotes/Editor/EditorTableCaret.h"
 #include "MirelNotes/Editor/Toolbars/EditorToolbars.h"
 #include "MirelNotes/Editor/WrapModeRule.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
@@ -79,6 +80,7 @@ void EditorTextView::setUp()
                              [this] { return text(); }};
     m_applier = std::make_unique<EditApplier>(*this, *m_tracker, std::move(hooks));
     m_keys = std::make_unique<EditorKeyHandler>(*this, m_appState);
+    m_tableCaret = std::make_unique<EditorTableCaret>(*this);
     m_popups = std::make_unique<CaretPopupController>(*this);
     m_toolbars = std::make_unique<EditorToolbars>(*this);
     onOpenSlashMenu = [this] { m_popups->openSlashPanelFromShortcut(); };
@@ -632,10 +634,15 @@ void EditorTextView::redo()
 
 std::optional<TextRange> EditorTextView::tableFullRange() const
 {
+    return tableRangeAt(selection().position);
+}
+
+std::optional<TextRange> EditorTextView::tableRangeAt(qsizetype position) const
+{
     const StyleStore& store = m_target->store();
-    return TableEditing::tableFullRange(text(), selection().position, [&store](qsizetype position) {
+    return TableEditing::tableFullRange(text(), position, [&store](qsizetype at) {
         TextRange range;
-        if (!store.attribute(position, AttributeKey::table, &range))
+        if (!store.attribute(at, AttributeKey::table, &range))
             return std::optional<TextRange>();
         return std::optional(range);
     });

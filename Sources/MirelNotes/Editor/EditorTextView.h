@@ -31,6 +31,7 @@ class EditorMouseHandler;
 class ImageLoader;
 struct TextViewServices;
 class EditorKeyHandler;
+class EditorTableCaret;
 class EditorToolbars;
 class QTextEditRenderTarget;
 class StyleStore;
@@ -131,8 +132,10 @@ public:
     // Shows, places or hides the pencil beside the first line.
     void updateGutterIcon();
 
-    // Tables, found through the renderer's marking.
+    // Tables, found through the renderer's marking: the caret's, the one at
+    // a position.
     std::optional<TextRange> tableFullRange() const;
+    std::optional<TextRange> tableRangeAt(qsizetype position) const;
     bool isInTable() const;
     void formatTableAtCursorIfNeeded();
     // The table toolbar's "Format": re-aligns the caret's table even where
@@ -236,6 +239,7 @@ private:
     std::unique_ptr<EditorChangeTracker> m_tracker;
     std::unique_ptr<EditApplier> m_applier;
     std::unique_ptr<EditorKeyHandler> m_keys;
+    std::unique_ptr<EditorTableCaret> m_tableCaret;
     std::unique_ptr<CaretPopupController> m_popups;
     std::unique_ptr<EditorToolbars> m_toolbars;
     std::unique_ptr<EditorImageInserter> m_images;

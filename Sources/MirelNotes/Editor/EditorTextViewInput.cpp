@@ -9,6 +9,7 @@
 #include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
+#include "MirelNotes/Editor/EditorTableCaret.h"
 #include "MirelNotesCore/Editing/BacktickPairing.h"
 #include "MirelNotesCore/Editing/HiddenMarkers.h"
 #include "MirelNotesCore/Editing/LineContinuation.h"
@@ -90,11 +91,16 @@ void EditorTextView::keyPressEvent(QKeyEvent* event)
     }
     if (typesCharacter(*event))
         placeTypingInTable();
-    if (handleShellKey(*event)) {
+    if (m_tableCaret->moveByArrow(*event)) {
+        keepCaretLineClearOfCover();
+        event->accept();
+    } else if (handleShellKey(*event)) {
         event->accept();
     } else {
         const bool typing = isTypingKey(*event) && selection().isEmpty();
+        const int fromLine = textCursor().blockNumber();
         throughBase([this, event] { QTextEdit::keyPressEvent(event); }, typing);
+        m_tableCaret->afterMoveKey(*event, fromLine);
     }
     m_popups->runTriggersAfterKey();
 }
@@ -281,10 +287,12 @@ void EditorTextView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_pressPoint = event->position().toPoint();
-    m_pressedLink = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier
-        ? linkAt(m_pressPoint)
-        : std::nullopt;
+    const bool plainPress = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier;
+    m_pressedLink = plainPress ? linkAt(m_pressPoint) : std::nullopt;
+    if (plainPress)
+        m_tableCaret->notePress(event->position());
     QTextEdit::mousePressEvent(event);
+    m_tableCaret->afterPress();
 }
 
 // A release ends a resize drag (writing its width); a click (no drag, no

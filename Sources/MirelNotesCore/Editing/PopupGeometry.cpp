@@ -20,6 +20,16 @@ QRectF positionToolbarOverlay(double intrinsicWidth, const QRectF& anchor, const
     return {x, y, width, toolbarHeight};
 }
 
+QRectF positionTableToolbar(double intrinsicWidth, const QRectF& firstLine, const QRectF& caretLine,
+                            const QRectF& bounds)
+{
+    const QRectF overTable = positionToolbarOverlay(intrinsicWidth, firstLine, bounds);
+    if (caretLine.isEmpty() || !overTable.intersects(caretLine))
+        return overTable;
+    const QRectF besideCaret(firstLine.left(), caretLine.top(), firstLine.width(), caretLine.height());
+    return positionToolbarOverlay(intrinsicWidth, besideCaret, bounds);
+}
+
 double panelWidth(PopupList list)
 {
     return list == PopupList::slash ? 280 : 260;

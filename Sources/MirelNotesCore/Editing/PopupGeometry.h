@@ -18,6 +18,13 @@ inline constexpr double gap = 4;
 // but never left of the bounds (the left edge wins). The intrinsic width is
 // taken when it is above 0 and below 2000, else 400.
 QRectF positionToolbarOverlay(double intrinsicWidth, const QRectF& anchor, const QRectF& bounds);
+// The table toolbar: next to the table's first line as above, unless there
+// it would cover the caret's line (the table's first line at the bounds' top
+// hangs the toolbar over the rows below it): then next to the caret's line,
+// above it or below it by the same rule (still at the table's left edge), so
+// the row being typed in stays in sight.
+QRectF positionTableToolbar(double intrinsicWidth, const QRectF& firstLine, const QRectF& caretLine,
+                            const QRectF& bounds);
 
 double panelWidth(CaretPopups::PopupList list);
 // The panel's height for count entries: slash min(42n + 12, 220); emoji

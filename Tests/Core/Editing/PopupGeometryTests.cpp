@@ -43,6 +43,32 @@ TEST(ToolbarPlacementTest, HangsAboveTheAnchorInsideTheBounds)
         EXPECT_EQ(positionToolbarOverlay(row.width, row.anchor, row.bounds), row.expected) << row.name;
 }
 
+// The table toolbar by its header line, unless that covers the caret's
+// line: then by the caret's line, so the row being typed in shows.
+TEST(ToolbarPlacementTest, TheTableToolbarKeepsClearOfTheCaretsLine)
+{
+    const QRectF bounds(0, 0, 800, 600);
+    const QRectF headerAtTop(30, 24, 200, 22);
+    const struct {
+        const char* name;
+        QRectF header;
+        QRectF caretLine;
+        QRectF expected;
+    } rows[] = {
+        {"room above the header", {30, 200, 200, 22}, {0, 266, 800, 22}, {30, 160, 250, 36}},
+        {"header at the top, caret in it", headerAtTop, {0, 24, 800, 22}, {30, 50, 250, 36}},
+        {"header at the top, caret in the row under its separator", headerAtTop, {0, 68, 800, 22}, {30, 28, 250, 36}},
+        {"header at the top, caret in a row clear of the toolbar", headerAtTop, {0, 90, 800, 22}, {30, 50, 250, 36}},
+        {"caret in a row too high for the toolbar above it", {30, 0, 200, 22}, {0, 26, 800, 22}, {30, 52, 250, 36}},
+        {"no caret line", headerAtTop, {}, {30, 50, 250, 36}},
+    };
+    for (const auto& row : rows) {
+        const QRectF placed = positionTableToolbar(250, row.header, row.caretLine, bounds);
+        EXPECT_EQ(placed, row.expected) << row.name;
+        EXPECT_FALSE(placed.intersects(row.caretLine)) << row.name;
+    }
+}
+
 TEST(PopupPanelGeometryTest, HeightsFollowTheEntriesUpToTheCap)
 {
     const struct {

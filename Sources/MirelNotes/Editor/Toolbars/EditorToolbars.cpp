@@ -101,7 +101,7 @@ void EditorToolbars::showTableToolbar()
     }
     if (!m_tableContainer)
         makeTableToolbar();
-    place(*m_tableContainer, anchor);
+    placeTableToolbar(*anchor);
 }
 
 void EditorToolbars::showSelectionToolbar()
@@ -128,8 +128,12 @@ void EditorToolbars::hideAll()
 // The table toolbar first, then the selection toolbar's.
 void EditorToolbars::handleScroll()
 {
-    if (m_tableContainer && m_tableContainer->isVisible())
-        place(*m_tableContainer, currentTableLocalRect());
+    if (m_tableContainer && m_tableContainer->isVisible()) {
+        if (const std::optional<QRectF> anchor = currentTableLocalRect())
+            placeTableToolbar(*anchor);
+        else
+            m_tableContainer->hide();
+    }
     if (m_selectionContainer && m_selectionContainer->isVisible())
         place(*m_selectionContainer, currentSelectionLocalRect());
 }
@@ -150,6 +154,18 @@ void EditorToolbars::positionToolbarOverlay(ToolbarContainerView& container, con
     const double width = container.contentView()->sizeHint().width();
     const QRectF frame = PopupGeometry::positionToolbarOverlay(width, anchor, QRectF(m_view.rect()));
     container.setGeometry(frame.toRect());
+}
+
+// Never over the caret's line: a table at the view's top would hang the
+// toolbar over the rows under its header, the ones being typed in.
+void EditorToolbars::placeTableToolbar(const QRectF& anchor) const
+{
+    const double width = m_tableContainer->contentView()->sizeHint().width();
+    const QRectF caretLine = toViewCoordinates(m_view.geometry().lineRect(m_view.selection().position));
+    const QRectF frame = PopupGeometry::positionTableToolbar(width, anchor, caretLine, QRectF(m_view.rect()));
+    m_tableContainer->setGeometry(frame.toRect());
+    m_tableContainer->show();
+    m_tableContainer->raise();
 }
 
 QRectF EditorToolbars::toViewCoordinates(const QRectF& viewportRect) const

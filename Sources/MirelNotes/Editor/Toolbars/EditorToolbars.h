@@ -35,7 +35,8 @@ public:
     std::optional<QRectF> currentTableLocalRect() const;
     std::optional<QRectF> currentSelectionLocalRect() const;
     // Next to the anchor: 4 above it (below without room), inside the text
-    // edit's width, as wide as the toolbar asks.
+    // edit's width, as wide as the toolbar asks. The table toolbar keeps
+    // clear of the caret's line (PopupGeometry::positionTableToolbar).
     void positionToolbarOverlay(ToolbarContainerView& container, const QRectF& anchor) const;
 
     ToolbarContainerView* tableToolbarContainer() const { return m_tableContainer; }
@@ -48,6 +49,7 @@ private:
     void makeTableToolbar();
     void makeSelectionToolbar();
     void place(ToolbarContainerView& container, const std::optional<QRectF>& anchor) const;
+    void placeTableToolbar(const QRectF& anchor) const;
     QRectF toViewCoordinates(const QRectF& viewportRect) const;
 
     EditorTextView& m_view;

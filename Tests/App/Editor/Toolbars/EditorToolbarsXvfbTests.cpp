@@ -242,6 +242,30 @@ TEST_F(EditorToolbarsOnX11, ACaretInATableShowsTheTableToolbarAboveTheHeader)
     EXPECT_FALSE(shown(tableBar()));
 }
 
+// A table at the top of the note leaves no room above its header: the
+// toolbar hangs below it, but never over the row the caret is in, whichever
+// row the arrows bring the caret to.
+TEST_F(EditorToolbarsOnX11, TheTableToolbarNeverCoversTheCaretsRow)
+{
+    if (!serverReady())
+        return;
+    showEditor(table + QStringLiteral("\n| 5 | 6 |\n\nbelow\n"));
+    QTest::keyClick(&view(), Qt::Key_Home, Qt::ControlModifier);
+    for (const char* row : {"header", "first row", "second row", "third row"}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(eventually([&] { return shown(tableBar()); }));
+        const QRect caret = localCaretRect(view().selection().position);
+        EXPECT_FALSE(tableBar()->geometry().intersects(caret))
+            << "toolbar " << tableBar()->geometry().top() << "-" << tableBar()->geometry().bottom() << ", caret "
+            << caret.top() << "-" << caret.bottom();
+        if (std::string(row) == "first row")
+            saveScreenshot(QStringLiteral("editor-table-toolbar-top-of-note"), area());
+        QTest::keyClick(&view(), Qt::Key_Down);
+    }
+    EXPECT_TRUE(view().text().endsWith(QStringLiteral("|\n\nbelow\n"))) << view().text().toStdString();
+    EXPECT_EQ(view().textCursor().blockNumber(), 5) << "the line under the table";
+}
+
 TEST_F(EditorToolbarsOnX11, EachTableButtonRunsItsCommandAsOneUndoStep)
 {
     if (!serverReady())
