@@ -80,11 +80,15 @@ qint64 vaultWorkspace(const QList<WorkspaceConfig>& workspaces, const QList<File
 {
     const QString folder = QDir::cleanPath(vault);
     std::optional<qint64> lostLink;
+    const auto firstPlacedBefore = [&workspaces](qint64 index, qint64 other) {
+        return workspaces.at(index).colorIndex < workspaces.at(other).colorIndex;
+    };
     for (qint64 index = 0; index < workspaces.size(); ++index) {
-        if (const std::optional<QString> root = rootPath(workspaces, trees, index)) {
+        const std::optional<QString> root = rootPath(workspaces, trees, index);
+        if (root && !root->isEmpty()) {
             if (samePath(QDir::cleanPath(*root), folder))
                 return index;
-        } else if (workspaces.at(index).fileTreeID && !lostLink) {
+        } else if (workspaces.at(index).fileTreeID && (!lostLink || firstPlacedBefore(index, *lostLink))) {
             lostLink = index;
         }
     }

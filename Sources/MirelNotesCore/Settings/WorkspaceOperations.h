@@ -45,9 +45,12 @@ std::optional<QString> rootPath(const QList<WorkspaceConfig>& workspaces, const 
 
 // The workspace whose are the vault's notes that no workspace's folder holds,
 // found by what moves with it when the workspaces are reordered: the first
-// rooted at the vault; else the first linked to a tree the list does not hold
-// (a tree list that could not be read leaves the vault's workspace its link);
-// else the first. 0 without workspaces.
+// rooted at the vault; else, of those linked to a tree the list does not hold
+// or holds without a folder (a tree list that could not be read leaves every
+// workspace its link; one whose entry lost its folder names none), the
+// one first in the first order, by colour, since a fresh start roots the
+// first workspace at the vault, and the first of equal colours; else the
+// first. 0 without workspaces.
 qint64 vaultWorkspace(const QList<WorkspaceConfig>& workspaces, const QList<FileTreeConfig>& trees,
                       const QString& vault);
 

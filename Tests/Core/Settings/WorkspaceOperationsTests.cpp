@@ -162,6 +162,40 @@ TEST(WorkspaceOperations, TheVaultsWorkspaceIsFoundByItsLinkNotItsPlace)
     }
 }
 
+// The first workspace bound to a second folder and the vault's workspace
+// (the first one a fresh start made, so the first colour) moved to each later
+// place of four; then the tree list damaged in each way. Whatever was lost,
+// the vault's workspace is the one that held the vault.
+TEST(WorkspaceOperations, TheVaultsWorkspaceSurvivesADamagedListAtEveryPlace)
+{
+    const FileTreeConfig vaultTree = FileTreeConfig::make(QUuid::createUuid(), composed, std::nullopt, false, true);
+    const FileTreeConfig second = FileTreeConfig::make(QUuid::createUuid(), QStringLiteral("/second"), std::nullopt, false, true);
+    const auto withoutFolder = [](FileTreeConfig tree) {
+        tree.rootPath.clear();
+        return tree;
+    };
+    const struct {
+        const char* name;
+        QList<FileTreeConfig> trees;
+    } damages[] = {
+        {"the list unreadable", {}},
+        {"the second folder's entry lost", {vaultTree}},
+        {"the vault's entry without its folder", {withoutFolder(vaultTree), second}},
+        {"both entries without their folders", {withoutFolder(vaultTree), withoutFolder(second)}},
+        {"the list whole", {vaultTree, second}},
+    };
+    for (qint64 place = 1; place < 4; ++place) {
+        QList<WorkspaceConfig> workspaces = namedWorkspaces({"V", "A", "B", "C"});
+        workspaces[0].fileTreeID = vaultTree.id;
+        workspaces.move(0, place);
+        workspaces[0].fileTreeID = second.id;
+        for (const auto& damage : damages) {
+            SCOPED_TRACE(testing::Message() << damage.name << ", the vault's workspace at " << place);
+            EXPECT_EQ(vaultWorkspace(workspaces, damage.trees, decomposed), place);
+        }
+    }
+}
+
 TEST(WorkspaceOperations, ToggleStarAppendsOrRemovesTheFirstCopy)
 {
     const QString a = QStringLiteral("/a.md");
