@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace WorkspaceOperations {
@@ -55,6 +56,16 @@ std::optional<QList<qint64>> reorderSources(qsizetype workspaceCount, const QLis
     if (sources.size() != workspaceCount)
         return std::nullopt;
     return sources;
+}
+
+QList<qint64> firstOrder(const QList<WorkspaceConfig>& workspaces)
+{
+    QList<qint64> order(workspaces.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&workspaces](qint64 a, qint64 b) {
+        return workspaces.at(a).colorIndex < workspaces.at(b).colorIndex;
+    });
+    return order;
 }
 
 bool samePath(const QString& a, const QString& b)

@@ -35,6 +35,12 @@ std::optional<QList<WorkspaceConfig>> reordered(const QList<WorkspaceConfig>& wo
 // active group) moves with it by this list.
 std::optional<QList<qint64>> reorderSources(qsizetype workspaceCount, const QList<qint64>& order);
 
+// The order that puts the workspaces back in their first order: each new
+// position names the position its workspace comes from, by ascending colour,
+// since a workspace is made with the colour of its first place and keeps it
+// through every reorder. Equal colours keep their present order.
+QList<qint64> firstOrder(const QList<WorkspaceConfig>& workspaces);
+
 // Paths typed or stored in composed and decomposed accents are the same path.
 bool samePath(const QString& a, const QString& b);
 

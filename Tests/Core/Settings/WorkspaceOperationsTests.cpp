@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -107,6 +108,34 @@ TEST(WorkspaceOperations, ReorderSourcesTellWhereEachPositionComesFrom)
     };
     for (const Case& c : cases)
         EXPECT_EQ(reorderSources(c.count, c.order), c.sources) << c.count << " " << c.order.size();
+}
+
+// Each new position names where its workspace stands now, by ascending
+// colour; equal colours keep their present order.
+TEST(WorkspaceOperations, TheFirstOrderGoesByColour)
+{
+    const struct {
+        QList<qint64> colours;
+        QList<qint64> order;
+    } cases[] = {
+        {{0, 1, 2, 3}, {0, 1, 2, 3}},
+        {{3, 0, 2, 1}, {1, 3, 2, 0}},
+        {{1, 0}, {1, 0}},
+        {{19, 19, 0, 19}, {2, 0, 1, 3}},
+        {{5, -4, 400}, {1, 0, 2}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        QList<WorkspaceConfig> workspaces = namedWorkspaces(QStringList(c.colours.size(), QStringLiteral("W")));
+        for (qsizetype i = 0; i < c.colours.size(); ++i)
+            workspaces[i].colorIndex = c.colours.at(i);
+        EXPECT_EQ(firstOrder(workspaces), c.order) << c.colours.size();
+        ASSERT_TRUE(reordered(workspaces, c.order));
+        const QList<WorkspaceConfig> back = *reordered(workspaces, c.order);
+        EXPECT_TRUE(std::is_sorted(back.begin(), back.end(), [](const WorkspaceConfig& a, const WorkspaceConfig& b) {
+            return a.colorIndex < b.colorIndex;
+        }));
+    }
 }
 
 TEST(WorkspaceOperations, RootPathFollowsTheTreeIdentifier)
