@@ -5,6 +5,7 @@
 
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/WorkspaceOperations.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -13,7 +14,6 @@
 #include <QPointer>
 
 #include <cstdlib>
-#include <numeric>
 
 namespace {
 
@@ -238,11 +238,9 @@ void WorkspaceDotRow::showWorkspaces()
         m_dots.at(i)->setLook(groupColor(workspaces.at(i).colorIndex), workspaces.at(i).isVisible);
 }
 
-// Writing the ascending positions keeps the present order: the order is
-// always read as 0, 1, 2, …, and no earlier order is kept to go back to.
+// Back to the first order, by the colours the workspaces were made with; a
+// reorder carries each workspace's tabs, notes and settings with it.
 void WorkspaceDotRow::resetOrder()
 {
-    QList<qint64> ascending(m_prefs.workspaces().size());
-    std::iota(ascending.begin(), ascending.end(), 0);
-    m_prefs.setTabGroupOrder(ascending);
+    m_prefs.setTabGroupOrder(WorkspaceOperations::firstOrder(m_prefs.workspaces()));
 }

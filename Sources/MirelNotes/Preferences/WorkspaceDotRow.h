@@ -13,7 +13,8 @@ class QHBoxLayout;
 class WorkspaceDot;
 
 // The Workspaces tab's row of colour dots, one per position of the order,
-// with "Reset Order". Dragging a dot onto another moves its workspace there
+// with "Reset Order", which puts the workspaces back in their first order
+// (by colour). Dragging a dot onto another moves its workspace there
 // the moment the drag enters that dot; a longer drag keeps moving the same
 // workspace. Text dropped from another program that names a position moves
 // the workspace at that position the same way. Between and beside the dots

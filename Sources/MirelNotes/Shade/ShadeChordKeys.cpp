@@ -2,6 +2,8 @@
 
 #include "MirelNotes/Platform/KeyCodeMap.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/EditorAction.h"
 
@@ -33,11 +35,19 @@ ShadeChordKeys::ShadeChordKeys(QWidget& host, AppState& appState, AppPreferences
     , m_prefs(prefs)
     , m_themePicker(addChord(host))
     , m_shortcutSheet(addChord(host))
+    , m_nextTab(addChord(host))
+    , m_previousTab(addChord(host))
 {
     connect(m_themePicker, &QAction::triggered, this,
             [this] { m_appState.setShowThemePicker(!m_appState.showThemePicker()); });
     connect(m_shortcutSheet, &QAction::triggered, this,
             [this] { m_appState.setShowKeyboardShortcuts(!m_appState.showKeyboardShortcuts()); });
+    // Posted as the editor posts them, so the tab commands step from a page
+    // tab as from a note.
+    connect(m_nextTab, &QAction::triggered, this,
+            [] { NotificationCenter::defaultCenter().post(Notifications::switchToNextTab); });
+    connect(m_previousTab, &QAction::triggered, this,
+            [] { NotificationCenter::defaultCenter().post(Notifications::switchToPreviousTab); });
     connect(&m_prefs, &AppPreferences::changed, this, &ShadeChordKeys::applyBindings);
     applyBindings();
 }
@@ -54,4 +64,6 @@ void ShadeChordKeys::applyBindings()
 {
     m_themePicker->setShortcut(sequenceOf(m_prefs.binding(EditorAction::toggleThemePicker)));
     m_shortcutSheet->setShortcut(sequenceOf(m_prefs.binding(EditorAction::toggleShortcutsOverlay)));
+    m_nextTab->setShortcut(sequenceOf(m_prefs.binding(EditorAction::nextTab)));
+    m_previousTab->setShortcut(sequenceOf(m_prefs.binding(EditorAction::prevTab)));
 }

@@ -8,7 +8,8 @@ class QAction;
 class QWidget;
 
 // The editor's chords that mean the same on every page of the shade: the
-// theme picker and the shortcut sheet. The editor claims them itself; these
+// theme picker, the shortcut sheet and the steps to the next and the previous
+// tab. The editor claims them itself; these
 // window shortcuts on the shade's content serve every other page (a plug-in
 // page, the sidebar, the tab bar), with the keys the settings bind, so one
 // chord has one meaning wherever the focus is.
@@ -29,4 +30,6 @@ private:
     AppPreferences& m_prefs;
     QAction* m_themePicker;
     QAction* m_shortcutSheet;
+    QAction* m_nextTab;
+    QAction* m_previousTab;
 };

@@ -5,7 +5,6 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/RerenderableTextView.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -84,8 +83,11 @@ bool ShadeWindow::isTextView(const QWidget* widget)
 void ShadeWindow::keyPressEvent(QKeyEvent* event)
 {
     // The focus widget decides, not the event's path: a text edit ignores
-    // Escape, so the editor's Escape reaches this window anyway.
-    if (event->key() != Qt::Key_Escape || isTextView(QApplication::focusWidget())) {
+    // Escape, so the editor's Escape reaches this window anyway. The window's
+    // own focus widget, not the application's: in window mode the window
+    // manager's window may hold the keys while Qt names no active window, and
+    // the editor's Escape is still the editor's.
+    if (event->key() != Qt::Key_Escape || isTextView(focusWidget())) {
         QWidget::keyPressEvent(event);
         return;
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace WorkspaceOperations {
@@ -57,6 +58,16 @@ std::optional<QList<qint64>> reorderSources(qsizetype workspaceCount, const QLis
     return sources;
 }
 
+QList<qint64> firstOrder(const QList<WorkspaceConfig>& workspaces)
+{
+    QList<qint64> order(workspaces.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&workspaces](qint64 a, qint64 b) {
+        return workspaces.at(a).colorIndex < workspaces.at(b).colorIndex;
+    });
+    return order;
+}
+
 bool samePath(const QString& a, const QString& b)
 {
     return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
@@ -80,11 +91,15 @@ qint64 vaultWorkspace(const QList<WorkspaceConfig>& workspaces, const QList<File
 {
     const QString folder = QDir::cleanPath(vault);
     std::optional<qint64> lostLink;
+    const auto firstPlacedBefore = [&workspaces](qint64 index, qint64 other) {
+        return workspaces.at(index).colorIndex < workspaces.at(other).colorIndex;
+    };
     for (qint64 index = 0; index < workspaces.size(); ++index) {
-        if (const std::optional<QString> root = rootPath(workspaces, trees, index)) {
+        const std::optional<QString> root = rootPath(workspaces, trees, index);
+        if (root && !root->isEmpty()) {
             if (samePath(QDir::cleanPath(*root), folder))
                 return index;
-        } else if (workspaces.at(index).fileTreeID && !lostLink) {
+        } else if (workspaces.at(index).fileTreeID && (!lostLink || firstPlacedBefore(index, *lostLink))) {
             lostLink = index;
         }
     }

@@ -35,6 +35,12 @@ std::optional<QList<WorkspaceConfig>> reordered(const QList<WorkspaceConfig>& wo
 // active group) moves with it by this list.
 std::optional<QList<qint64>> reorderSources(qsizetype workspaceCount, const QList<qint64>& order);
 
+// The order that puts the workspaces back in their first order: each new
+// position names the position its workspace comes from, by ascending colour,
+// since a workspace is made with the colour of its first place and keeps it
+// through every reorder. Equal colours keep their present order.
+QList<qint64> firstOrder(const QList<WorkspaceConfig>& workspaces);
+
 // Paths typed or stored in composed and decomposed accents are the same path.
 bool samePath(const QString& a, const QString& b);
 
@@ -45,9 +51,12 @@ std::optional<QString> rootPath(const QList<WorkspaceConfig>& workspaces, const 
 
 // The workspace whose are the vault's notes that no workspace's folder holds,
 // found by what moves with it when the workspaces are reordered: the first
-// rooted at the vault; else the first linked to a tree the list does not hold
-// (a tree list that could not be read leaves the vault's workspace its link);
-// else the first. 0 without workspaces.
+// rooted at the vault; else, of those linked to a tree the list does not hold
+// or holds without a folder (a tree list that could not be read leaves every
+// workspace its link; one whose entry lost its folder names none), the
+// one first in the first order, by colour, since a fresh start roots the
+// first workspace at the vault, and the first of equal colours; else the
+// first. 0 without workspaces.
 qint64 vaultWorkspace(const QList<WorkspaceConfig>& workspaces, const QList<FileTreeConfig>& trees,
                       const QString& vault);
 

@@ -7,6 +7,7 @@
 #include "MirelNotes/Ui/GroupColor.h"
 
 #include <QDropEvent>
+#include <QUuid>
 
 #include <cstdlib>
 #include <limits>
@@ -237,15 +238,36 @@ TEST_F(WorkspaceDotRowTest, OnlyTextIsAcceptedAndAlwaysAsACopy)
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "a move would tell the other program to delete its text";
 }
 
-TEST_F(WorkspaceDotRowTest, ResetOrderStoresTheListAgainInItsPresentOrder)
+// After reorders by drag and by text, a click on "Reset Order" puts the
+// workspaces back in their first order, each whole with its name, folder,
+// home page, stars and visibility; the positions reported move each one's
+// tabs with it.
+TEST_F(WorkspaceDotRowTest, ResetOrderPutsTheWorkspacesBackInTheirFirstOrder)
 {
+    QList<WorkspaceConfig> workspaces = prefs->workspaces();
+    workspaces[2].homePage = QStringLiteral("/notes/home.md");
+    workspaces[4].starredPaths = {QStringLiteral("/notes/a.md")};
+    workspaces[5].fileTreeID = QUuid::createUuid();
+    prefs->setWorkspaces(workspaces);
+    const QList<WorkspaceConfig> first = prefs->workspaces();
     open();
-    enterWithText(dot(0), QStringLiteral("4"));
-    const QStringList before = names();
-    const QSignalSpy stored(prefs.get(), &AppPreferences::workspacesChanged);
+    row->beginDrag(0);
+    for (qsizetype target : {1, 2, 3})
+        enterWithText(dot(target), QStringLiteral("0"));
+    row->endDrag();
+    enterWithText(dot(0), QStringLiteral("5"));
+    enterWithText(dot(2), QStringLiteral("4"));
+    ASSERT_EQ(names(), QStringList({"W5", "W1", "W0", "W2", "W3", "W4"}));
+    const QSignalSpy reordered(prefs.get(), &AppPreferences::tabGroupsReordered);
     QTest::mouseClick(&row->resetButton(), Qt::LeftButton);
-    EXPECT_EQ(stored.count(), 1);
-    EXPECT_EQ(names(), before);
+    EXPECT_EQ(prefs->workspaces(), first);
+    ASSERT_EQ(reordered.count(), 1);
+    EXPECT_EQ(reordered.at(0).at(0).value<QList<qint64>>(), QList<qint64>({2, 1, 3, 4, 5, 0}))
+        << "where each workspace, and so its tabs, came from";
+    EXPECT_EQ(dot(0).color(), groupColor(0)) << "the dots follow";
+
+    QTest::mouseClick(&row->resetButton(), Qt::LeftButton);
+    EXPECT_EQ(prefs->workspaces(), first) << "in the first order, nothing moves";
     EXPECT_EQ(row->resetButton().text(), QStringLiteral("Reset Order"));
 }
 

@@ -219,14 +219,14 @@ TEST_F(ToolbarOnX11, Screenshots)
 // Under a desktop's window manager, with real clicks and keys: a click on a
 // toolbar button, or on the menu button and then in or out of its menu,
 // leaves the keyboard where the user was typing. The next keys reach the note
-// and the next Escape is the editor's, which leaves the shade down.
+// and the next Escape is the editor's, which leaves the shade down (and a
+// window in window mode).
 struct ToolbarClick {
     const char* name;
     std::optional<ToolbarModel::Action> button; // none: the menu button
     const char* menuItem;                         // clicked in the menu; none: Escape ends it
-    // False for window mode: an Escape in its editor leaves the mode, and so
-    // does a second click, rolling the shade up; it has one round, without Escape.
-    bool shadeStaysAfterEscape = true;
+    // True for window mode: a second click on its button leaves the mode.
+    bool oneRound = false;
 };
 
 void PrintTo(const ToolbarClick& click, std::ostream* out)
@@ -357,14 +357,17 @@ TEST_P(ToolbarKeysUnderAWindowManager, TheNextKeysReachTheNoteAndEscapeLeavesThe
         expected += QStringLiteral("ZQ");
         ASSERT_TRUE(waitUntil([&] { return typed() == expected; }))
             << typed().toStdString() << "\nthe keys went to " << focused().toStdString();
-        if (!GetParam().shadeStaysAfterEscape)
-            break;
-        // Escape, then a key to know Escape was handled: the shade is still down.
+        // Escape, then a key to know Escape was handled: the shade is still
+        // down, in window mode still a window.
+        const bool windowMode = appState.isWindowMode();
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("W")}));
         expected += QStringLiteral("W");
         ASSERT_TRUE(waitUntil([&] { return typed() == expected; })) << typed().toStdString();
         EXPECT_TRUE(appState.isShadeOpen() && controller->window().isVisible() && !controller->isAnimating())
             << "Escape rolled the shade up";
+        EXPECT_EQ(appState.isWindowMode(), windowMode) << "Escape left window mode";
+        if (GetParam().oneRound)
+            break;
     }
 }
 
@@ -380,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ToolbarClick{"RawMode", Action::toggleRawMode, nullptr},
                     ToolbarClick{"LineNumbers", Action::toggleLineNumbers, nullptr},
                     ToolbarClick{"Pin", Action::togglePinned, nullptr},
-                    ToolbarClick{"WindowMode", Action::toggleWindowMode, nullptr, false},
+                    ToolbarClick{"WindowMode", Action::toggleWindowMode, nullptr, true},
                     ToolbarClick{"MenuEscape", std::nullopt, nullptr},
                     ToolbarClick{"MenuZoomIn", std::nullopt, "Zoom In"}),
     [](const testing::TestParamInfo<ToolbarClick>& click) { return std::string(click.param.name); });

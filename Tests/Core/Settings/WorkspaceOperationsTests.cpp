@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -109,6 +110,34 @@ TEST(WorkspaceOperations, ReorderSourcesTellWhereEachPositionComesFrom)
         EXPECT_EQ(reorderSources(c.count, c.order), c.sources) << c.count << " " << c.order.size();
 }
 
+// Each new position names where its workspace stands now, by ascending
+// colour; equal colours keep their present order.
+TEST(WorkspaceOperations, TheFirstOrderGoesByColour)
+{
+    const struct {
+        QList<qint64> colours;
+        QList<qint64> order;
+    } cases[] = {
+        {{0, 1, 2, 3}, {0, 1, 2, 3}},
+        {{3, 0, 2, 1}, {1, 3, 2, 0}},
+        {{1, 0}, {1, 0}},
+        {{19, 19, 0, 19}, {2, 0, 1, 3}},
+        {{5, -4, 400}, {1, 0, 2}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        QList<WorkspaceConfig> workspaces = namedWorkspaces(QStringList(c.colours.size(), QStringLiteral("W")));
+        for (qsizetype i = 0; i < c.colours.size(); ++i)
+            workspaces[i].colorIndex = c.colours.at(i);
+        EXPECT_EQ(firstOrder(workspaces), c.order) << c.colours.size();
+        ASSERT_TRUE(reordered(workspaces, c.order));
+        const QList<WorkspaceConfig> back = *reordered(workspaces, c.order);
+        EXPECT_TRUE(std::is_sorted(back.begin(), back.end(), [](const WorkspaceConfig& a, const WorkspaceConfig& b) {
+            return a.colorIndex < b.colorIndex;
+        }));
+    }
+}
+
 TEST(WorkspaceOperations, RootPathFollowsTheTreeIdentifier)
 {
     const FileTreeConfig tree = FileTreeConfig::make(QUuid::createUuid(), composed, std::nullopt, false, true);
@@ -159,6 +188,40 @@ TEST(WorkspaceOperations, TheVaultsWorkspaceIsFoundByItsLinkNotItsPlace)
             }
         }
         EXPECT_EQ(vaultWorkspace(workspaces, c.trees, decomposed + QStringLiteral("/")), c.expected);
+    }
+}
+
+// The first workspace bound to a second folder and the vault's workspace
+// (the first one a fresh start made, so the first colour) moved to each later
+// place of four; then the tree list damaged in each way. Whatever was lost,
+// the vault's workspace is the one that held the vault.
+TEST(WorkspaceOperations, TheVaultsWorkspaceSurvivesADamagedListAtEveryPlace)
+{
+    const FileTreeConfig vaultTree = FileTreeConfig::make(QUuid::createUuid(), composed, std::nullopt, false, true);
+    const FileTreeConfig second = FileTreeConfig::make(QUuid::createUuid(), QStringLiteral("/second"), std::nullopt, false, true);
+    const auto withoutFolder = [](FileTreeConfig tree) {
+        tree.rootPath.clear();
+        return tree;
+    };
+    const struct {
+        const char* name;
+        QList<FileTreeConfig> trees;
+    } damages[] = {
+        {"the list unreadable", {}},
+        {"the second folder's entry lost", {vaultTree}},
+        {"the vault's entry without its folder", {withoutFolder(vaultTree), second}},
+        {"both entries without their folders", {withoutFolder(vaultTree), withoutFolder(second)}},
+        {"the list whole", {vaultTree, second}},
+    };
+    for (qint64 place = 1; place < 4; ++place) {
+        QList<WorkspaceConfig> workspaces = namedWorkspaces({"V", "A", "B", "C"});
+        workspaces[0].fileTreeID = vaultTree.id;
+        workspaces.move(0, place);
+        workspaces[0].fileTreeID = second.id;
+        for (const auto& damage : damages) {
+            SCOPED_TRACE(testing::Message() << damage.name << ", the vault's workspace at " << place);
+            EXPECT_EQ(vaultWorkspace(workspaces, damage.trees, decomposed), place);
+        }
     }
 }
 

@@ -253,6 +253,44 @@ TEST_F(RecentViewTest, AClickOnAnotherWorkspacesNoteOpensItThere)
     EXPECT_EQ(store->selectedURL(), std::optional(beta));
 }
 
+// The first workspace bound to a second folder and the vault's workspace
+// moved to a later place, then the tree list lost as an unreadable one leaves
+// it: the vault's workspace still lists the vault's notes, filed under
+// itself, with "All", and the first one lists none of them.
+class RecentViewWithTheListLost : public RecentViewTest, public testing::WithParamInterface<int> {};
+
+TEST_P(RecentViewWithTheListLost, TheVaultsWorkspaceListsItsNotesAfterTheFirstIsBoundElsewhere)
+{
+    const int place = GetParam();
+    someNotes();
+    prefs->setRootPath(vault.root(), 0); // as a fresh start roots the first workspace
+    prefs->setRootPath(std::nullopt, 2);
+    RecentView& page = show(0);
+    QList<qint64> order = prefs->tabGroupOrder();
+    order.move(0, place);
+    prefs->setTabGroupOrder(order);
+    prefs->setRootPath(work.root(), 0);
+    MirelTest::settle();
+    prefs->setFileTrees({});
+    MirelTest::settle();
+    store->tabs().switchToGroup(place);
+    const auto alphaGroup = [&page]() -> std::optional<int> {
+        for (const RecentListModel::Row& row : page.rows().rows()) {
+            if (row.item && row.text == QStringLiteral("alpha"))
+                return row.item->groupIndex;
+        }
+        return std::nullopt;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alphaGroup() == place; }))
+        << "the vault's note, under the vault's workspace: " << alphaGroup().value_or(-1);
+    EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("All Recent Notes"));
+
+    store->tabs().switchToGroup(0);
+    EXPECT_TRUE(QTest::qWaitFor([&page] { return page.showsEmptyState(); })) << "the first workspace has none of them";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLaterPlace, RecentViewWithTheListLost, testing::Values(1, 2));
+
 TEST_F(RecentViewTest, TheSearchBarFollowsTheModel)
 {
     someNotes();
