@@ -127,7 +127,7 @@ void PullTabController::show()
 void PullTabController::hide()
 {
     m_pointerWatch.stop();
-    m_toldEntered.clear();
+    tellExit();
     if (!m_gestureActive) {
         m_window.hide();
         return;
