@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QEnterEvent>
 
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -175,7 +176,8 @@ void PullTabController::followPointer()
     }
     const QPoint local = m_window.mapFromGlobal(QCursor::pos());
     const bool inFrame = m_window.rect().contains(local);
-    if (inFrame && !m_outline.contains(local))
+    // Told once per stay: each entry repaints the tab and shapes its window anew.
+    if (inFrame && !m_outline.contains(local) && m_toldEntered.isEmpty())
         tellEntry(local);
     else if (!inFrame)
         tellExit();

@@ -3,9 +3,9 @@
 #include "ShadeGeometry.h"
 #include "MirelNotes/Shade/ShadeViewFactories.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QList>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
