@@ -44,19 +44,22 @@ protected:
         makePrefs(QStringLiteral("card.board.x11."));
         vault.write(QStringLiteral("ship.md"), cardBoardTodoNote);
         vault.write(QStringLiteral("later.md"), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
-        makeShade(shadeOptions());
+        const ShadeOptions options = startDesktop();
+        makeShade(options);
         MarkdownDB& db = services->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
             ASSERT_TRUE(indexed.wait(10000));
         }
-        controller->expandShade(slides);
+        // A session's shade slides open and takes the keyboard as it does on a desktop.
+        controller->expandShade(options.session != PlatformSession::Kind::none);
         MirelTest::settle();
     }
 
-    virtual ShadeOptions shadeOptions() { return quietOptions(); }
-
-    bool slides = false;
+    // The desktop the shade runs on, started before the shade is made, and
+    // the shade's options for it: none, by default, so the shade opens and
+    // closes without a window manager's help.
+    virtual ShadeOptions startDesktop() { return quietOptions(); }
 
     // Opens the built-in card board's tab, as the sidebar's plug-ins tab does.
     KanbanPluginView* openBoardTab()
@@ -157,7 +160,7 @@ TEST_F(CardBoardOnX11, ADragGivenUpOutsideTheColumnsLeavesNothingRecorded)
 // shade opens and closes on its own session's terms, so Escape rolls it up.
 class CardBoardUnderAWindowManager : public CardBoardOnX11 {
 protected:
-    ShadeOptions shadeOptions() override
+    ShadeOptions startDesktop() override
     {
         client = std::make_unique<X11TestClient>(server().displayName());
         openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
@@ -165,7 +168,6 @@ protected:
         ShadeOptions options;
         options.slideDuration = 60ms;
         options.session = PlatformSession::kind();
-        slides = true;
         return options;
     }
 
