@@ -198,6 +198,7 @@ TEST_F(PullTabViewTest, TheMenuIsDrawnDarkOrLightAsTheThemeIs)
         for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Highlight})
             EXPECT_EQ(menu->palette().color(role), expected.color(role)) << int(role);
         EXPECT_EQ(menu->palette().color(QPalette::Window).lightnessF() < 0.5, !theme) << "the default theme is dark";
+        menu->grab().save(MirelTest::screenshotPath(QStringLiteral("pull-tab-menu-") + rawValue(prefs->theme())));
         menu->close();
     }
 }

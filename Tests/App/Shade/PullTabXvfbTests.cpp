@@ -344,6 +344,11 @@ TEST_F(PulledShadeOnX11, TheShrunkTabsWholeFrameTakesTheClick)
         ASSERT_TRUE(xdo(QStringLiteral("mousemove %1 %2").arg(spot.x()).arg(spot.y())));
         ASSERT_TRUE(waitUntil([&] { return view->shrink().isHovering() && view->shrink().form() == 0; }))
             << "the tab grows under the pointer";
+        if (spot == spots.first()) {
+            ASSERT_TRUE(client->caughtUp(tabWindow()));
+            client->grabScreen().copy(tab.adjusted(-20, 0, 20, 10)).save(
+                MirelTest::screenshotPath(QStringLiteral("pull-tab-x11-grown-under-the-pointer")));
+        }
         ASSERT_TRUE(xdo("click 1"));
         ASSERT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }))
             << "the click went through to the window below";
