@@ -2,8 +2,10 @@
 
 #include "NavigatorShortcut.h"
 
+#include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Ui/LiteralAmpersands.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/Theme.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -76,7 +78,9 @@ void navigatorAddEntries(QMenu& menu, const QList<Entry>& entries, const AppPref
             continue;
         }
         if (entry.kind == Entry::Kind::submenu) {
-            navigatorAddEntries(*menu.addMenu(literalAmpersands(entry.title)), entry.children, prefs);
+            QMenu* submenu = menu.addMenu(literalAmpersands(entry.title));
+            submenu->setPalette(menu.palette());
+            navigatorAddEntries(*submenu, entry.children, prefs);
             continue;
         }
         QAction* action = menu.addAction(literalAmpersands(entry.title));
@@ -133,6 +137,8 @@ std::unique_ptr<QMenu> build(const QList<Entry>& entries, const AppPreferences& 
 {
     auto menu = std::make_unique<QMenu>(parent);
     menu->setObjectName(QStringLiteral("navigatorRowMenu"));
+    // A menu is a window of its own and takes no colours from the list.
+    menu->setPalette(appearancePalette(isDark(prefs.theme())));
     navigatorAddEntries(*menu, entries, prefs);
     new NavigatorMenuKeys(*menu);
     return menu;

@@ -1,5 +1,6 @@
 #include "FontFamilyDelegate.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -9,6 +10,16 @@ namespace {
 constexpr int rowPadding = 1;
 constexpr int listInset = 2;
 constexpr int leading = 8;
+
+// A symbol font (dingbats, mathematical symbols, emoji) draws its own name as
+// a row of its symbols, so that name is read in the interface font instead.
+// A family the database does not know is left to fall back as it will.
+bool drawsLatinNames(const QString& family)
+{
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    return systems.isEmpty()
+           || (systems.contains(QFontDatabase::Latin) && !systems.contains(QFontDatabase::Symbol));
+}
 
 } // namespace
 
@@ -24,7 +35,8 @@ QFont FontFamilyDelegate::fontFor(const QString& family) const
     if (found != m_fonts.cend())
         return *found;
     QFont font;
-    font.setFamilies({family});
+    if (drawsLatinNames(family))
+        font.setFamilies({family});
     font.setPixelSize(pixelSize);
     return *m_fonts.insert(family, font);
 }

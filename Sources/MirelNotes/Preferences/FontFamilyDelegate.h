@@ -6,10 +6,11 @@
 
 #include <functional>
 
-// Draws each font picker row in its own family at 13 px, one line, and the
-// current family's row tinted with the accent. Rows share one height, so the
-// list lays out only what it shows; the fonts are made once per family, as a
-// system may carry hundreds of them.
+// Draws each font picker row in its own family at 13 px, one line (a symbol
+// font's name in the interface font), and the current family's row tinted
+// with the accent. Rows share one height, so the list lays out only what it
+// shows; the fonts are made once per family, as a system may carry hundreds
+// of them.
 class FontFamilyDelegate : public QStyledItemDelegate {
     Q_OBJECT
 

@@ -8,6 +8,7 @@
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -87,7 +88,7 @@ void AwningPullTabStripView::mousePressEvent(QMouseEvent* event)
     event->accept();
     m_pressed = event->button() == Qt::LeftButton;
     if (event->button() == Qt::RightButton)
-        PullTabMenu::popUp(m_quit, event->globalPosition().toPoint());
+        PullTabMenu::popUp(m_quit, event->globalPosition().toPoint(), isDark(m_prefs.theme()));
 }
 
 void AwningPullTabStripView::mouseReleaseEvent(QMouseEvent* event)

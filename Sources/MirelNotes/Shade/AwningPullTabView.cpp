@@ -13,6 +13,7 @@
 #include "MirelNotes/Ui/Notifications.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/Theme.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -70,6 +71,7 @@ void AwningPullTabView::buildOverlay()
     actions.onTap = m_setup.onToggle;
     actions.quit = m_setup.quit;
     AppPreferences& prefs = m_prefs;
+    actions.isDarkTheme = [&prefs] { return isDark(prefs.theme()); };
     const std::function<void()> toggle = m_setup.onToggle;
     actions.onTapAtX = [&prefs, toggle](double x) { AwningTaps::tapAt(x, prefs, toggle); };
     actions.tearOffColorForX = [&prefs](double x) { return AwningTaps::tearOffColorAt(x, prefs); };
@@ -282,7 +284,7 @@ void AwningPullTabView::mousePressEvent(QMouseEvent* event)
     const bool onBand = bandOpacity() > 0 && bandRect().contains(event->position());
     m_bandPressed = onBand && event->button() == Qt::LeftButton;
     if (onBand && event->button() == Qt::RightButton)
-        PullTabMenu::popUp(m_setup.quit, event->globalPosition().toPoint());
+        PullTabMenu::popUp(m_setup.quit, event->globalPosition().toPoint(), isDark(m_prefs.theme()));
 }
 
 void AwningPullTabView::mouseReleaseEvent(QMouseEvent* event)

@@ -7,7 +7,17 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEnterEvent>
+
+#include <chrono>
+#include <utility>
+
 namespace {
+
+// Often enough that the tab has grown by the time a hand that reached it clicks.
+constexpr std::chrono::milliseconds pointerWatchInterval(50);
 
 void postToggle()
 {
@@ -29,6 +39,8 @@ PullTabController::PullTabController(AppPreferences& prefs, ShadeViewFactories::
     if (compositor)
         m_window.setAttribute(Qt::WA_TranslucentBackground);
     windowSystem.manage(m_window, WindowSystem::Role::pullTab);
+    m_pointerWatch.setInterval(pointerWatchInterval);
+    connect(&m_pointerWatch, &QTimer::timeout, this, &PullTabController::followPointer);
 }
 
 QSize PullTabController::size() const
@@ -81,6 +93,7 @@ void PullTabController::rebuild()
         m_view->deleteLater();
         m_view = nullptr;
     }
+    m_toldEntered.clear();
     m_outline = QRegion();
     applyMask();
     std::unique_ptr<QWidget> view = makeTabHostingView(tabSize);
@@ -108,10 +121,14 @@ void PullTabController::show()
     applyMask();
     m_window.show();
     m_window.raise();
+    if (!m_compositor)
+        m_pointerWatch.start();
 }
 
 void PullTabController::hide()
 {
+    m_pointerWatch.stop();
+    tellExit();
     if (!m_gestureActive) {
         m_window.hide();
         return;
@@ -146,4 +163,53 @@ void PullTabController::applyMask()
         m_window.setMask(m_outline);
     else
         m_window.clearMask();
+}
+
+void PullTabController::followPointer()
+{
+    if (!m_view || m_concealed || !m_window.isVisible())
+        return;
+    if (m_view->underMouse()) {
+        // The shape took the pointer: the window's own crossings follow it now.
+        m_toldEntered.clear();
+        return;
+    }
+    const QPoint local = m_window.mapFromGlobal(QCursor::pos());
+    const bool inFrame = m_window.rect().contains(local);
+    // Told once per stay: each entry repaints the tab and shapes its window anew.
+    if (inFrame && !m_outline.contains(local) && m_toldEntered.isEmpty())
+        tellEntry(local);
+    else if (!inFrame)
+        tellExit();
+}
+
+// To the view and each of its children under the point, outermost first, as
+// the window's own crossing would reach them: an awning tells its tabs apart
+// by the child.
+void PullTabController::tellEntry(QPoint local)
+{
+    QList<QPointer<QWidget>> chain;
+    for (QWidget* each = m_view->childAt(m_view->mapFrom(&m_window, local)); each && each != m_view;
+         each = each->parentWidget())
+        chain.prepend(each);
+    chain.prepend(m_view.data());
+    for (const QPointer<QWidget>& widget : chain) {
+        if (!widget)
+            continue;
+        const QPointF at = widget->mapFrom(&m_window, QPointF(local));
+        QEnterEvent entered(at, at, QCursor::pos());
+        QCoreApplication::sendEvent(widget, &entered);
+    }
+    m_toldEntered = chain;
+}
+
+void PullTabController::tellExit()
+{
+    const QList<QPointer<QWidget>> chain = std::exchange(m_toldEntered, {});
+    for (auto widget = chain.crbegin(); widget != chain.crend(); ++widget) {
+        if (!*widget)
+            continue;
+        QEvent left(QEvent::Leave);
+        QCoreApplication::sendEvent(*widget, &left);
+    }
 }

@@ -3,9 +3,11 @@
 #include "ShadeGeometry.h"
 #include "MirelNotes/Shade/ShadeViewFactories.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -16,7 +18,8 @@ class WindowSystem;
 // The pull tab's own top-level window under the closed shade: its size from
 // the awning settings, its view from the factory, its place from the shade
 // controller. With a compositor the window is translucent; without one it is
-// shaped to the outline its view reports.
+// shaped to the outline its view reports, and the controller watches the
+// pointer itself so that the whole frame still takes it (`followPointer`).
 class PullTabController : public QObject {
     Q_OBJECT
 
@@ -57,6 +60,15 @@ public:
 private:
     PullTabArguments arguments(QSize size);
     void applyMask();
+    // A shaped window takes the pointer only inside its shape, and a compact
+    // tab's shape is its 6-px stub: the frame around it would let clicks
+    // through to the window below. While the pointer is in the frame but off
+    // the shape, the view is told it entered, so it grows, and its shape with
+    // it, under the pointer; it is told the pointer left when it goes before
+    // the grown shape took it.
+    void followPointer();
+    void tellEntry(QPoint local);
+    void tellExit();
 
     AppPreferences& m_prefs;
     ShadeViewFactories::PullTabFactory m_factory;
@@ -69,4 +81,8 @@ private:
     QRegion m_outline;
     bool m_gestureActive = false;
     bool m_concealed = false;
+    QTimer m_pointerWatch;
+    // The view and its children told of an entry the window's shape did not
+    // see, outermost first.
+    QList<QPointer<QWidget>> m_toldEntered;
 };

@@ -36,7 +36,8 @@ void PullTabDragOverlay::mousePressEvent(QMouseEvent* event)
     event->accept();
     if (event->button() == Qt::RightButton) {
         if (!m_gesture.isActive())
-            PullTabMenu::popUp(m_actions.quit, event->globalPosition().toPoint(), PullTabMenu::dragViewTitle);
+            PullTabMenu::popUp(m_actions.quit, event->globalPosition().toPoint(),
+                               m_actions.isDarkTheme && m_actions.isDarkTheme(), PullTabMenu::dragViewTitle);
         return;
     }
     if (event->button() != Qt::LeftButton)

@@ -23,6 +23,8 @@ struct PullTabDragActions {
     std::function<QColor(double x)> tearOffColorForX;
     std::function<void(double x, QPointF releasePoint)> onTearOffAtX;
     std::function<void()> quit; // the menu's Quit
+    // Whether the theme is dark now, for the menu; light when absent.
+    std::function<bool()> isDarkTheme;
 };
 
 // The transparent layer over a pull tab that tells clicks from drags and

@@ -1,5 +1,6 @@
 #include "PullTabMenu.h"
 
+#include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 
@@ -7,9 +8,10 @@
 
 namespace PullTabMenu {
 
-std::unique_ptr<QMenu> make(std::function<void()> quit, const QString& title)
+std::unique_ptr<QMenu> make(std::function<void()> quit, bool dark, const QString& title)
 {
     auto menu = std::make_unique<QMenu>(title);
+    menu->setPalette(appearancePalette(dark));
     menu->addAction(QStringLiteral("Show"), [] {
         NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldToggle);
     });
@@ -24,9 +26,9 @@ std::unique_ptr<QMenu> make(std::function<void()> quit, const QString& title)
     return menu;
 }
 
-QMenu* popUp(const std::function<void()>& quit, const QPoint& global, const QString& title)
+QMenu* popUp(const std::function<void()>& quit, const QPoint& global, bool dark, const QString& title)
 {
-    QMenu* menu = make(quit, title).release();
+    QMenu* menu = make(quit, dark, title).release();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(global);
     return menu;

@@ -9,6 +9,7 @@
 #include "MirelNotes/Ui/Notifications.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -25,12 +26,13 @@ double between(double from, double to, double share)
     return from + (to - from) * share;
 }
 
-PullTabDragActions dragActions(const PullTabSetup& setup)
+PullTabDragActions dragActions(const PullTabSetup& setup, const AppPreferences& prefs)
 {
     PullTabDragActions actions;
     actions.canShrink = setup.canShrink;
     actions.onTap = setup.onTap;
     actions.quit = setup.quit;
+    actions.isDarkTheme = [&prefs] { return isDark(prefs.theme()); };
     if (setup.onTearOff)
         actions.onTearOffAtX = [tearOff = setup.onTearOff](double, QPointF point) { tearOff(point); };
     return actions;
@@ -45,7 +47,7 @@ PullTabView::PullTabView(PullTabSetup setup, AppPreferences& prefs, QWidget* par
     , m_shrink(m_setup.canShrink, m_setup.timings)
 {
     setAttribute(Qt::WA_NoSystemBackground);
-    m_overlay = new PullTabDragOverlay(dragActions(m_setup), this);
+    m_overlay = new PullTabDragOverlay(dragActions(m_setup, m_prefs), this);
     // No cursor stack to unbalance: the resize cursor simply shows over the tab.
     m_overlay->setCursor(Qt::SizeVerCursor);
     if (m_setup.onDragStateChanged)

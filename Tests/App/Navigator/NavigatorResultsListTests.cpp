@@ -1,4 +1,5 @@
 #include "MirelNotes/Navigator/NavigatorEmptyState.h"
+#include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Navigator/NavigatorResultsArea.h"
 #include "MirelNotes/Navigator/NavigatorResultsList.h"
 #include "MirelNotes/Navigator/NavigatorResultsModel.h"
@@ -18,6 +19,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/Theme.h"
 #include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
@@ -223,6 +225,38 @@ TEST_F(NavigatorResultsListTest, RightClickOpensTheRowMenuAndItsItemsAct)
     trigger(QStringLiteral("Show in Workspace"));
     ASSERT_EQ(openedAndClosed.size(), 1);
     EXPECT_EQ(openedAndClosed.first().first, note);
+}
+
+// The row menu and its workspace submenu are windows of their own: they take
+// the theme's darkness, on the default theme (dark) and on a light one.
+TEST_F(NavigatorResultsListTest, TheRowMenuIsDrawnDarkOrLightAsTheThemeIs)
+{
+    makeList();
+    const QUrl note = listed(0);
+    for (const std::optional<Theme> theme : {std::optional<Theme>(), std::optional(Theme::light)}) {
+        if (theme)
+            prefs->setTheme(*theme);
+        SCOPED_TRACE(rawValue(prefs->theme()).toStdString());
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, middleOf(note),
+                                    list->viewport()->mapToGlobal(middleOf(note)));
+        QApplication::sendEvent(list->viewport(), &menuEvent);
+        ASSERT_TRUE(list->openMenu());
+        QMenu* submenu = nullptr;
+        for (QAction* action : list->openMenu()->actions())
+            submenu = action->menu() ? action->menu() : submenu;
+        ASSERT_NE(submenu, nullptr) << "Copy to Workspace";
+        const QPalette expected = appearancePalette(isDark(prefs->theme()));
+        for (const QMenu* menu : {list->openMenu(), submenu}) {
+            for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Highlight})
+                EXPECT_EQ(menu->palette().color(role), expected.color(role)) << int(role);
+        }
+        EXPECT_EQ(list->openMenu()->palette().color(QPalette::Window).lightnessF() < 0.5, !theme)
+            << "the default theme is dark";
+        list->openMenu()->grab().save(MirelTest::screenshotPath(
+            QStringLiteral("navigator-row-menu-") + rawValue(prefs->theme())));
+        list->openMenu()->close();
+        MirelTest::settle();
+    }
 }
 
 TEST_F(NavigatorResultsListTest, ASelectionScrollsItsRowToTheMiddle)

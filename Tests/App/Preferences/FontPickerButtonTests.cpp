@@ -220,6 +220,44 @@ TEST_F(PreferencesControlsTest, TheInstalledListNamesEachFamilyOnceWithoutFoundr
         EXPECT_TRUE(rows.contains(family.remove(foundryTag))) << family.toStdString();
 }
 
+// The installed symbol fonts (this desktop carries Standard Symbols PS and
+// the D050000L dingbats), found by the user's filter in the heading picker:
+// each name is drawn in the interface font, readable; a text face keeps its own.
+TEST_F(PreferencesControlsTest, SymbolFontsAreNamedInTheInterfaceFont)
+{
+    auto& picker = place(new FontPickerButton(bindSetting(*prefs, &AppPreferences::headingFontName,
+                                                          &AppPreferences::setHeadingFontName,
+                                                          &AppPreferences::headingFontNameChanged),
+                                              installedFontFamilies, RenderPalette::resolvedHeadingFamily));
+    QTest::mouseClick(&picker, Qt::LeftButton);
+    FontPickerPopover* popover = picker.popover();
+    ASSERT_NE(popover, nullptr);
+    QStringList symbolFonts;
+    for (const QString& family : popover->model().families()) {
+        const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+        if (systems.contains(QFontDatabase::Symbol) || !systems.contains(QFontDatabase::Latin))
+            symbolFonts.append(family);
+    }
+    ASSERT_FALSE(symbolFonts.isEmpty()) << "no symbol font is installed to show";
+    const QString interfaceFamily = QFontInfo(QFont()).family();
+    const auto shownRow = [&](const QString& family) {
+        popover->filterField().clear();
+        QTest::keyClicks(&popover->filterField(), family);
+        const QModelIndex row = popover->model().indexOf(family);
+        EXPECT_TRUE(row.isValid() && popover->list().visualRect(row).isValid()) << family.toStdString();
+        return popover->delegate().fontFor(row.data().toString());
+    };
+    for (const QString& family : symbolFonts) {
+        const QFont font = shownRow(family);
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), interfaceFamily.toStdString()) << family.toStdString();
+        EXPECT_EQ(font.pixelSize(), 13);
+    }
+    popover->window()->grab().save(MirelTest::screenshotPath(QStringLiteral("FontPicker-symbol-font-offscreen")));
+    const QString text = AppPreferences::defaultHeadingFontName;
+    EXPECT_EQ(QFontInfo(shownRow(text)).family().toStdString(), text.toStdString())
+        << "a text face names itself in its own letters";
+}
+
 // Each row's font is its own family at 13 px; odd names still get a font.
 TEST_F(FontPickerButtonTest, RowsUseTheirFamilyAtThirteenPixels)
 {

@@ -25,6 +25,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -246,8 +247,8 @@ TEST_F(PluginsTabTest, DescriptionsFromATable)
         {"builtin.daily-notes", "daily", 3, "One file per day, timeline view with weekly/monthly grouping"},
         {"builtin.kanban", "", 0, "Kanban board with drag-and-drop columns"},
         {"builtin.tasks", "task", 9, "Aggregates checkbox tasks across all files"},
-        {"builtin.recent", "", 0, "all files, 0 fields"},
-        {"builtin.obsidian-kanban", "kanban-board", 2, "type: kanban-board, 2 fields"},
+        {"builtin.recent", "", 0, "Recently modified files of every workspace, with a preview"},
+        {"builtin.obsidian-kanban", "kanban-board", 2, "Kanban boards kept in one Markdown file each, with a source view"},
         {"user.cards", "kanban-card", 4, "type: kanban-card, 4 fields"},
         {"user.one", "", 1, "all files, 1 fields"},
     };
@@ -255,6 +256,22 @@ TEST_F(PluginsTabTest, DescriptionsFromATable)
         SCOPED_TRACE(id.toStdString());
         EXPECT_EQ(described(id, type, fields), expected);
     }
+}
+
+// The rows the user reads: every built-in says what its page does, never the
+// count of its schema's fields nor its note type.
+TEST_F(PluginsTabTest, EveryBuiltinRowSaysWhatItsPageDoes)
+{
+    makeStore();
+    makeTab();
+    static const QRegularExpression innards(QStringLiteral("\\bfields\\b|^type: |^all files,"));
+    ASSERT_EQ(tab->rows().size(), qsizetype(5));
+    for (PluginToggleRow* each : tab->rows()) {
+        SCOPED_TRACE(each->plugin().id.toStdString());
+        EXPECT_FALSE(innards.match(each->description()).hasMatch()) << each->description().toStdString();
+        EXPECT_GE(each->description().split(u' ').size(), 5);
+    }
+    tab->grab().save(MirelTest::screenshotPath(QStringLiteral("plugins-tab-descriptions")));
 }
 
 // The tab changes only the store: an uninstalled plug-in's row goes at once

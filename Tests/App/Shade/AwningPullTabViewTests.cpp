@@ -7,6 +7,7 @@
 #include "MirelNotes/Shade/PullTabDragOverlay.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Shade/TearOffGhost.h"
+#include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Platform/WindowSystem.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Shade/PullTabController.h"
@@ -15,6 +16,8 @@
 #include <QCursor>
 #include <QMenu>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -198,6 +201,36 @@ TEST_F(AwningTest, TheBandSwitchesToTheActiveGroupAndCarriesTheMenu)
     menu->actions()[3]->trigger();
     EXPECT_EQ(quits, 1);
     menu->close();
+}
+
+// Each way to the menu on the default theme, which is dark: the row, the
+// band and the strip.
+TEST_F(AwningTest, TheMenuIsDrawnDarkOnTheDefaultTheme)
+{
+    struct Opener {
+        const char* name;
+        AwningStyle style;
+        std::function<QWidget&(AwningPullTabView&)> widget;
+        QPointF at;
+    };
+    const QList<Opener> openers{
+        {"row", AwningStyle::stripes, [](AwningPullTabView& awning) -> QWidget& { return awning.overlay(); }, {30, 4}},
+        {"band", AwningStyle::stripesWithPullTabAlt2, [](AwningPullTabView& awning) -> QWidget& { return awning; },
+         {30, 14}},
+        {"strip", AwningStyle::stripesWithPullTab, [](AwningPullTabView& awning) -> QWidget& { return *awning.strip(); },
+         {60, 1}},
+    };
+    const QPalette dark = appearancePalette(true);
+    for (const Opener& opener : openers) {
+        SCOPED_TRACE(opener.name);
+        AwningPullTabView& awning = make(opener.style);
+        mouse(opener.widget(awning), QEvent::MouseButtonPress, opener.at, Qt::RightButton, Qt::RightButton);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->palette().color(QPalette::Window), dark.color(QPalette::Window));
+        EXPECT_EQ(menu->palette().color(QPalette::WindowText), dark.color(QPalette::WindowText));
+        menu->close();
+    }
 }
 
 TEST_F(AwningTest, LeavingUpwardsKeepsItExpandedLeavingDownwardsShrinksIt)

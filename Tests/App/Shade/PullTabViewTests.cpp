@@ -2,10 +2,13 @@
 #include "PullTabTestSupport.h"
 #include "PullTabViewTestSupport.h"
 
+#include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Shade/PullTabDragOverlay.h"
 #include "MirelNotes/Shade/PullTabView.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "Support/XvfbServer.h"
+
+#include "MirelNotesCore/Settings/Theme.h"
 
 #include <QMenu>
 #include <QTest>
@@ -177,6 +180,27 @@ TEST_F(PullTabViewTest, TheMenuShowsPreferencesAndQuits)
     menu->actions()[3]->trigger();
     EXPECT_EQ(quits, 1);
     menu->close();
+}
+
+// The menu is a window of its own: it takes the theme's darkness, on the
+// default theme and on a light one, read when it opens.
+TEST_F(PullTabViewTest, TheMenuIsDrawnDarkOrLightAsTheThemeIs)
+{
+    for (const std::optional<Theme> theme : {std::optional<Theme>(), std::optional(Theme::light)}) {
+        if (theme)
+            prefs->setTheme(*theme);
+        SCOPED_TRACE(rawValue(prefs->theme()).toStdString());
+        PullTabView& tab = make(true);
+        mouse(tab.overlay(), QEvent::MouseButtonPress, QPointF(20, 15), Qt::RightButton, Qt::RightButton);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QPalette expected = appearancePalette(isDark(prefs->theme()));
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Highlight})
+            EXPECT_EQ(menu->palette().color(role), expected.color(role)) << int(role);
+        EXPECT_EQ(menu->palette().color(QPalette::Window).lightnessF() < 0.5, !theme) << "the default theme is dark";
+        menu->grab().save(MirelTest::screenshotPath(QStringLiteral("pull-tab-menu-") + rawValue(prefs->theme())));
+        menu->close();
+    }
 }
 
 TEST_F(PullTabViewTest, ADestroyedTabEndsItsGestureOnceAndPostsNothingAfter)

@@ -322,4 +322,39 @@ TEST_F(PulledShadeOnX11, AJitteryClickOnTheClosedShadesTabOpensIt)
     EXPECT_EQ(settledNames(), QStringList{Notifications::shadeWindowShouldToggle});
 }
 
+// Without a compositor the window is shaped to what the tab paints: the
+// shrunk tab's 6-px stub. A hand that goes straight to the lower part of the
+// 48 x 18 frame still finds the tab: it grows under the pointer, and the
+// click there opens the shade. On the bottom edge, the sides and the middle.
+TEST_F(PulledShadeOnX11, TheShrunkTabsWholeFrameTakesTheClick)
+{
+    auto* view = qobject_cast<PullTabView*>(controller->pullTab().view());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return client->isMapped(tabWindow()); }));
+    const QRect tab = *controller->pullTabFrame();
+    ASSERT_EQ(tab.size(), QSize(48, 18));
+    const QList<QPoint> spots{{tab.center().x(), tab.bottom()}, {tab.left() + 9, tab.bottom() - 2},
+                              {tab.right() - 9, tab.top() + 12}, {tab.center().x(), tab.top() + 9}};
+    for (const QPoint& spot : spots) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(spot.x() - tab.left()).arg(spot.y() - tab.top()).toStdString());
+        ASSERT_TRUE(xdo("mousemove 1200 700"));
+        ASSERT_TRUE(waitUntil([&] { return client->isMapped(tabWindow()) && view->shrink().form() == 1; }, 10000))
+            << "the tab shrinks while the pointer is away";
+        ASSERT_FALSE(view->outline().contains(view->mapFromGlobal(spot))) << "the spot is off the stub";
+        ASSERT_TRUE(xdo(QStringLiteral("mousemove %1 %2").arg(spot.x()).arg(spot.y())));
+        ASSERT_TRUE(waitUntil([&] { return view->shrink().isHovering() && view->shrink().form() == 0; }))
+            << "the tab grows under the pointer";
+        if (spot == spots.first()) {
+            ASSERT_TRUE(client->caughtUp(tabWindow()));
+            client->grabScreen().copy(tab.adjusted(-20, 0, 20, 10)).save(
+                MirelTest::screenshotPath(QStringLiteral("pull-tab-x11-grown-under-the-pointer")));
+        }
+        ASSERT_TRUE(xdo("click 1"));
+        ASSERT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }))
+            << "the click went through to the window below";
+        controller->close();
+        ASSERT_TRUE(waitUntil([&] { return !controller->isOpen() && !controller->isAnimating(); }));
+    }
+}
+
 } // namespace

@@ -280,21 +280,42 @@ bool KanbanCard::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
+// The field takes the keyboard as it shows: without it the keys typed next
+// went wherever the focus was, and Escape, meant to end the edit, rolled the
+// shade up.
 void KanbanCard::startTitleEdit()
 {
     m_titleField->setText(m_doc.title);
+    if (QApplication::focusWidget() != m_titleField)
+        m_focusBeforeEdit = QApplication::focusWidget();
     m_editingTitle = true;
+    m_shown = false;
+    showDocument(m_doc, m_selected);
+    showHoverButton();
+    m_titleField->setFocus(Qt::OtherFocusReason);
+}
+
+void KanbanCard::cancelTitleEdit()
+{
+    giveBackFocus();
+    m_editingTitle = false;
     m_shown = false;
     showDocument(m_doc, m_selected);
     showHoverButton();
 }
 
-void KanbanCard::cancelTitleEdit()
+// Hiding the focused field would pass the keyboard on to the next widget in
+// the chain (a column's field or a button), so it goes back where it was, or
+// to the window itself, where Escape rolls the shade up as before the edit.
+void KanbanCard::giveBackFocus()
 {
-    m_editingTitle = false;
-    m_shown = false;
-    showDocument(m_doc, m_selected);
-    showHoverButton();
+    if (!m_titleField->hasFocus())
+        return;
+    if (m_focusBeforeEdit && m_focusBeforeEdit->isVisible() && m_focusBeforeEdit->window() == window())
+        m_focusBeforeEdit->setFocus(Qt::OtherFocusReason);
+    else
+        m_titleField->clearFocus();
+    m_focusBeforeEdit = nullptr;
 }
 
 void KanbanCard::commitTitleEdit()

@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Settings/SemanticToken.h"
 
 #include <QFrame>
+#include <QPointer>
 
 class KanbanCardTitle;
 class QHBoxLayout;
@@ -57,6 +58,7 @@ private:
     void showBadges();
     void placeHoverButton();
     void showHoverButton();
+    void giveBackFocus();
 
     const CardBoardContext& m_context;
     const SemanticToken m_columnToken;
@@ -67,6 +69,8 @@ private:
     bool m_editingTitle = false;
     QPoint m_pressPoint;
     bool m_pressed = false;
+    // Where the keyboard was when the title edit started, to go back to.
+    QPointer<QWidget> m_focusBeforeEdit;
 
     KanbanCardTitle* m_title = nullptr;
     QLineEdit* m_titleField = nullptr;

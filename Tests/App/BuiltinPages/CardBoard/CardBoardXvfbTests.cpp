@@ -8,17 +8,23 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include "Support/App/OpenboxSession.h"
 #include "Support/App/ShadeRig.h"
+#include "Support/App/X11TestClient.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
 #include <chrono>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,8 +41,23 @@ protected:
         makePrefs(QStringLiteral("card.board.x11."));
         vault.write(QStringLiteral("ship.md"), cardBoardTodoNote);
         vault.write(QStringLiteral("later.md"), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
-        makeShade(quietOptions());
-        ASSERT_NO_FATAL_FAILURE(openShadeAfterFirstIndex());
+        const ShadeOptions options = startDesktop();
+        makeShade(options);
+        ASSERT_NO_FATAL_FAILURE(waitForFirstIndex());
+        // A session's shade slides open and takes the keyboard as it does on a desktop.
+        controller->expandShade(options.session != PlatformSession::Kind::none);
+        MirelTest::settle();
+    }
+
+    // The desktop the shade runs on, started before the shade is made, and
+    // the shade's options for it: none, by default, so the shade opens and
+    // closes without a window manager's help.
+    virtual ShadeOptions startDesktop() { return quietOptions(); }
+
+    // Opens the built-in card board's tab, as the sidebar's plug-ins tab does.
+    KanbanPluginView* openBoardTab()
+    {
+        return openPluginTab<KanbanPluginView>(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board"));
     }
 
     static KanbanColumn* columnOf(KanbanPluginView* page, const QString& status)
@@ -62,7 +83,7 @@ protected:
 
 TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)
 {
-    KanbanPluginView* page = openPluginTab<KanbanPluginView>(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board"));
+    KanbanPluginView* page = openBoardTab();
     ASSERT_NE(page, nullptr) << "the card board is installed in the plug-in host";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
     KanbanColumn* todo = columnOf(page, QStringLiteral("todo"));
@@ -104,7 +125,7 @@ TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)
 
 TEST_F(CardBoardOnX11, ADragGivenUpOutsideTheColumnsLeavesNothingRecorded)
 {
-    KanbanPluginView* page = openPluginTab<KanbanPluginView>(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board"));
+    KanbanPluginView* page = openBoardTab();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
     KanbanColumn* backlog = columnOf(page, QStringLiteral("backlog"));
@@ -122,6 +143,74 @@ TEST_F(CardBoardOnX11, ADragGivenUpOutsideTheColumnsLeavesNothingRecorded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->state().isDragging(); }, 5000));
     EXPECT_FALSE(page->state().draggedDoc());
     EXPECT_EQ(vault.read(QStringLiteral("later.md")), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
+}
+
+// The running shade as a desktop has it: openbox gives the focus and the
+// shade opens and closes on its own session's terms, so Escape rolls it up.
+class CardBoardUnderAWindowManager : public CardBoardOnX11 {
+protected:
+    ShadeOptions startDesktop() override
+    {
+        client = std::make_unique<X11TestClient>(server().displayName());
+        openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
+        EXPECT_TRUE(openbox->isManaging());
+        ShadeOptions options;
+        options.slideDuration = 60ms;
+        options.session = PlatformSession::kind();
+        return options;
+    }
+
+    void TearDown() override { closeShade(); }
+
+    bool shadeIsDown() const
+    {
+        return appState.isShadeOpen() && controller->isOpen() && !controller->isAnimating()
+               && controller->window().isVisible();
+    }
+
+    std::unique_ptr<X11TestClient> client;
+    std::unique_ptr<OpenboxSession> openbox;
+};
+
+// Ten double-clicks in a row on a card, each followed by a key and Escape:
+// the key lands in the title field every time, and Escape ends the edit
+// without rolling the shade up. The hand varies: the key follows the
+// double-click at once or a while after, and Escape the key likewise.
+TEST_F(CardBoardUnderAWindowManager, EveryDoubleClickGivesTheTitleFieldTheKeys)
+{
+    ASSERT_TRUE(waitUntil([&] { return shadeIsDown() && controller->window().isActiveWindow(); }, 10000));
+    KanbanPluginView* page = openBoardTab();
+    ASSERT_NE(page, nullptr);
+    KanbanColumn* todo = columnOf(page, QStringLiteral("todo"));
+    ASSERT_NE(todo, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return todo->cards().size() == qsizetype(1); }, 5000));
+    KanbanCard* card = todo->cards().first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible(); }, 5000));
+    auto* field = card->findChild<QLineEdit*>(QStringLiteral("kanbanCardTitleField"));
+    ASSERT_NE(field, nullptr);
+    const QPoint at = card->mapToGlobal(card->rect().center());
+    ASSERT_TRUE(pointer(moveTo(at, "0.2")));
+    const QStringList pauses{QStringLiteral("0.02"), QStringLiteral("0.3"), QStringLiteral("0.1")};
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const QString key = QString(QChar(u'A' + round));
+        const QString& pause = pauses[round % pauses.size()];
+        ASSERT_TRUE(pointer({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1"),
+                             QStringLiteral("sleep"), pause, QStringLiteral("type"), key}));
+        ASSERT_TRUE(waitUntil([&] { return field->text() == QStringLiteral("Ship the release") + key; }))
+            << "the field reads \"" << field->text().toStdString() << "\"; the keyboard was at "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        if (round == 0)
+            controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("card-board-x11-title-typed")));
+        ASSERT_TRUE(pointer({QStringLiteral("sleep"), pauses[(round + 1) % pauses.size()], QStringLiteral("key"),
+                             QStringLiteral("Escape")}));
+        ASSERT_TRUE(waitUntil([&] { return !card->isEditingTitle(); })) << "Escape ended the edit";
+        ASSERT_TRUE(client->caughtUp(xcb_window_t(controller->window().winId())));
+        MirelTest::settle();
+        ASSERT_TRUE(shadeIsDown()) << "Escape rolled the shade up";
+    }
+    EXPECT_EQ(vault.read(QStringLiteral("ship.md")), cardBoardTodoNote) << "Escape writes nothing";
 }
 
 } // namespace
