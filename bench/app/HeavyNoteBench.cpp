@@ -21,7 +21,8 @@
 // The wide table is also edited in the editor: Return at the end of a row
 // in its middle, and the undo of its rows replaced by one character; each
 // reports the wall time from the key or the undo to the next painted frame,
-// with the longest stall after it. Every editor row also reports the window
+// with the longest stall after it. Then Ctrl+End, Ctrl+Home and a digit
+// typed in a cell of the wide table, beside a plain QTextEdit. Every editor row also reports the window
 // thread's CPU time to the frame (cpu_ms): on a shared machine the wall time
 // also counts the time others held the core.
 #include "CpuClock.h"
@@ -47,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -281,6 +283,97 @@ void BM_ReturnInWideTableInEditor(benchmark::State& state)
     state.SetLabel(atRowEnd ? "table of 2,000 columns, at a row's end" : "table of 2,000 columns, in a row's middle");
 }
 BENCHMARK(BM_ReturnInWideTableInEditor)->DenseRange(0, 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Keys that move the caret into or out of the wide table, or edit a cell,
+// in the editor and in a plain QTextEdit given the same text in the same
+// run: each row reports the wall time from the key to the next painted
+// frame, then the longest stall after it. Ctrl+End from the table's first
+// line (the table then takes its grid form), Ctrl+Home back into it from
+// the end (its source form), and a digit typed into a cell of the 25th body
+// row (the table keeps its source form).
+enum WideTableKey { ctrlEnd, ctrlHome, typeInCell, wideTableKeyCount };
+
+const char* wideTableKeyName(int key)
+{
+    static const char* const names[] = {"Ctrl+End from the table's first line", "Ctrl+Home from the note's end",
+                                        "a digit typed into a cell"};
+    return names[key];
+}
+
+// The caret's place before the key, and the key.
+qsizetype caretBefore(int key, const QString& text)
+{
+    if (key == ctrlEnd)
+        return 0;
+    if (key == ctrlHome)
+        return text.size();
+    qsizetype rowStart = 0;
+    for (int line = 0; line < 2 + 24; ++line)
+        rowStart = text.indexOf(u'\n', rowStart) + 1;
+    return text.indexOf(u'|', rowStart + (text.indexOf(u'\n', rowStart) - rowStart) / 2) - 1;
+}
+
+void pressWideTableKey(QWidget& widget, int key)
+{
+    if (key == typeInCell) {
+        sendKey(widget, Qt::Key_7, QStringLiteral("7"));
+        return;
+    }
+    const Qt::Key qtKey = key == ctrlEnd ? Qt::Key_End : Qt::Key_Home;
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::ControlModifier);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::ControlModifier);
+    QApplication::sendEvent(&widget, &release);
+}
+
+void BM_KeyInWideTableInEditor(benchmark::State& state)
+{
+    const int key = int(state.range(0));
+    AppState appState;
+    ImageLoader imageLoader;
+    double stall = 0;
+    for (auto _ : state) {
+        const auto view = settledWideTable(appState, imageLoader);
+        EditorTextView& textView = *view->textView();
+        const QString text = textView.text();
+        textView.setSelection(TextSelection::caret(caretBefore(key, text)));
+        settle(textView);
+        EventLoopStall::longestMs(300);
+        timeEdit(state, textView, [&] { pressWideTableKey(textView, key); }, stall);
+        state.counters["changed"] = textView.text() == text ? 0 : 1;
+    }
+    state.counters["longest_stall_ms"] = stall;
+    state.SetLabel(wideTableKeyName(key));
+}
+BENCHMARK(BM_KeyInWideTableInEditor)->DenseRange(0, wideTableKeyCount - 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_KeyInWideTableInBareQTextEdit(benchmark::State& state)
+{
+    const int key = int(state.range(0));
+    const QString text = heavyText(wideTable);
+    QTextEdit edit;
+    edit.setPlainText(text);
+    edit.resize(900, 700);
+    edit.show();
+    paintOnce(*edit.viewport());
+    double stall = 0;
+    for (auto _ : state) {
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(int(caretBefore(key, edit.toPlainText())));
+        edit.setTextCursor(cursor);
+        paintOnce(*edit.viewport());
+        EventLoopStall::longestMs(300);
+        QElapsedTimer clock;
+        clock.start();
+        pressWideTableKey(edit, key);
+        paintOnce(*edit.viewport());
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        stall = std::max(stall, EventLoopStall::longestMs(1000));
+    }
+    state.counters["longest_stall_ms"] = stall;
+    state.SetLabel(wideTableKeyName(key));
+}
+BENCHMARK(BM_KeyInWideTableInBareQTextEdit)->DenseRange(0, wideTableKeyCount - 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // In the child: the bare widget given the text, shown and painted once;
 // prints the milliseconds it took.

@@ -221,10 +221,12 @@ void EditorTextView::load(const QString& text)
 {
     m_tracker->beginIgnoring();
     wrapFor(text); // before the first layout, which is the costly one
-    setDocumentText(DocumentTextFolding::folded(text));
     // Loading leaves the document's cursor after the text; a note opens at
-    // its top, and the load is no caret move of the user's.
+    // its top, and the load is no caret move of the user's. Nor is the
+    // cursor's passing stop at the text's end: styling and laying out around
+    // it, while no line has a height yet, laid out most of a long note.
     m_applying = true;
+    setDocumentText(DocumentTextFolding::folded(text));
     m_applier->setSelection(TextSelection::caret(0));
     m_applying = false;
     verticalScrollBar()->setValue(0); // the caret's own scroll stops at its line, below the top inset

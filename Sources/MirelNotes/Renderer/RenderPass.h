@@ -12,6 +12,7 @@
 class CodeBlockCache;
 class ImageFileResolver;
 class ImageLoader;
+class TableRowCells;
 class TableRowWidths;
 
 // Size tier of a text, from its line count: long notes lose the grid tables
@@ -44,6 +45,8 @@ struct RenderPass {
     const ImageLoader* loader = nullptr;
     // The renderer's measured table rows; none measures every row afresh.
     TableRowWidths* tableRowWidths = nullptr;
+    // The renderer's read table rows; none reads every row's cells afresh.
+    TableRowCells* tableRowCells = nullptr;
 
     // The span's range when it lies inside the text and is not empty.
     std::optional<TextRange> guarded(const Span& span) const;

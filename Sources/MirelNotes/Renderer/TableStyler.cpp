@@ -4,6 +4,7 @@
 #include "MirelNotes/Renderer/InlineMarks.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/SpanDispatcher.h"
+#include "MirelNotes/Renderer/TableRowCells.h"
 #include "MirelNotes/Renderer/TableRowWidths.h"
 
 #include <QFontMetricsF>
@@ -195,7 +196,10 @@ void heightenRows(const TableCells::Lines& lines, const RenderPass& pass)
 
 void applyTableRendered(TextRange r, const RenderPass& pass)
 {
-    TableCells::Lines lines = TableCells::readLines(pass.text, r);
+    TableCells::Lines lines =
+        pass.tableRowCells
+            ? TableCells::readLines(pass.text, r, [&pass](QStringView line) { return pass.tableRowCells->cells(line); })
+            : TableCells::readLines(pass.text, r);
     if (lines.isEmpty())
         return;
     std::vector<double> ideal = idealColumnWidths(lines, pass.palette.tableFont(), pass.tableRowWidths);

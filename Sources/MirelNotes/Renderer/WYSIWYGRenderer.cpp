@@ -7,6 +7,7 @@
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotes/Renderer/CodeBlockCache.h"
+#include "MirelNotes/Renderer/TableRowCells.h"
 #include "MirelNotes/Renderer/TableRowWidths.h"
 #include "MirelNotes/Renderer/HangingIndents.h"
 #include "MirelNotes/Renderer/RestyleRegions.h"
@@ -110,6 +111,7 @@ WYSIWYGRenderer::WYSIWYGRenderer(const AppPreferences& prefs, const ImageLoader*
     , m_logsTimings(AppPreferences::isDev())
     , m_codeBlockCache(std::make_unique<CodeBlockCache>())
     , m_tableRowWidths(std::make_unique<TableRowWidths>())
+    , m_tableRowCells(std::make_unique<TableRowCells>())
 {
     connect(&m_prefs, &AppPreferences::changed, this, [this] { ++m_settingsVersion; });
 }
@@ -198,7 +200,7 @@ RenderPass WYSIWYGRenderer::makePass(StyleStore& store, const QString& text, con
     return RenderPass{store,          text,           geometry.len,          geometry.cursor,
                       geometry.focusedPara, geometry.tier, geometry.headingScale, geometry.width,
                       palette,        m_codeBlockCache.get(), &m_images,    m_loader,
-                      m_tableRowWidths.get()};
+                      m_tableRowWidths.get(), m_tableRowCells.get()};
 }
 
 void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentGroup,

@@ -21,6 +21,7 @@
 
 class AppPreferences;
 class CodeBlockCache;
+class TableRowCells;
 class TableRowWidths;
 class ImageLoader;
 struct DocumentStructure;
@@ -120,6 +121,7 @@ public:
     quint64 generation() const { return m_generation; }
     const CodeBlockCache& codeBlockCache() const { return *m_codeBlockCache; }
     const TableRowWidths& tableRowWidths() const { return *m_tableRowWidths; }
+    const TableRowCells& tableRowCells() const { return *m_tableRowCells; }
 
 signals:
     // A pass left part of the text for later steps.
@@ -205,4 +207,5 @@ private:
     std::unique_ptr<LastPass> m_last;
     std::unique_ptr<CodeBlockCache> m_codeBlockCache;
     std::unique_ptr<TableRowWidths> m_tableRowWidths;
+    std::unique_ptr<TableRowCells> m_tableRowCells;
 };

@@ -239,10 +239,26 @@ qsizetype caretInLayout(QStringView text, const std::vector<TableLine>& lines, q
     return std::min(rowStart, laidOut.size());
 }
 
+// The header's cells, the table's column count: the first row that is not
+// blank nor a separator (as columnCount reads the parsed rows).
+qsizetype headerCellCount(QStringView text, const std::vector<TableLine>& lines)
+{
+    for (const TableLine& line : lines) {
+        const QStringView content = text.sliced(line.start, line.contentEnd - line.start);
+        if (!content.trimmed().isEmpty() && !isSeparatorRow(content))
+            return cells(content).size();
+    }
+    return 0;
+}
+
 std::optional<EditStep> formatStep(const QString& text, qsizetype caret, TextRange extent, Pass pass)
 {
     const std::vector<TableLine> lines = linesIn(text, extent);
     if (isAligned(text, lines))
+        return std::nullopt;
+    // The automatic pass leaves a table of too many columns as it is: known
+    // from its header alone, before the cells of thousands of rows are read.
+    if (pass == Pass::automatic && headerCellCount(text, lines) > maxFormattedColumns)
         return std::nullopt;
     const std::optional<QString> laidOut = layoutTable(parseRows(text, lines), pass);
     if (!laidOut || QStringView(*laidOut) == QStringView(text).sliced(extent.start, extent.length()))

@@ -52,17 +52,24 @@ void addRow(Lines& lines, QStringList cells, TextRange paragraph)
 
 } // namespace
 
+// One pass over the line, with no list of pieces beside the cells: a row of
+// a wide table holds thousands of them.
 QStringList parseCells(QStringView line)
 {
-    QList<QStringView> components = line.split(u'|');
-    if (!components.isEmpty() && trimmedSpacesAndTabs(components.front()).isEmpty())
-        components.removeFirst();
-    if (!components.isEmpty() && trimmedSpacesAndTabs(components.back()).isEmpty())
-        components.removeLast();
     QStringList cells;
-    cells.reserve(components.size());
-    for (QStringView component : components)
-        cells.append(trimmedSpacesAndTabs(component).toString());
+    cells.reserve(line.count(u'|') + 1);
+    for (qsizetype start = 0;;) {
+        const qsizetype pipe = line.indexOf(u'|', start);
+        const qsizetype end = pipe < 0 ? line.size() : pipe;
+        cells.append(trimmedSpacesAndTabs(line.sliced(start, end - start)).toString());
+        if (pipe < 0)
+            break;
+        start = pipe + 1;
+    }
+    if (cells.front().isEmpty())
+        cells.removeFirst();
+    if (!cells.isEmpty() && cells.back().isEmpty())
+        cells.removeLast();
     return cells;
 }
 
@@ -98,12 +105,17 @@ void forEachLine(const QString& text, TextRange table, Visit visit)
 
 Lines readLines(const QString& text, TextRange table)
 {
+    return readLines(text, table, parseCells);
+}
+
+Lines readLines(const QString& text, TextRange table, const ParseCells& parse)
+{
     Lines lines;
-    forEachLine(text, table, [&lines](TextRange range, QStringView line) {
+    forEachLine(text, table, [&lines, &parse](TextRange range, QStringView line) {
         if (isSeparatorLine(line))
             lines.separatorRanges.push_back(range);
         else if (!line.isEmpty()) // a blank line takes no row
-            addRow(lines, parseCells(line), range);
+            addRow(lines, parse(line), range);
     });
     return lines;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 // The lines of a Markdown table read as cells. Escaped pipes are not
@@ -40,6 +41,9 @@ struct Lines {
     bool isEmpty() const { return columnCount == 0 || rowRanges.empty(); }
 };
 Lines readLines(const QString& text, TextRange table);
+// The same, each row's cells read by `parse` (parseCells or a cache of it).
+using ParseCells = std::function<QStringList(QStringView line)>;
+Lines readLines(const QString& text, TextRange table, const ParseCells& parse);
 // The separator lines of readLines alone, read without parsing a cell.
 std::vector<TextRange> separatorRanges(const QString& text, TextRange table);
 

@@ -1,5 +1,6 @@
 #include "MirelNotes/Drawing/DrawList.h"
 #include "MirelNotes/Editor/BackgroundStyler.h"
+#include "MirelNotes/Editor/EditorDocumentLayout.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/WholeNotePreviewView.h"
@@ -113,6 +114,28 @@ TEST_F(WholeNotePreview, TheRestOfALongNoteIsStyledInStepsOnIdleTurns)
     EXPECT_FALSE(isStyled(view->textView().styles(), text.size() - 5));
     ASSERT_TRUE(allStyled());
     EXPECT_TRUE(isStyled(view->textView().styles(), text.size() - 5));
+}
+
+// Taking a long note lays out its first screen, not the note: the document's
+// cursor passes the text's end as the text goes in, and laying out around it
+// then, while no paragraph had a height, laid out most of the note and held
+// the window past half a second at 10,000 headings.
+TEST_F(WholeNotePreview, ALongNoteOpensWithOnlyItsFirstScreenLaidOut)
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("## Heading %1\n\nSome text under heading %1.\n\n").arg(i);
+    show(propsFor(text));
+    const QTextDocument& document = *view->textView().document();
+    const auto* layout = qobject_cast<const EditorDocumentLayout*>(document.documentLayout());
+    ASSERT_NE(layout, nullptr);
+    int laidOut = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        laidOut += block.layout()->lineCount() > 0 ? 1 : 0;
+    EXPECT_LT(laidOut, document.blockCount() / 10);
+    EXPECT_EQ(view->textView().selection(), TextSelection::caret(0));
+    ASSERT_TRUE(allStyled());
+    EXPECT_EQ(layout->estimatedBlocks(), 0);
 }
 
 // What a preview shows of a note, paragraph by paragraph: the block format

@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Rendering/TableInfo.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
+#include "MirelNotes/Renderer/TableRowCells.h"
 #include "MirelNotes/Renderer/TableRowWidths.h"
 #include "MirelNotes/Renderer/TableStyler.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -263,15 +264,16 @@ TEST_F(TableStylerTest, TheGridIsMeasuredOncePerGridStyling)
     EXPECT_EQ(edited->headers.front(), QStringLiteral("alpha"));
 }
 
-// The renderer keeps each row's measured cells: styling the grid again after
-// an edit in one row measures that row again and no other, and the widths
-// are those a fresh renderer measures.
+// The renderer keeps each row's cells and their widths: styling the grid
+// again after an edit in one row reads and measures that row again and no
+// other, and the cells and widths are those a fresh renderer finds.
 TEST_F(TableStylerTest, AnEditInOneRowMeasuresOnlyThatRowAgain)
 {
     const QString text = QStringLiteral("x\n\n| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n| 5 | 6 |\n\ny");
     render(text, 0);
     ASSERT_TRUE(tableInfo(text.indexOf(u'|')));
     EXPECT_EQ(renderer->tableRowWidths().misses(), 4) << "the header and the three rows";
+    EXPECT_EQ(renderer->tableRowCells().misses(), 4) << "the header and the three rows";
 
     QString edited = text;
     edited.replace(QStringLiteral("| 3 | 4 |"), QStringLiteral("| 3 | a much wider cell |"));
@@ -282,11 +284,15 @@ TEST_F(TableStylerTest, AnEditInOneRowMeasuresOnlyThatRowAgain)
     EXPECT_EQ(kept->bodyRows[1].last(), QStringLiteral("a much wider cell"));
     EXPECT_EQ(renderer->tableRowWidths().misses(), 5) << "only the edited row is measured again";
     EXPECT_GE(renderer->tableRowWidths().hits(), 3);
+    EXPECT_EQ(renderer->tableRowCells().misses(), 5) << "only the edited row is read again";
+    EXPECT_GE(renderer->tableRowCells().hits(), 3);
 
     render(edited, 0);
     const std::shared_ptr<const TableInfo> fresh = tableInfo(edited.indexOf(u'|'));
     ASSERT_TRUE(fresh);
     EXPECT_EQ(kept->idealColumnWidths, fresh->idealColumnWidths);
+    EXPECT_EQ(kept->headers, fresh->headers);
+    EXPECT_EQ(kept->bodyRows, fresh->bodyRows);
     EXPECT_GT(kept->idealColumnWidths[1], measured(QStringLiteral("b"), bold(palette().tableFont())));
 }
 
