@@ -18,6 +18,9 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <cmath>
 
 namespace {
@@ -92,6 +95,12 @@ void ShadeWindowController::buildShadeWindow()
     connect(m_window.get(), &ShadeWindow::closeRequested, this, &ShadeWindowController::handleCloseRequest);
     m_slide = std::make_unique<ShadeSlide>(*m_window, m_options.slideDuration);
     connect(m_slide.get(), &ShadeSlide::ended, this, &ShadeWindowController::slideEnded);
+    // Once a window of ours has the keyboard, the shade or one the user went
+    // to since (a sticky note), asking for it again would take it from the user.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](const QWindow* focused) {
+        if (focused)
+            m_keyboardAsksLeft = 0;
+    });
 }
 
 void ShadeWindowController::followThemeDarkness()

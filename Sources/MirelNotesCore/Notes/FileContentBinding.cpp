@@ -161,6 +161,8 @@ void FileContentBinding::setBase(const QString& base)
     m_base = base;
     m_recovery.fileHolds(base);
     m_document->rememberFileText(base);
+    // Every text the binding takes for its base is in its text or merged into it.
+    m_document->noteTakenIn(base);
     if (!m_document->isManaged())
         m_document->setBase(base);
 }
@@ -475,7 +477,7 @@ void FileContentBinding::applyDiskText(const NoteFileText& disk)
 {
     using Action = ExternalChangeCheck::Decision::Action;
     const ExternalChangeCheck::Decision decision =
-        ExternalChangeCheck::decide({disk.text, m_text, m_base, ownTexts(), false, m_document->earlierTexts()});
+        ExternalChangeCheck::decide({disk.text, m_text, m_base, ownTexts(), false, m_document->takenEarlierTexts()});
     setBase(disk.text);
     m_format = disk.format;
     switch (decision.action) {

@@ -77,7 +77,7 @@ bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
     request.format = m_format;
     request.knownTexts = QStringList{m_base} + ownTexts();
     request.base = m_base;
-    request.earlierTexts = m_document->earlierTexts();
+    request.earlierTexts = m_document->takenEarlierTexts();
     request.settleDelay = settleDelay;
     request.generation = m_generation;
     request.kind = kind;
@@ -196,7 +196,7 @@ void FileContentBinding::takeMergedSave(const QString& posted, const QString& me
 {
     AppLogger::log(QStringLiteral("Sticky note merged on save: ") + fileName(), conflictCategory, LogEntry::Level::info);
     setBase(merged);
-    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(posted, merged, m_text, m_document->earlierTexts());
+    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(posted, merged, m_text, m_document->takenEarlierTexts());
     if (!onto.isClean()) {
         conflicted(merged);
         return;

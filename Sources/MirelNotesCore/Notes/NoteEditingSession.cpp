@@ -229,6 +229,13 @@ void NoteEditingSession::adoptLoadedText(const NoteFileText& note)
     setEditingContent(note.text);
     m_diskContent = note.text;
     m_diskFormat = note.format;
+    noteTakenIn(note.text);
+}
+
+void NoteEditingSession::noteTakenIn(const QString& fileText)
+{
+    if (m_activeDocument)
+        m_activeDocument->noteTakenIn(fileText);
 }
 
 void NoteEditingSession::openReadOnly(const QString& name, const NoteFileReadResult& result)
@@ -425,6 +432,7 @@ bool NoteEditingSession::postSave(NoteSaveRequest::Kind kind)
     request.path = *path;
     request.text = m_editingContent;
     request.format = m_diskFormat;
+    noteTakenIn(request.text);
     request.knownTexts = QStringList{m_diskContent} + ownTexts();
     request.base = m_diskContent;
     request.earlierTexts = earlierTexts();
@@ -768,7 +776,7 @@ QStringList NoteEditingSession::knownTexts() const
 
 QStringList NoteEditingSession::earlierTexts() const
 {
-    return m_activeDocument ? m_activeDocument->earlierTexts() : QStringList();
+    return m_activeDocument ? m_activeDocument->takenEarlierTexts() : QStringList();
 }
 
 void NoteEditingSession::applyCheck(const NoteFileText& disk, const QString& name)
@@ -826,6 +834,7 @@ void NoteEditingSession::takeDiskText(const NoteFileText& disk)
 void NoteEditingSession::reloadSilently(const NoteFileText& disk, const QString& name)
 {
     takeDiskText(disk);
+    noteTakenIn(disk.text);
     setEditingContent(disk.text);
     setDocumentText(disk.text);
     stopPendingSave();
@@ -836,6 +845,7 @@ void NoteEditingSession::reloadSilently(const NoteFileText& disk, const QString&
 void NoteEditingSession::mergeCleanly(const NoteFileText& disk, const QString& merged, const QString& name)
 {
     takeDiskText(disk);
+    noteTakenIn(disk.text);
     setEditingContent(merged);
     setDocumentText(merged);
     if (merged != disk.text)
@@ -899,6 +909,7 @@ void NoteEditingSession::keepLocalAndShowTheirs(const QString& theirs)
     }
     m_diskContent = theirs;
     m_recovery.fileHolds(theirs);
+    noteTakenIn(theirs);
     setEditingContent(theirs);
     setDocumentText(theirs);
     if (m_activeDocument)
@@ -943,6 +954,7 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
     }
     m_diskContent = theirs;
     m_recovery.fileHolds(theirs);
+    noteTakenIn(theirs);
     setEditingContent(theirs);
     setDocumentText(theirs);
 }

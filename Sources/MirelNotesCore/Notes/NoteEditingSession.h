@@ -231,6 +231,7 @@ private:
     void applyRead(const FileSettling::SettledRead& settled, const QString& path);
     QStringList knownTexts() const;
     QStringList earlierTexts() const;
+    void noteTakenIn(const QString& fileText);
     void resetNoteState();
     void saveHeldBack();
     void applyCheck(const NoteFileText& disk, const QString& name);

@@ -93,6 +93,7 @@ QStringList SharedDocument::savedTexts() const
 void SharedDocument::savePosted(const QString& text)
 {
     m_savesInFlight.append(text);
+    noteTakenIn(text);
 }
 
 void SharedDocument::saveEnded(const QString& posted, const std::optional<QString>& written)
@@ -115,6 +116,27 @@ void SharedDocument::rememberFileText(const QString& text)
     m_earlierTexts.append(text);
     if (m_earlierTexts.size() > kept)
         m_earlierTexts.removeFirst();
+    if (text == m_text)
+        noteTakenIn(text);
+}
+
+QStringList SharedDocument::takenEarlierTexts() const
+{
+    QStringList taken;
+    for (const QString& text : m_earlierTexts) {
+        if (m_takenTexts.contains(text))
+            taken.append(text);
+    }
+    return taken;
+}
+
+void SharedDocument::noteTakenIn(const QString& fileText)
+{
+    constexpr qsizetype kept = 32;
+    m_takenTexts.removeOne(fileText);
+    m_takenTexts.append(fileText);
+    if (m_takenTexts.size() > kept)
+        m_takenTexts.removeFirst();
 }
 
 const std::optional<QString>& SharedDocument::base() const

@@ -83,6 +83,13 @@ public:
     // its change is merged against (ExternalChangeCheck::mergeBase).
     QStringList earlierTexts() const { return m_earlierTexts; }
     void rememberFileText(const QString& text);
+    // Of those, the ones the document's text has taken in (loaded, posted from
+    // it, reloaded or merged into it): the local text derives from these
+    // alone. A version another program wrote and replaced before any holder
+    // took it in is no base for the local text: merged against it, the local
+    // text would seem to delete what that version added.
+    QStringList takenEarlierTexts() const;
+    void noteTakenIn(const QString& fileText);
 
     // The text the file held when the holder that saves it last read or wrote
     // it: the base the next holder compares the file with when the document
@@ -128,6 +135,7 @@ private:
     QStringList m_savesInFlight;
     std::optional<QString> m_lastWrittenText;
     QStringList m_earlierTexts;
+    QStringList m_takenTexts;
     std::optional<QString> m_base;
     bool m_isConflictPending = false;
 };

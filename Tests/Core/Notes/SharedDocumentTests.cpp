@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/ExternalChangeCheck.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
 
 #include <QSignalSpy>
@@ -69,6 +70,37 @@ public:
     explicit TaggedHandle(int value) : tag(value) {}
     int tag;
 };
+
+// The file's texts the document never took in are no merge bases for the
+// local text. Here the editor took in the other program's "r59"; the program
+// then appended "w60" and a save of ours met that version, unread by anyone
+// else, and merged it. Taken for a base, that unread version would make the
+// editor's text look like it deleted "w60".
+TEST(SharedDocument, OnlyTextsItTookInAreMergeBasesForItsText)
+{
+    const QString loaded = QStringLiteral("ab\nr57\n");
+    SharedDocument document(url, loaded);
+    document.rememberFileText(loaded); // read as the document holds it
+    const QString posted = QStringLiteral("abc\nr57\n");
+    document.setText(posted);
+    document.savePosted(posted);
+    const QString read = QStringLiteral("ab\nr57\nr59\n"); // read and merged into the editor
+    document.rememberFileText(read);
+    document.noteTakenIn(read);
+    const QString typed = QStringLiteral("abc\nr57\nr59\n");
+    document.setText(typed);
+    const QString unread = QStringLiteral("ab\nr57\nr59\nw60\n"); // met by the save only
+    document.rememberFileText(unread);
+    const QString merged = QStringLiteral("abc\nr57\nr59\nw60\n");
+    document.saveEnded(posted, merged);
+
+    EXPECT_EQ(document.earlierTexts(), (QStringList{loaded, read, unread, merged}));
+    EXPECT_EQ(document.takenEarlierTexts(), (QStringList{loaded, read})) << "what the document held, posted or took in";
+    EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, merged, typed, document.takenEarlierTexts()),
+              MergeResult::clean(merged));
+    EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, merged, typed, document.earlierTexts()), MergeResult::clean(typed))
+        << "against every text the file held, the other program's line is lost";
+}
 
 TEST(SharedDocument, ARegistrysDocumentsTakeTheHandlesOfItsFactory)
 {
