@@ -15,6 +15,11 @@
 // start (no settings, no index on disk), the others later starts over the
 // same home. program_cpu_ms is the program's own processor time until its
 // window showed, which waiting for a core on a shared machine does not add to.
+//
+// Once our pull tab shows, the shade's hot key is pressed at once (xdotool,
+// as a user would), and a second row of ours is the time from the start of
+// the process to the shade window viewable: a press as soon as the tab
+// appears must not wait long for the rest of the start.
 #include "BenchNoteVault.h"
 #include "LaunchHome.h"
 #include "PrivateDisplay.h"
@@ -45,18 +50,44 @@ constexpr int rounds = 7;
 constexpr int showCapMs = 20'000;
 const QByteArray pullTabTitle = QByteArrayLiteral("Mirel Notes Pull Tab");
 const QByteArray bareWindowTitle = QByteArrayLiteral("Bare Text Edit");
+const QByteArray shadeTitle = QByteArrayLiteral("Mirel Notes");
+const QString shadeHotKey = QStringLiteral("ctrl+alt+super+Down");
 
 struct Contender {
     const char* name;
     QString program;
     QByteArray title;
     const LaunchHome& home;
+    bool pressesShadeHotKey = false;
 };
 
 struct Shown {
     std::optional<double> ms;
     double cpuMs = 0;
 };
+
+struct Launched {
+    Shown first;
+    Shown shade; // after the hot key, for the contender that presses it
+};
+
+// Polls until the window with that title is viewable, the program ends or
+// the cap passes.
+Shown waitForWindow(const PrivateDisplay& display, const QElapsedTimer& clock, const QProcess& program,
+                    const QByteArray& title)
+{
+    Shown shown;
+    while (clock.elapsed() < showCapMs && program.state() == QProcess::Running) {
+        const qint64 ms = clock.elapsed();
+        if (display.watcher().showsWindowTitled(title)) {
+            shown.ms = double(ms);
+            shown.cpuMs = double(cpuMs(program.processId()));
+            break;
+        }
+        QThread::usleep(500);
+    }
+    return shown;
+}
 
 // Our home: the notes in the default vault, which a first start takes as its
 // first file tree.
@@ -81,7 +112,7 @@ const LaunchHome& peerHome()
     return home;
 }
 
-Shown launch(const PrivateDisplay& display, const Contender& contender)
+Launched launch(const PrivateDisplay& display, const Contender& contender)
 {
     QProcess program;
     program.setProcessEnvironment(contender.home.environment(display.name()));
@@ -90,20 +121,14 @@ Shown launch(const PrivateDisplay& display, const Contender& contender)
     QElapsedTimer clock;
     clock.start();
     program.start(contender.program, {});
-    Shown shown;
+    Launched launched;
     if (!program.waitForStarted())
-        return shown;
-    while (clock.elapsed() < showCapMs && program.state() == QProcess::Running) {
-        const qint64 ms = clock.elapsed();
-        if (display.watcher().showsWindowTitled(contender.title)) {
-            shown.ms = double(ms);
-            shown.cpuMs = double(cpuMs(program.processId()));
-            break;
-        }
-        QThread::usleep(500);
-    }
+        return launched;
+    launched.first = waitForWindow(display, clock, program, contender.title);
+    if (launched.first.ms && contender.pressesShadeHotKey && display.pressKeys(shadeHotKey))
+        launched.shade = waitForWindow(display, clock, program, shadeTitle);
     PrivateDisplay::stop(program);
-    return shown;
+    return launched;
 }
 
 PrivateDisplay& sharedDisplay()
@@ -114,6 +139,7 @@ PrivateDisplay& sharedDisplay()
 
 struct Rounds {
     std::vector<Shown> ours;
+    std::vector<Shown> shade;
     std::vector<Shown> peer;
 };
 
@@ -124,11 +150,13 @@ const Rounds& interleavedRounds()
         if (!sharedDisplay().isReady())
             return made;
         const Contender ours{"ours", qEnvironmentVariable("MIREL_BENCH_APP", QStringLiteral(MIREL_APP_PROGRAM)),
-                             pullTabTitle, ourHome()};
+                             pullTabTitle, ourHome(), true};
         const Contender peer{"bare", QStringLiteral(MIREL_BARE_WINDOW_PROGRAM), bareWindowTitle, peerHome()};
         for (int round = 0; round < rounds; ++round) {
-            made.ours.push_back(launch(sharedDisplay(), ours));
-            made.peer.push_back(launch(sharedDisplay(), peer));
+            const Launched ourLaunch = launch(sharedDisplay(), ours);
+            made.ours.push_back(ourLaunch.first);
+            made.shade.push_back(ourLaunch.shade);
+            made.peer.push_back(launch(sharedDisplay(), peer).first);
         }
         return made;
     }();
@@ -180,6 +208,18 @@ void BM_FirstWindowOurs(benchmark::State& state)
 }
 BENCHMARK(BM_FirstWindowOurs)->UseManualTime()->Iterations(rounds)->Unit(benchmark::kMillisecond);
 
+void BM_ShadeAfterHotKeyAtPullTab(benchmark::State& state)
+{
+    const Rounds& run = interleavedRounds();
+    if (run.shade.empty()) {
+        state.SkipWithError("needs Xvfb and openbox");
+        return;
+    }
+    report(state, run.shade);
+    state.SetLabel("hot key as the pull tab maps, shade mapped");
+}
+BENCHMARK(BM_ShadeAfterHotKeyAtPullTab)->UseManualTime()->Iterations(rounds)->Unit(benchmark::kMillisecond);
+
 void BM_FirstWindowBareTextEdit(benchmark::State& state)
 {
     const Rounds& run = interleavedRounds();
@@ -192,15 +232,15 @@ void BM_FirstWindowBareTextEdit(benchmark::State& state)
 }
 BENCHMARK(BM_FirstWindowBareTextEdit)->UseManualTime()->Iterations(rounds)->Unit(benchmark::kMillisecond);
 
-void printComparison(const char* what, const Rounds& run, size_t from)
+void printComparison(const char* what, const std::vector<Shown>& launches, const Rounds& run, size_t from)
 {
-    const std::optional<double> ours = medianMs(run.ours, from, false);
+    const std::optional<double> ours = medianMs(launches, from, false);
     const std::optional<double> peer = medianMs(run.peer, from, false);
     if (!ours || !peer) {
         std::printf("  %s: not compared, a round did not finish\n", what);
         return;
     }
-    const double oursCpu = *medianMs(run.ours, from, true);
+    const double oursCpu = *medianMs(launches, from, true);
     const double peerCpu = *medianMs(run.peer, from, true);
     std::printf("  %s: ours %.0f ms, bare QTextEdit %.0f ms: %.2fx (goal: at most 1.50x);"
                 " processor time %.0f ms vs %.0f ms (%.2fx)\n",
@@ -217,10 +257,13 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const Rounds& run = interleavedRounds();
     std::printf("\nStart to the first window mapped, %d interleaved rounds:\n", rounds);
-    printComparison("all rounds (median)", run, 0);
+    printComparison("all rounds (median)", run.ours, run, 0);
     if (!run.ours.empty())
         std::printf("    round 1 alone (a first start): ours %.0f ms, bare %.0f ms\n", run.ours.front().ms.value_or(-1),
                     run.peer.front().ms.value_or(-1));
-    printComparison("later starts (median of rounds 2 on)", run, 1);
+    printComparison("later starts (median of rounds 2 on)", run.ours, run, 1);
+    std::printf("Start to the shade mapped, its hot key pressed as the pull tab mapped:\n");
+    printComparison("all rounds (median)", run.shade, run, 0);
+    printComparison("later starts (median of rounds 2 on)", run.shade, run, 1);
     return 0;
 }

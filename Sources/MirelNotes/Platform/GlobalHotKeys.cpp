@@ -35,6 +35,12 @@ GlobalHotKeys::~GlobalHotKeys()
     unregisterAll();
 }
 
+void GlobalHotKeys::handleWaitingPresses()
+{
+    if (isAvailable())
+        m_connection->readEvents();
+}
+
 bool GlobalHotKeys::isAvailable() const
 {
     return m_connection && m_connection->isConnected();

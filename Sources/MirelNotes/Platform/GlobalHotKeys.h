@@ -43,6 +43,9 @@ public:
     void registerHotKey(int id, qint64 macKeyCode, quint64 macModifiers);
     void unregisterHotKey(int id);
     void unregisterAll();
+    // Announces at once the presses the server has already sent, which
+    // otherwise wait for the event loop's next turn.
+    void handleWaitingPresses();
 
     State state(int id) const;
     // The X server time of the last press, for activating a window in answer

@@ -53,6 +53,9 @@ public:
     // where the socket notifier does not see them: hand them out on the next
     // turn of the event loop. Call after every request that waits for a reply.
     void handleQueuedEventsLater();
+    // Hands out every event the server has sent so far, at once: for a caller
+    // that cannot wait for the event loop's next turn.
+    void readEvents();
 
 signals:
     // The server went away (or the connection broke); no more events come.
@@ -60,7 +63,6 @@ signals:
 
 private:
     X11Connection(const QByteArray& displayName, QObject* parent);
-    void readEvents();
     void checkConnection();
 
     xcb_connection_t* m_connection = nullptr;

@@ -140,7 +140,8 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     AppLogger::startup(QStringLiteral("applicationDidFinishLaunching"));
     // The icon shows the settings as they are before the shade exists, but
-    // drawing it is slow: it is drawn once the pull tab shows.
+    // drawing it is slow: it is drawn once the pull tab shows, and after a
+    // hot key pressed meanwhile has opened the shade.
     const AppIconPainter::Inputs launchIcon = m_commands.appIconInputs();
     setupMainMenu();
     m_revisionHistory = std::make_unique<RevisionHistoryWindowController>(TextViewServices{m_prefs, m_imageLoader});
@@ -156,12 +157,16 @@ void AppDelegate::applicationDidFinishLaunching()
     // until the event loop runs, when the shade is built.
     m_globalInput.start();
     setupShadeController();
-    m_commands.applyAppIcon(launchIcon);
     m_navigator.setFactory(
         NavigatorLauncher::defaultFactory(m_desktop.revealer, *m_standardDefaults, m_imageLoader,
                                           {[this] { return m_globalInput.lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();
     observeCommands(NotificationCenter::defaultCenter());
+    // Everything a hot key reaches exists now. A press as soon as the pull tab
+    // showed has waited while the shade was built: it acts before the slow
+    // icon and the event loop's first turn of queued work.
+    m_globalInput.handleWaitingPresses();
+    m_commands.applyAppIcon(launchIcon);
     reportSessionLimits();
     reportRecoveryCopies();
 }

@@ -41,6 +41,12 @@ void GlobalInputController::start()
     observeHotkeyChanges();
 }
 
+void GlobalInputController::handleWaitingPresses()
+{
+    if (m_hotKeys)
+        m_hotKeys->handleWaitingPresses();
+}
+
 void GlobalInputController::release()
 {
     m_released = true;

@@ -46,6 +46,9 @@ public:
     // Removes the monitors and frees the chords for good: a chord change
     // announced afterwards grabs nothing.
     void release();
+    // Acts now on the hot keys pressed since start() (while the start-up kept
+    // the event loop from running), instead of on the loop's next turn.
+    void handleWaitingPresses();
 
     // System-wide hot keys 1-4. Each call replaces that hot key's previous chord.
     void registerGlobalHotkey();

@@ -33,6 +33,7 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
@@ -924,17 +925,33 @@ int keysHeld(const X11TestClient& client)
 
 class AppDelegateLaunchOnX11 : public XvfbTest {};
 
+// A shade that notes whether the application's icon was drawn when it was
+// asked to open.
+class IconWatchingShade : public FakeShade {
+public:
+    using FakeShade::FakeShade;
+    void expandShade(bool animated) override
+    {
+        iconDrawnBeforeExpand = !QApplication::windowIcon().isNull();
+        FakeShade::expandShade(animated);
+    }
+    bool iconDrawnBeforeExpand = false;
+};
+
 // The toggle chord pressed as the pull tab shows, while the rest of the shade
-// is still being built, opens the shade once it is built.
-TEST_F(AppDelegateLaunchOnX11, AHotKeyPressedWhileTheShadeIsBuiltActsOnceItIsBuilt)
+// is still being built, opens the shade as soon as the start-up has built what
+// a hot key reaches: before the slow icon and without waiting for the event
+// loop's first turn.
+TEST_F(AppDelegateLaunchOnX11, AHotKeyPressedWhileTheShadeIsBuiltActsAsSoonAsItIsBuilt)
 {
     if (!serverReady())
         return;
     const QString chord = QStringLiteral("ctrl+alt+super+Down");
     X11TestClient observer(server.displayName());
+    QApplication::setWindowIcon(QIcon()); // an earlier case's launch drew one
     AppDelegate delegate{MirelTest::settings()};
     delegate.setSession(PlatformSession::Kind::x11, server.displayName());
-    FakeShade* built = nullptr;
+    IconWatchingShade* built = nullptr;
     int heldWhileBuilding = 0;
     delegate.setShadeFactory([&](AppDelegate& launching, const ShadeHooks&) -> std::unique_ptr<ShadeControl> {
         // No event loop runs here: the press can only wait.
@@ -943,7 +960,7 @@ TEST_F(AppDelegateLaunchOnX11, AHotKeyPressedWhileTheShadeIsBuiltActsOnceItIsBui
             while (heldWhileBuilding < 4 && !deadline.hasExpired())
                 heldWhileBuilding = keysHeld(observer);
         }
-        auto shade = std::make_unique<FakeShade>(launching.appState());
+        auto shade = std::make_unique<IconWatchingShade>(launching.appState());
         built = shade.get();
         return shade;
     });
@@ -951,8 +968,12 @@ TEST_F(AppDelegateLaunchOnX11, AHotKeyPressedWhileTheShadeIsBuiltActsOnceItIsBui
     const bool released = server.xdotool({QStringLiteral("keyup"), chord});
     ASSERT_EQ(heldWhileBuilding, 4) << "the server took the press while the shade was built";
     ASSERT_NE(built, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return !built->calls.isEmpty(); }));
-    EXPECT_EQ(built->calls, (QStringList{QStringLiteral("expand animated")}));
+    EXPECT_EQ(built->calls, (QStringList{QStringLiteral("expand animated")}))
+        << "the waiting press opened the shade within the start-up, not on a later turn of the loop";
+    EXPECT_FALSE(built->iconDrawnBeforeExpand) << "the slow icon is drawn after the shade opens";
+    EXPECT_FALSE(QApplication::windowIcon().isNull()) << "the start-up still draws the icon";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(built->calls, (QStringList{QStringLiteral("expand animated")})) << "the press acted once";
     EXPECT_TRUE(released);
 }
 
