@@ -477,7 +477,7 @@ void FileContentBinding::applyDiskText(const NoteFileText& disk)
 {
     using Action = ExternalChangeCheck::Decision::Action;
     const ExternalChangeCheck::Decision decision =
-        ExternalChangeCheck::decide({disk.text, m_text, m_base, ownTexts(), false, m_document->takenEarlierTexts()});
+        ExternalChangeCheck::decide({disk.text, m_text, m_base, ownTexts(), false, m_document->earlierTexts()});
     setBase(disk.text);
     m_format = disk.format;
     switch (decision.action) {

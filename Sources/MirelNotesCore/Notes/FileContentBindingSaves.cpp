@@ -77,7 +77,7 @@ bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
     request.format = m_format;
     request.knownTexts = QStringList{m_base} + ownTexts();
     request.base = m_base;
-    request.earlierTexts = m_document->takenEarlierTexts();
+    request.earlierTexts = m_document->earlierTexts();
     request.settleDelay = settleDelay;
     request.generation = m_generation;
     request.kind = kind;

@@ -195,6 +195,8 @@ void NoteEditingSession::load(const QUrl& url)
     attachDocument(url, keepsShownText ? m_editingContent : note.text, usable);
     if (usable)
         m_activeDocument->rememberFileText(note.text);
+    if (usable && !keepsShownText)
+        noteTakenIn(note.text);
     m_activeDocument->setReadFailure(usable ? std::nullopt
                                             : std::optional(NoteFileCodec::failureDescription(read)));
     if (!path.isEmpty())
@@ -229,7 +231,6 @@ void NoteEditingSession::adoptLoadedText(const NoteFileText& note)
     setEditingContent(note.text);
     m_diskContent = note.text;
     m_diskFormat = note.format;
-    noteTakenIn(note.text);
 }
 
 void NoteEditingSession::noteTakenIn(const QString& fileText)
@@ -609,7 +610,8 @@ void NoteEditingSession::takeMergedSave(const QString& posted, const NoteFileTex
 {
     using Action = ExternalChangeCheck::Decision::Action;
     const QString name = nameOf(saveTargetPath().value_or(QString()));
-    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(posted, merged.text, m_editingContent, earlierTexts());
+    const MergeResult onto = ExternalChangeCheck::ontoMergedSave(
+        posted, merged.text, m_editingContent, m_activeDocument ? m_activeDocument->takenEarlierTexts() : QStringList());
     if (onto.isClean() && !m_mergeConflict) {
         mergeCleanly(merged, onto.text(), name);
         return;
@@ -776,7 +778,7 @@ QStringList NoteEditingSession::knownTexts() const
 
 QStringList NoteEditingSession::earlierTexts() const
 {
-    return m_activeDocument ? m_activeDocument->takenEarlierTexts() : QStringList();
+    return m_activeDocument ? m_activeDocument->earlierTexts() : QStringList();
 }
 
 void NoteEditingSession::applyCheck(const NoteFileText& disk, const QString& name)

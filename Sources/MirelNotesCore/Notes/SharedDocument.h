@@ -84,10 +84,10 @@ public:
     QStringList earlierTexts() const { return m_earlierTexts; }
     void rememberFileText(const QString& text);
     // Of those, the ones the document's text has taken in (loaded, posted from
-    // it, reloaded or merged into it): the local text derives from these
-    // alone. A version another program wrote and replaced before any holder
-    // took it in is no base for the local text: merged against it, the local
-    // text would seem to delete what that version added.
+    // it, reloaded or merged into it): the keys typed while a save was under
+    // way derive from these alone. The version that save met and merged may
+    // be one no holder took in; merged against it, the keys would seem to
+    // delete what that version added.
     QStringList takenEarlierTexts() const;
     void noteTakenIn(const QString& fileText);
 
