@@ -1,11 +1,13 @@
 #include "PluginWebPage.h"
 
+#include "PluginConsoleCountScript.h"
 #include "PluginLinkGestureScripts.h"
 #include "PluginRequestInterceptor.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QColor>
+#include <QUuid>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -21,8 +23,10 @@
 
 namespace {
 
-const QString notFollowedLine = QStringLiteral("A plug-in page followed a link the user did not click on or could "
-                                               "not see; it was not opened: %1");
+const QString notFollowedLine = QStringLiteral("A plug-in page followed a link the user did not click on; it was not "
+                                               "opened: %1");
+const QString whileAskingLine = QStringLiteral("A plug-in page followed a link while the question about another was "
+                                               "up; it was not opened: %1");
 const QString leftAddressLine = QStringLiteral("A plug-in page tried to leave its address; it stays: %1");
 const QString windowLine = QStringLiteral("A plug-in page asked for a window; none was opened: %1");
 
@@ -35,9 +39,12 @@ bool staysInPage(const QUrl& url)
 
 } // namespace
 
-PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObject* parent)
+PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QString pluginName, QObject* parent)
     : QWebEnginePage(profile, parent)
     , m_links(std::move(links))
+    , m_pluginName(std::move(pluginName))
+    , m_consoleCountTag(QStringLiteral("mirel-console-counted-%1:")
+                            .arg(QUuid::createUuid().toString(QUuid::Id128)))
     , m_console(QStringLiteral("A plug-in page wrote %1 more line(s) to its console in a minute; those were counted, "
                                "not written"),
                 LogEntry::Level::info, consoleLinesPerMinute)
@@ -67,10 +74,19 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
     shadowRoots.setWorldId(QWebEngineScript::MainWorld);
     shadowRoots.setRunsOnSubFrames(true);
     scripts().insert(shadowRoots);
+    QWebEngineScript consoleCount;
+    consoleCount.setName(QStringLiteral("mirel-console-count"));
+    consoleCount.setSourceCode(PluginConsoleCountScript::script(m_consoleCountTag, consoleLinesPerMinute));
+    consoleCount.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    consoleCount.setWorldId(QWebEngineScript::MainWorld);
+    consoleCount.setRunsOnSubFrames(true);
+    scripts().insert(consoleCount);
 }
 
 PluginWebPage::~PluginWebPage()
 {
+    // A question outlives no page: an answer would reach nothing.
+    delete m_question.data();
     if (m_dialogsUnlogged > 0)
         logDialogs();
 }
@@ -156,8 +172,9 @@ void PluginWebPage::weighContextLink()
                   [this, url, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
                       if (alive.expired())
                           return;
-                      if (!staysInPage(url) && !href.toString().isEmpty() && QUrl(href.toString()) == url)
-                          m_links.open(url);
+                      const QString aimed = href.toString();
+                      if (!staysInPage(url) && PluginLinkGestureScripts::isAimedAt(aimed, url))
+                          ask(url);
                       else
                           refuseLink(url);
                   });
@@ -173,9 +190,10 @@ void PluginWebPage::weighWindow(const QUrl& url)
 
 void PluginWebPage::weighLink(const QUrl& url)
 {
-    if (m_armedAhead && *m_armedAhead == url && !m_armedAheadDeadline.hasExpired()) {
+    if (m_armedAhead && !m_armedAheadDeadline.hasExpired()
+        && PluginLinkGestureScripts::isAimedAt(m_armedAhead->toString(), url)) {
         m_armedAhead.reset();
-        m_links.open(url);
+        ask(url);
         return;
     }
     if (m_gestureDeadline.hasExpired() || m_waitingLinks.size() >= maxWaitingLinks) {
@@ -212,7 +230,8 @@ void PluginWebPage::decideWaitingLinks(const QString& armed, qsizetype asked)
     std::optional<QUrl> armedLink;
     if (!armed.isEmpty())
         armedLink = QUrl(armed);
-    const bool aimedAmongThem = armedLink && m_waitingLinks.contains(*armedLink);
+    const auto isAimed = [&armed](const QUrl& url) { return PluginLinkGestureScripts::isAimedAt(armed, url); };
+    const bool aimedAmongThem = std::any_of(m_waitingLinks.cbegin(), m_waitingLinks.cend(), isAimed);
     if (armedLink && !aimedAmongThem) {
         m_armedAhead = armedLink;
         m_armedAheadDeadline = QDeadlineTimer(userGestureLifetimeMs);
@@ -222,23 +241,44 @@ void PluginWebPage::decideWaitingLinks(const QString& armed, qsizetype asked)
     m_waitingLinks.remove(0, decidedCount);
     std::optional<QUrl> aimed;
     for (const QUrl& url : decided) {
-        if (!aimed && armedLink == url)
+        if (!aimed && isAimed(url))
             aimed = url;
         else
             refuseLink(url);
     }
     if (!m_waitingLinks.isEmpty())
         askForArmedLink();
-    // Last: a link that asks first holds a modal question, through which the
-    // page may go away.
     if (aimed)
-        m_links.open(*aimed);
+        ask(*aimed);
 }
 
 void PluginWebPage::refuseLink(const QUrl& url)
 {
     m_refusals.note(notFollowedLine, url);
     Q_EMIT linkRefused(url);
+}
+
+// Window-modal over the page's own window, which it keeps above: the page
+// takes no click or key while the question is up, and a question asked from
+// the shade stays over the shade.
+void PluginWebPage::ask(const QUrl& url)
+{
+    QWebEngineView* view = QWebEngineView::forPage(this);
+    if (!view) {
+        refuseLink(url);
+        return;
+    }
+    if (m_question) {
+        m_refusals.note(whileAskingLine, url);
+        Q_EMIT linkRefused(url);
+        return;
+    }
+    m_question = new PluginLinkQuestion(m_pluginName, url, view->window());
+    connect(m_question, &QDialog::accepted, this, [this, url] { m_links.openAnswered(url); });
+    // The next may come as soon as this one is answered, before it is gone.
+    connect(m_question, &QDialog::finished, this, [this] { m_question = nullptr; });
+    m_question->open();
+    Q_EMIT linkAsked(url);
 }
 
 QWebEnginePage* PluginWebPage::createWindow(WebWindowType)
@@ -270,6 +310,13 @@ bool PluginWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&
 void PluginWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                              const QString&)
 {
+    ++m_consoleMessages;
+    if (const std::optional<qint64> counted = PluginConsoleCountScript::countedIn(message, m_consoleCountTag)) {
+        m_consoleLines += *counted;
+        m_console.addCounted(*counted);
+        return;
+    }
+    ++m_consoleLines;
     static const QString levels[] = {QStringLiteral("info"), QStringLiteral("warning"), QStringLiteral("error")};
     m_console.noteText(QStringLiteral("A plug-in page's console (%1): %2").arg(levels[std::clamp(int(level), 0, 2)]),
                        message);

@@ -75,9 +75,11 @@ qsizetype consoleLinesCounted()
     return told;
 }
 
-// A page flooding its console with long lines, by every method, and asking
-// for alert after alert, leaves a few short lines in the log and next to
-// nothing on standard error; the lines it was refused are counted.
+// A page flooding its console with long lines, by every method and by
+// uncaught errors, and asking for alert after alert, leaves a few short lines
+// in the log and next to nothing on standard error; the lines it was refused
+// are counted, in the page: a few messages cross to the application, not a
+// message a line.
 TEST_F(PluginWebViewTest, AFloodedConsoleLeavesAFewShortLinesThatCountTheRest)
 {
     LogStore::shared().clear();
@@ -91,6 +93,7 @@ window.addEventListener("load", function () {
   ["log", "info", "debug", "warn", "error"].forEach(function (method) {
     for (var i = 0; i < %1; i += 1) console[method](line + " " + i);
   });
+  for (var j = 0; j < %1; j += 1) setTimeout(function () { throw new Error("console-flood thrown"); }, 0);
   // Each alert waits for its answer: a few make a flood.
   for (var i = 0; i < 40; i += 1) alert("alert-flood " + i);
   report({});
@@ -99,15 +102,21 @@ window.addEventListener("load", function () {
              .arg(linesPerMethod)
              .arg(QString::fromUtf8(webReportScript)));
     ASSERT_TRUE(waitAwake([&] { return QFileInfo::exists(vault.path(QStringLiteral("report.md"))); }, 60000));
-    // The page's last lines reach the application before this answer does.
     evaluate(QStringLiteral("console.log('console-flood last'); true"));
+    const qsizetype floodLines = 6 * linesPerMethod + 1;
+    auto* page = qobject_cast<PluginWebPage*>(view->page());
+    // The page tells what it counted a moment after.
+    EXPECT_TRUE(waitAwake([&] { return page->consoleLinesTold() == floodLines; }, 30000)) << page->consoleLinesTold();
+    const qint64 crossings = page->consoleMessagesReceived();
     view.reset(); // its log tells what it counted as it goes
     const bool counted = QTest::qWaitFor([&] { return consoleLinesCounted() > 0; }, 20000);
     const QByteArray written = standardError.release();
     EXPECT_LT(written.size(), 64 * 1024) << written.count("console-flood") << " flood lines on standard error";
     ASSERT_TRUE(counted);
 
-    const qsizetype floodLines = 5 * linesPerMethod + 1;
+    // A few lines a minute, and a count a second at most.
+    EXPECT_LE(crossings, PluginWebPage::consoleLinesPerMinute * (flooding.elapsed() / 60000 + 1) +
+                             flooding.elapsed() / 1000 + 2);
     qsizetype consoleLines = 0;
     qsizetype alertLines = 0;
     for (const LogEntry& entry : LogStore::shared().entries()) {

@@ -44,5 +44,23 @@ public:
             << evaluate(QStringLiteral("window.tries")).toInt();
     }
 
+    // The links the page followed that were decided: refused, or asked about.
+    qsizetype decided(const QSignalSpy& refused) const { return refused.size() + questions.size(); }
+    // Waits until `count` links were decided and no question is up.
+    bool waitDecided(const QSignalSpy& refused, qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return decided(refused) >= count && question() == nullptr; }, 20000);
+    }
+    // The addresses refused and asked about, fully encoded.
+    QStringList followedLinks(const QSignalSpy& refused) const
+    {
+        QStringList followed;
+        for (const QList<QVariant>& arguments : refused)
+            followed.append(arguments.first().toUrl().toString(QUrl::FullyEncoded));
+        for (const QUrl& url : questions)
+            followed.append(url.toString(QUrl::FullyEncoded));
+        return followed;
+    }
+
     QWidget* input = nullptr;
 };
