@@ -42,6 +42,8 @@ const char* const gestureSource = R"JS(
   // The focus the engine moves for the latest of the user's events, a press or
   // Tab, after the page's handlers of it ran and within its task, is the
   // user's; a focus moved in a handler, for another event or later is not.
+  // The focus coming back from outside the page to where the user put it (as
+  // the window is active again after a question) stays the user's.
   var userFocused = null, focusingEvent = null;
   ["pointerdown", "mousedown", "pointerup", "mouseup", "click", "keydown", "keyup"].forEach(function (name) {
     window.addEventListener(name, function (event) {
@@ -54,7 +56,9 @@ const char* const gestureSource = R"JS(
     var by = focusingEvent;
     var own = by !== null && by.eventPhase === Event.NONE && !by.defaultPrevented &&
               (by.type === "mousedown" || by.key === "Tab");
-    userFocused = own ? elementsOf(event)[0] : null;
+    var focused = elementsOf(event)[0];
+    var back = event.relatedTarget === null && focused === userFocused;
+    userFocused = own || back ? focused : null;
   }, true);
   window.addEventListener("pointerdown", function (event) {
     if (!event.isTrusted) return;

@@ -276,7 +276,16 @@ void PluginWebPage::ask(const QUrl& url)
     m_question = new PluginLinkQuestion(m_pluginName, url, view->window());
     connect(m_question, &QDialog::accepted, this, [this, url] { m_links.openAnswered(url); });
     // The next may come as soon as this one is answered, before it is gone.
-    connect(m_question, &QDialog::finished, this, [this] { m_question = nullptr; });
+    // A page that had the keyboard gets it back: the engine fires no focus
+    // events in a page without it, and the user's next Tab and Return would
+    // not count as the user's.
+    connect(m_question, &QDialog::finished, this, [this, view = QPointer<QWebEngineView>(view), hadFocus = view->hasFocus()] {
+        m_question = nullptr;
+        if (view && hadFocus) {
+            view->activateWindow();
+            view->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    });
     m_question->open();
     Q_EMIT linkAsked(url);
 }
