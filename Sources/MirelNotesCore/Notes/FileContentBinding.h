@@ -5,6 +5,7 @@
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
 #include "RecoveryCopy.h"
+#include "SaveCycle.h"
 #include "SaveRetry.h"
 #include "SharedDocument.h"
 
@@ -74,10 +75,10 @@ public:
     };
     Q_ENUM(SaveState)
 
-    static constexpr std::chrono::milliseconds defaultSaveDelay{500};
+    static constexpr std::chrono::milliseconds defaultSaveDelay = SaveCycle::saveDelay;
     // Gathers the events of one write of the file (an atomic save is a create
     // and a rename) into one read.
-    static constexpr std::chrono::milliseconds fileWatchDelay{50};
+    static constexpr std::chrono::milliseconds fileWatchDelay = SaveCycle::fileWatchDelay;
 
     struct Options {
         // The debounce of saves: made single-shot; by default one of

@@ -16,13 +16,6 @@
 
 using namespace FileContentBindingSupport;
 
-namespace {
-
-// A flush that keeps meeting outside changes gives up after this many writes,
-// leaving the text unsaved rather than racing the other writer for ever.
-constexpr int flushAttempts = 3;
-
-} // namespace
 
 bool FileContentBinding::canWrite() const
 {
@@ -105,7 +98,7 @@ std::optional<QString> FileContentBinding::flushPendingSave()
     const QScopedValueRollback<bool> flushing(m_isFlushing, true);
     m_flushConflict.reset();
     m_saveQueue->finishPending();
-    for (int attempt = 0; attempt < flushAttempts && hasPendingSave(); ++attempt) {
+    for (int attempt = 0; attempt < SaveCycle::flushAttempts && hasPendingSave(); ++attempt) {
         disarm();
         if (!postSave(NoteSaveRequest::Kind::immediate))
             break;

@@ -3,6 +3,7 @@
 #include "ExternalChangeCheck.h"
 #include "FileSettling.h"
 #include "NoteNaming.h"
+#include "SaveCycle.h"
 
 #include "MirelNotesCore/Platform/StagedFile.h"
 
@@ -15,8 +16,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString savesCategory = QStringLiteral("saves");
 
 using Status = NoteSaveOutcome::Status;
 using MoveStatus = StagedFile::MoveStatus;
@@ -49,13 +48,13 @@ void logWritten(NoteSaveRequest::Kind kind, const QString& name)
 {
     switch (kind) {
     case NoteSaveRequest::Kind::debounced:
-        AppLogger::log(QStringLiteral("Saved: ") + name, savesCategory, LogEntry::Level::info);
+        AppLogger::log(QStringLiteral("Saved: ") + name, SaveCycle::savesCategory, LogEntry::Level::info);
         return;
     case NoteSaveRequest::Kind::immediate:
-        AppLogger::log(QStringLiteral("FlushSave: ") + name, savesCategory, LogEntry::Level::info);
+        AppLogger::log(QStringLiteral("FlushSave: ") + name, SaveCycle::savesCategory, LogEntry::Level::info);
         return;
     case NoteSaveRequest::Kind::rewrite:
-        AppLogger::logCounted(QStringLiteral("Saved a note a page or a board rewrote"), savesCategory,
+        AppLogger::logCounted(QStringLiteral("Saved a note a page or a board rewrote"), SaveCycle::savesCategory,
                               LogEntry::Level::info);
         return;
     }
@@ -68,7 +67,7 @@ NoteSaveOutcome written(const NoteSaveRequest& request, const std::optional<QStr
     const QString name = QFileInfo(request.path).fileName();
     logWritten(request.kind, name);
     if (merged)
-        AppLogger::log(QStringLiteral("Merged another program's change on save: ") + name, savesCategory,
+        AppLogger::log(QStringLiteral("Merged another program's change on save: ") + name, SaveCycle::savesCategory,
                        LogEntry::Level::info);
     if (debounced) {
         NoteSaveRequest handed = request;

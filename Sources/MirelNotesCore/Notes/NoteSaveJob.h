@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NoteFileCodec.h"
+#include "SaveCycle.h"
 
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
 
@@ -54,7 +55,7 @@ struct NoteSaveRequest {
     // the file before our last write hands back a version built on one of
     // them, and is merged against the one it derives from.
     QStringList earlierTexts;
-    std::chrono::milliseconds settleDelay{100};
+    std::chrono::milliseconds settleDelay = SaveCycle::settleDelay;
     quint64 generation = 0; // the open document's load count when posted
     Kind kind = Kind::debounced;
     SaveRecipients recipients; // used by debounced saves only

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+// The numbers and log categories every holder of a note's file shares (the
+// note store's open note, a sticky note, their save jobs and recovery
+// copies), kept in one place so the holders keep the same pace.
+namespace SaveCycle {
+
+inline const QString savesCategory = QStringLiteral("saves");
+inline const QString fileIOCategory = QStringLiteral("fileIO");
+inline const QString conflictCategory = QStringLiteral("conflict");
+
+// The quiet time after a key before the text is written; steady typing is
+// still written every such delay.
+inline constexpr std::chrono::milliseconds saveDelay{500};
+// Changes seen on the note's folder are gathered this long into one check.
+inline constexpr std::chrono::milliseconds fileWatchDelay{50};
+// A file written this recently may be caught in the middle of another
+// program's write (truncated, not yet filled): its read is repeated until the
+// file is this old, at most FileSettling::waitLimit times.
+inline constexpr std::chrono::milliseconds settleDelay{100};
+// A flush that keeps meeting outside changes gives up after this many writes,
+// leaving the text unsaved rather than racing the other writer for ever.
+inline constexpr int flushAttempts = 3;
+
+} // namespace SaveCycle
