@@ -171,6 +171,19 @@ void EditorPane::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
+// While a conflict waits for its answer the editor is read-only: a key that
+// would have written there is told about, not dropped unseen.
+bool EditorPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && m_store.mergeConflict() && m_editor && watched == m_editor->textView()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool writes = !key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (writes)
+            m_state.toast(ExternalChangeCheck::conflictTakesNoKeysNotice, toastSeconds, ToastKind::warning);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void EditorPane::keyReleaseEvent(QKeyEvent* event)
 {
     if (!holdKey(event))
@@ -226,6 +239,7 @@ void EditorPane::buildEditor(const QUrl& url, bool takeFocus)
     applyImageSources(*editor);
     editor->onLeaveLine1 = [this](qsizetype caret) { renameFromHeading(caret); };
     EditorBinding::bindToNoteStore(*editor, m_store);
+    editor->textView()->installEventFilter(this);
     m_editor = editor;
     m_editorURL = url;
     m_find = new EditorFindController(*editor->textView(), m_state);

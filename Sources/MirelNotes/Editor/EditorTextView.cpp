@@ -25,6 +25,7 @@
 #include "MirelNotesCore/Editing/TableFormatter.h"
 #include "MirelNotesCore/Editing/TableText.h"
 #include "MirelNotesCore/Editing/TitleUniqueness.h"
+#include "MirelNotesCore/History/CaretThroughLineDiff.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -277,7 +278,9 @@ void EditorTextView::wrapForEditedBlock()
 // joins into one (a line written at the top and one at the end, as another
 // program's steady writes bring them): the text just before the caret still
 // stands in the new text, and the caret stays after it rather than going to
-// the change's end, inside the other program's last line.
+// the change's end, inside the other program's last line. Whatever joined
+// the edits, a caret on a line the line diff of the two texts keeps stays on
+// that line at its column: the keys that follow stay in the user's line.
 namespace {
 
 // Where the removed lines stand whole among the inserted ones, if they do.
@@ -350,6 +353,8 @@ qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QSt
     if (caret <= change->from)
         return caret;
     if (caret <= removedEnd) {
+        if (const std::optional<qsizetype> onItsLine = caretThroughLineDiff(caret, old, now))
+            return *onItsLine;
         if (const std::optional<qsizetype> kept = keptWhole(*change))
             return change->from + *kept + (caret - change->from);
         if (const std::optional<qsizetype> anchored = anchoredCursor(caret, old, now))

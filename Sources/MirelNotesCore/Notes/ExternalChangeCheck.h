@@ -17,6 +17,9 @@ inline const QString conflictKeptNotice =
     QStringLiteral("Changed on disk — its version is shown; Undo brings yours back");
 // A conflict waits for the user's answer in the shade; other views say so.
 inline const QString conflictPendingNotice = QStringLiteral("Merge conflict");
+// A key typed while a conflict waits for its answer: the note takes none.
+inline const QString conflictTakesNoKeysNotice =
+    QStringLiteral("Merge conflict — this note takes no keys until you keep yours or theirs");
 // A conflict settled by keeping the local text, without asking.
 inline const QString conflictKeptLocalNotice = QStringLiteral("Conflict — kept your version");
 // The user's answer to a conflict: the side left out is in the copy named.
@@ -73,10 +76,14 @@ struct Decision {
 
 Decision decide(const Input& input);
 
+// How many of the closest merge bases a check tries: a version further from
+// all of them than that is no lagging writer's, and each try is a merge.
+inline constexpr qsizetype mergeBasesTried = 6;
+
 // The texts another program's version may derive from, as the base of its
-// merge, closest first: the base and the texts the file held before it, by
-// the number of lines changed against `diskText` (the base first on a tie,
-// then the newest). A program that read the file before one of our writes and
+// merge, closest first, at most mergeBasesTried: the base and the texts the
+// file held before it, by the number of lines changed against `diskText`
+// (the base first on a tie, then the newest). A program that read the file before one of our writes and
 // writes after it hands back a version built on an earlier text; against the
 // newer base its missing lines would pass for deletions of the user's words.
 // A save still in flight is no such text: it may never have been on disk. A

@@ -25,5 +25,11 @@ inline constexpr std::chrono::milliseconds settleDelay{100};
 // A flush that keeps meeting outside changes gives up after this many writes,
 // leaving the text unsaved rather than racing the other writer for ever.
 inline constexpr int flushAttempts = 3;
+// The file's recent texts a note's document keeps as merge bases for a
+// version built on one of them: as many as a writer twenty times a second
+// makes while a save or a check is under way, and no more characters than
+// the budget, which a big note reaches in a few texts.
+inline constexpr qsizetype earlierTextsKept = 32;
+inline constexpr qsizetype earlierTextsCharacters = 4 * 1024 * 1024;
 
 } // namespace SaveCycle
