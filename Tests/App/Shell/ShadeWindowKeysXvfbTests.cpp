@@ -131,18 +131,18 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return state.isWindowMode() && shownEditor() && shade->window().isVisible(); }));
     }
 
-    // A first key shows the note has the keyboard (the window manager may
-    // still be framing the new window at the first click: the user clicks
-    // again).
-    void clickUntilTheNoteTakesKeys()
+    // Straight after the click on the button, with no click into the note:
+    // a first key shows the note has the keyboard (the window manager may
+    // still be framing the window: the user presses it again).
+    void typeUntilTheNoteTakesKeys()
     {
         const auto probeArrived = [&] { return store().editingContent().endsWith(u'V'); };
         for (int attempt = 0; attempt < 5 && !probeArrived(); ++attempt) {
-            ASSERT_TRUE(clickAt(*shownEditor(), shownEditor()->rect().center()));
             ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End"), QStringLiteral("V")}));
             waitUntil(probeArrived, 1000);
         }
-        ASSERT_TRUE(probeArrived()) << store().editingContent().toStdString();
+        ASSERT_TRUE(probeArrived()) << store().editingContent().toStdString() << "\nthe keys went to "
+                                    << focusedClass().toStdString();
     }
 
     // The shade window's own focus: in window mode Qt may name no active window.
@@ -206,9 +206,9 @@ TEST_P(PageTabKeysOnX11, SuperTabAndSuperShiftTabStepFromThePage)
     }
 }
 
-// In window mode entered from the toolbar's button, as a user enters it, the
-// editor's Escape is the editor's: the window stays, and the next key reaches
-// the note. With the keys on a page, Escape still leaves window mode, and the
+// In window mode entered from the toolbar's button, as a user enters it, and
+// typed into at once, the editor's Escape is the editor's: the window stays,
+// and the next key reaches the note. With the keys on a page, Escape still leaves window mode, and the
 // shade rolls up.
 TEST_F(ShadeKeysOnX11, InWindowModeEscapeIsTheEditorsAndLeavesTheModeFromAPage)
 {
@@ -218,7 +218,7 @@ TEST_F(ShadeKeysOnX11, InWindowModeEscapeIsTheEditorsAndLeavesTheModeFromAPage)
     enterWindowModeFromTheToolbar();
     if (HasFatalFailure())
         return;
-    clickUntilTheNoteTakesKeys();
+    typeUntilTheNoteTakesKeys();
     if (HasFatalFailure())
         return;
     AppState& state = delegate->appState();
@@ -244,7 +244,7 @@ TEST_F(ShadeKeysOnX11, InWindowModeTheWordsTypedAfterTheFindBarsEscapeReachTheNo
     enterWindowModeFromTheToolbar();
     if (HasFatalFailure())
         return;
-    clickUntilTheNoteTakesKeys();
+    typeUntilTheNoteTakesKeys();
     if (HasFatalFailure())
         return;
     AppState& state = delegate->appState();
