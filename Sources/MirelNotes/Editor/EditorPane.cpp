@@ -21,7 +21,7 @@
 #include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -349,7 +349,10 @@ void EditorPane::showFindBar(bool shown)
         m_findBar = new FindReplaceBar(m_state);
         m_layers->setFindBar(m_findBar);
     } else if (!shown && m_findBar) {
-        const bool hadFocus = m_findBar->isAncestorOf(QApplication::focusWidget());
+        // The window's own focus widget, not the application's: in window
+        // mode the window manager's window may hold the keys while Qt names
+        // no active window, and the keys must still go back to the note.
+        const bool hadFocus = m_findBar->isAncestorOf(window()->focusWidget());
         m_findBar->hide();
         m_findBar->deleteLater();
         m_findBar = nullptr;

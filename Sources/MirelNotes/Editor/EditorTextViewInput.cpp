@@ -123,8 +123,13 @@ bool EditorTextView::handleShellKey(QKeyEvent& event)
     }
     if (event.key() == Qt::Key_Tab && held == Qt::NoModifier)
         return applyStep(LineContinuation::insertTab(text(), selection()));
-    if (event.key() == Qt::Key_Backtab)
-        return applyStep(LineContinuation::insertBacktab(text(), selection()));
+    if (event.key() == Qt::Key_Backtab) {
+        // A line that is no list item stays as it is, and the key is still
+        // the editor's: left to QTextEdit it would be ignored, and the window
+        // would move the focus out of the note to no visible widget.
+        applyStep(LineContinuation::insertBacktab(text(), selection()));
+        return true;
+    }
     if (event.text() == backtick && (held & ~Qt::ShiftModifier) == Qt::NoModifier)
         return insertBacktickRule();
     if (isDeletingKey(event))

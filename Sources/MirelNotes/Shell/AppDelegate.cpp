@@ -70,6 +70,7 @@ AppDelegate::AppDelegate(UserDefaultsRegistry& settings, const QString& suiteNam
     , m_globalInput(m_appState, m_prefs, [this] { return m_shadeController; }, hotKeyActions())
 {
     m_globalInput.setX11Display(PlatformSession::x11DisplayName());
+    qApp->installEventFilter(&m_popupTheme);
 }
 
 GlobalInputController::Actions AppDelegate::hotKeyActions()
