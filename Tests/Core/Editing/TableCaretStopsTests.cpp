@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Nearest, TableCaretRestTest, testing::Values(
     RestRow{u"| h   |‸ hy |\n|---|---|", nearest, u"| h   | ‸hy |\n|---|---|"},   // after it: the right one
     RestRow{u"| h | hy |\n|---|---|\n| a | b |  ‸", nearest, u"| h | hy |\n|---|---|\n| a | b‸ |  "}, // past the closing pipe
     RestRow{u"x\n\n ‸ | h | hy |\n|---|---|", nearest, u"x\n\n  | ‸h | hy |\n|---|---|"},   // before the opening pipe
-    RestRow{u"| h | hy |\n|---|---|\n| a |  ‸  | b |", nearest, u"| h | hy |\n|---|---|\n| a | ‸    | b |"}, // an empty cell
+    RestRow{u"| h | hy |\n|---|---|\n| a |  ‸  | b |", nearest, u"| h | hy |\n|---|---|\n| a | ‸   | b |"}, // an empty cell
     RestRow{u"| a \\| q  ‸ | b |\n|---|---|", nearest, u"| a \\| q‸   | b |\n|---|---|"}, // an escaped pipe is text
     RestRow{u"| a \\|‸ q | b |\n|---|---|", nearest, u"rests"},
     RestRow{u"| L | R |\n|:--|--:|\n| 1  ‸ | 2 |", nearest, u"| L | R |\n|:--|--:|\n| 1‸   | 2 |"}, // alignment colons
