@@ -11,7 +11,6 @@
 #include <QTextFrame>
 
 #include <algorithm>
-
 #include <utility>
 
 namespace {

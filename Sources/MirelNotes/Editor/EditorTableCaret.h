@@ -11,12 +11,13 @@ class EditorTextView;
 class QKeyEvent;
 
 // The caret's moves in a table: no key leaves it in the padding between two
-// cells' texts nor in the separator row under the header (TableCaretStops),
-// nor does a press on a grid, which hides that row: the next key would land
-// in text the user does not read as a place to type and break the table. Up
-// and Down pass over the separator row to the next row, at the same x, as
-// they pass over any line; a click on a separator row the table shows as
-// source, and every other move, go where they go in any text.
+// cells' texts, outside a row's pipes or in the separator row under the
+// header (TableCaretStops), nor does a press on a grid, which hides that
+// row: the next key would land in text the user does not read as a place to
+// type and break the table. Up and Down pass over the separator row to the
+// next row, at the same x, as they pass over any line, and come to rest in
+// the cell they reach; a click anywhere but on a grid's rule band goes
+// where it goes in any text.
 class EditorTableCaret {
 public:
     explicit EditorTableCaret(EditorTextView& view);
