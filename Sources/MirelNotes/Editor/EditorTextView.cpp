@@ -106,6 +106,10 @@ void EditorTextView::setUp()
             m_scrolledWhileTooLow = true;
     });
     connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
+    connect(this, &EditorTextView::rendered, this, [this] {
+        if (!m_findHighlights.isEmpty())
+            refreshExtraSelections();
+    });
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
@@ -790,7 +794,25 @@ void EditorTextView::setFindHighlights(const QList<QTextEdit::ExtraSelection>& h
     refreshExtraSelections();
 }
 
+std::vector<FindTint> EditorTextView::findTints() const
+{
+    std::vector<FindTint> tints;
+    tints.reserve(size_t(m_findHighlights.size()));
+    for (const QTextEdit::ExtraSelection& highlight : m_findHighlights)
+        tints.push_back({{highlight.cursor.selectionStart(), highlight.cursor.selectionEnd()},
+                         highlight.format.background().color()});
+    return tints;
+}
+
+// The text under a grid is clear and laid out apart from the cells drawn over
+// it: a tint there would stand beside its match, so the grid draws it. A
+// render may turn a table into a grid or back, hence the refresh after each.
 void EditorTextView::refreshExtraSelections()
 {
-    setExtraSelections(m_findHighlights + m_titleUnderline);
+    QList<QTextEdit::ExtraSelection> shown;
+    for (const QTextEdit::ExtraSelection& highlight : std::as_const(m_findHighlights)) {
+        if (!styles().attribute(highlight.cursor.selectionStart(), AttributeKey::tableRendered))
+            shown.append(highlight);
+    }
+    setExtraSelections(shown + m_titleUnderline);
 }

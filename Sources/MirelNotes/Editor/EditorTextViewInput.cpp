@@ -98,9 +98,10 @@ void EditorTextView::keyPressEvent(QKeyEvent* event)
         event->accept();
     } else {
         const bool typing = isTypingKey(*event) && selection().isEmpty();
+        const qsizetype fromPosition = textCursor().position();
         const int fromLine = textCursor().blockNumber();
         throughBase([this, event] { QTextEdit::keyPressEvent(event); }, typing);
-        m_tableCaret->afterMoveKey(*event, fromLine);
+        m_tableCaret->afterMoveKey(*event, fromPosition, fromLine);
     }
     m_popups->runTriggersAfterKey();
 }
