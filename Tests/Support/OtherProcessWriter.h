@@ -17,7 +17,7 @@ public:
     explicit OtherProcessWriter(const QString& path)
     {
         m_process.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-c"), script(), path});
-        EXPECT_TRUE(m_process.waitForStarted(5000));
+        EXPECT_TRUE(m_process.waitForStarted(stepLimitMs));
     }
     ~OtherProcessWriter()
     {
@@ -34,12 +34,15 @@ public:
     qint64 pid() const { return m_process.processId(); }
 
 private:
+    // Generous: the interpreter's start on a loaded machine comes within it.
+    static constexpr int stepLimitMs = 30'000;
+
     void step(const QByteArray& command)
     {
         m_process.write(command + '\n');
-        ASSERT_TRUE(m_process.waitForReadyRead(5000)) << m_process.readAllStandardError().toStdString();
+        ASSERT_TRUE(m_process.waitForReadyRead(stepLimitMs)) << m_process.readAllStandardError().toStdString();
         while (!m_process.canReadLine())
-            ASSERT_TRUE(m_process.waitForReadyRead(5000));
+            ASSERT_TRUE(m_process.waitForReadyRead(stepLimitMs));
         ASSERT_EQ(m_process.readLine().trimmed(), QByteArray("ok")) << command.toStdString();
     }
 

@@ -92,14 +92,14 @@ bool extendsByLines(const NoteFileReadResult& read, const QStringList& known)
 // How long a confirmed read must have stayed as it is before it counts; none
 // while it cannot count at all (another process is in the middle of a write).
 std::optional<qint64> quietNeeded(const QString& path, const NoteFileReadResult& read, const QStringList& known,
-                                  const QString& base)
+                                  const QString& base, std::chrono::milliseconds settleDelay)
 {
     if (OtherWriters::find(path)) {
         if (!extendsByLines(read, known + QStringList{base}))
             return std::nullopt;
         return qint64(SaveCycle::writerQuiet.count());
     }
-    return dropsMuch(read, base) ? qint64(SaveCycle::dropQuiet.count()) : 0;
+    return dropsMuch(read, base) ? qint64(settleDelay.count()) * FileSettling::dropQuietDelays : 0;
 }
 
 } // namespace
@@ -155,7 +155,7 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
             continue;
         }
         if (!quiet)
-            quiet = quietNeeded(path, now, known, base);
+            quiet = quietNeeded(path, now, known, base, settleDelay);
         if (!quiet) {
             first = next; // mid-write: nothing is confirmed until the writer lets go
             continue;

@@ -40,6 +40,11 @@ inline constexpr int saveWaitLimit = 2;
 // apart: short enough to fall between the writes of a program that writes
 // fifty times a second, long enough that a write under way moves the stamp.
 inline constexpr int stableGapsPerDelay = 10;
+// A read that would drop much of the note is the likeliest writer caught
+// between its truncate and its last piece: it is believed only once the file
+// stayed so this many settle delays (a second at the default delay), longer
+// than a save waits for a read, so only a holder's own check takes it.
+inline constexpr int dropQuietDelays = 10;
 
 // The file's content modification date; none for a missing file.
 std::optional<QDateTime> fileModDate(const QString& path);
@@ -65,8 +70,8 @@ struct SettledRead {
 // much of a text that was not empty (`base`: it keeps less than two thirds of
 // its bytes or lines, down to an emptied file) is the likeliest half-done
 // write (a writer stalled after truncating, or between two opens): it counts
-// as stable only once it stayed so for SaveCycle::dropQuiet, so never within
-// a save's short wait. Blocks: for worker
+// as stable only once it stayed so for dropQuietDelays, so never within a
+// save's short wait. Blocks: for worker
 // threads, and for a flush that must decide before it returns.
 SettledRead readSettled(const QString& path, const std::function<NoteFileReadResult(const QString&)>& read,
                         const QStringList& known, const QString& base, std::chrono::milliseconds settleDelay,

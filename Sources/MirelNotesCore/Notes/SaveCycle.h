@@ -26,10 +26,6 @@ inline constexpr std::chrono::milliseconds settleDelay{100};
 // a handle it never closes) is read as that program's text only once it grew
 // by whole lines over the text we knew and then stayed untouched this long.
 inline constexpr std::chrono::milliseconds writerQuiet{150};
-// A read that would drop much of the note (see FileSettling) is the likeliest
-// writer caught between its truncate and its last piece: it is believed only
-// once the file stayed so this long, longer than any save waits for a read.
-inline constexpr std::chrono::milliseconds dropQuiet{1000};
 // A flush that keeps meeting outside changes gives up after this many writes,
 // leaving the text unsaved rather than racing the other writer for ever.
 inline constexpr int flushAttempts = 3;

@@ -214,7 +214,10 @@ TEST_F(FileSettlingTest, AnotherProcessMidWriteIsNeverStableALoggersWholeLinesAr
         OtherProcessWriter writer(path);
         for (const Step& step : steps) {
             step.act(writer);
-            const FileSettling::SettledRead settled = readOnce({}, FileSettling::saveWaitLimit);
+            // What may count is given the holder's whole wait; what may not,
+            // a save's short one, within which two reads agree.
+            const FileSettling::SettledRead settled =
+                readOnce({}, step.stableText ? FileSettling::waitLimit : FileSettling::saveWaitLimit);
             EXPECT_EQ(settled.stable, step.stableText.has_value()) << step.label;
             if (step.stableText && settled.read.note)
                 EXPECT_EQ(settled.read.note->text.toUtf8(), *step.stableText) << step.label;
