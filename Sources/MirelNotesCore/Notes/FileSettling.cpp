@@ -157,7 +157,10 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
         if (!quiet)
             quiet = quietNeeded(path, now, known, base, settleDelay);
         if (!quiet) {
-            first = next; // mid-write: nothing is confirmed until the writer lets go
+            // Mid-write: nothing is confirmed until the writer lets go, which
+            // is asked again a settle delay later rather than at every gap.
+            first = next;
+            QThread::msleep(quint64(settleDelay.count()));
             continue;
         }
         if (first.at + *quiet > patience)
