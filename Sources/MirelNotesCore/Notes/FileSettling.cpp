@@ -94,6 +94,8 @@ bool extendsByLines(const NoteFileReadResult& read, const QStringList& known)
 std::optional<qint64> quietNeeded(const QString& path, const NoteFileReadResult& read, const QStringList& known,
                                   const QString& base, std::chrono::milliseconds settleDelay)
 {
+    if (!read.note)
+        return 0; // a failed read is no text of anyone's, and nothing is decided on it
     if (OtherWriters::find(path)) {
         if (!extendsByLines(read, known + QStringList{base}))
             return std::nullopt;

@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Notes/NoteSaveJob.h"
 
+#include "MirelNotesCore/Notes/FileSettling.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -317,7 +318,18 @@ TEST_F(NoteSaveJobTest, NoWriteOfAProgramHoldingTheNoteOpenIsLost)
                 shape.beforeSave(writer, serial);
                 NoteSaveRequest save = request(QStringLiteral("typed %1\n").arg(serial) + known, {known});
                 save.base = known;
-                const NoteSaveOutcome outcome = NoteSaveJob::run(save);
+                NoteSaveOutcome outcome = NoteSaveJob::run(save);
+                if (outcome.status == Status::changedOnDisk) {
+                    // Stood back for want of a quiet moment: the holder reads
+                    // the file with its longer wait and saves on what it read.
+                    const FileSettling::SettledRead settled =
+                        FileSettling::readSettled(path, &NoteFileCodec::read, {known}, known, save.settleDelay);
+                    ASSERT_TRUE(settled.stable && settled.read.note) << shape.label;
+                    save.knownTexts = {settled.read.note->text};
+                    save.base = settled.read.note->text;
+                    save.text = QStringLiteral("typed %1\n").arg(serial) + settled.read.note->text;
+                    outcome = NoteSaveJob::run(save);
+                }
                 ASSERT_EQ(outcome.status, Status::written) << shape.label << " " << outcome.reason.toStdString();
                 EXPECT_TRUE(outcome.writerHoldingIt.has_value()) << shape.label << " the save did not know of the writer";
                 known = outcome.writtenText(save);
