@@ -208,6 +208,7 @@ private:
     QStringList ownTexts() const;
     void saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
     void saveWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
+    void tellOfWriter(const std::optional<QString>& writer);
     void takeMergedSave(const QString& posted, const QString& merged);
     void retryDue();
     void saveHeldBack();
@@ -254,6 +255,7 @@ private:
     KeptTextCopy m_kept;
     // The copy of a text that failed to save, kept up to date while saves fail.
     bool m_keptForFailure = false;
+    bool m_toldOfWriter = false; // told that another program holds the file open for writing
     SaveRetry m_retry;
     // The local text an outside one replaced in a conflict, while its notice shows.
     std::optional<QString> m_replacedText;

@@ -7,12 +7,14 @@
 #include "FileSettling.h"
 
 #include "NoteFileRoots.h"
+#include "NoteSaveJob.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 using namespace FileContentBindingSupport;
 
@@ -170,6 +172,7 @@ void FileContentBinding::saveWritten(const NoteSaveRequest& request, const NoteS
     else
         setBase(request.text);
     m_lastWrittenText = outcome.writtenText(request);
+    tellOfWriter(outcome.writerHoldingIt);
     if (!m_saveFailure.isEmpty()) {
         AppLogger::log(QStringLiteral("Sticky note saved after earlier failures: ") + request.path, savesCategory,
                        LogEntry::Level::info);
@@ -180,6 +183,17 @@ void FileContentBinding::saveWritten(const NoteSaveRequest& request, const NoteS
         setLoadState(LoadState::ok);
     if (m_readRunning)
         readInBackground();
+}
+
+// Once while the saves go in place beside another program's open handle, and
+// again when a later stretch of them begins.
+void FileContentBinding::tellOfWriter(const std::optional<QString>& writer)
+{
+    if (std::exchange(m_toldOfWriter, writer.has_value()) || !writer)
+        return;
+    AppLogger::log(QStringLiteral("Another program keeps writing %1: %2").arg(fileName(), *writer), savesCategory,
+                   LogEntry::Level::warning);
+    setNotice(NoteSaveJob::writerNotice(fileName(), *writer));
 }
 
 // The save merged another program's change into the text it posted: the

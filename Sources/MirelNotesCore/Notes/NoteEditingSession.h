@@ -116,6 +116,7 @@ public:
     const std::optional<MergeConflict>& mergeConflict() const { return m_mergeConflict; }
     const std::optional<QString>& externalReloadNotice() const { return m_externalReloadNotice; }
     void setExternalReloadNotice(std::optional<QString> notice);
+    void tellOfWriter(const QString& path, const std::optional<QString>& writer);
     // A failed save or an unreadable note, naming the file and the reason. Set
     // back to nothing by the next successful save or load, or by the view.
     const std::optional<QString>& fileErrorNotice() const { return m_fileErrorNotice; }
@@ -297,6 +298,7 @@ private:
     std::optional<QString> m_lastSavedText;
     bool m_retryNeeded = false; // the last save failed; the next edit or flush tries again
     bool m_saveFailed = false;  // a save of this note failed and none went through since
+    bool m_toldOfWriter = false; // told that another program holds the note open for writing
     // The copy of our side of a conflict: the same text is copied once.
     KeptTextCopy m_conflictCopy;
     // The copy of a text whose saves fail.

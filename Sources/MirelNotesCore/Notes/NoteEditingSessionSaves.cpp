@@ -183,6 +183,7 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
         AppLogger::log(QStringLiteral("Saved after earlier failures: ") + name, SaveCycle::savesCategory, LogEntry::Level::info);
         emit saveRecovered(QStringLiteral("Saved %1 — the earlier failure is resolved").arg(name));
     }
+    tellOfWriter(request.path, outcome.writerHoldingIt);
     startWatchingCurrentFile();
     // A check under way may have read the file before this write: its text
     // would pass for an outside change undoing the save.
@@ -263,6 +264,18 @@ void NoteEditingSession::takeMergedSave(const QString& posted, const NoteFileTex
     }
     m_diskContent = posted;
     applyDecision({m_mergeConflict ? Action::refreshTheirs : Action::conflicted, {}}, merged, name);
+}
+
+// Once while the saves go in place beside another program's open handle, and
+// again when a later stretch of them begins.
+void NoteEditingSession::tellOfWriter(const QString& path, const std::optional<QString>& writer)
+{
+    if (std::exchange(m_toldOfWriter, writer.has_value()) || !writer)
+        return;
+    const QString name = NoteSessionFiles::nameOf(path);
+    AppLogger::log(QStringLiteral("Another program keeps writing %1: %2").arg(name, *writer), SaveCycle::savesCategory,
+                   LogEntry::Level::warning);
+    setExternalReloadNotice(NoteSaveJob::writerNotice(name, *writer));
 }
 
 // The local text still has to reach the file.

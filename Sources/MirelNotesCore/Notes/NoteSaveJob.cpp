@@ -5,6 +5,8 @@
 #include "NoteNaming.h"
 #include "SaveCycle.h"
 
+#include "MirelNotesCore/Platform/InPlaceFile.h"
+#include "MirelNotesCore/Platform/OtherWriters.h"
 #include "MirelNotesCore/Platform/StagedFile.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
@@ -140,7 +142,9 @@ NoteSaveOutcome exchangeNote(StagedFile& staged, const NoteSaveRequest& request,
         return recheckAndReplace(staged, request, checked);
     if (move.status != MoveStatus::moved)
         return moveFailed(move);
-    if (!sameNote(NoteFileCodec::read(staged.path()), checked.note))
+    // A program that opened the note after the look in place() writes into
+    // the file just replaced: it goes back, and the retry writes in place.
+    if (!sameNote(NoteFileCodec::read(staged.path()), checked.note) || OtherWriters::find(staged.path()))
         return putBack(staged, checked.merged.value_or(request.text));
     staged.discard();
     return written(request, checked.merged);
@@ -173,9 +177,37 @@ std::chrono::milliseconds mergeBudget(const NoteSaveRequest& request)
     return request.settleDelay * FileSettling::waitLimit;
 }
 
+// The note keeps its inode, so the program holding it open keeps writing
+// into the note; the stamp is compared through the open handle, so the file
+// written is exactly the one checked.
+NoteSaveOutcome writeInPlace(const NoteSaveRequest& request, const NoteSaveJob::Checked& checked,
+                             const QString& target, const OtherWriters::Writer& writer)
+{
+    const QByteArray bytes = NoteFileCodec::encode(checked.merged.value_or(request.text), request.format);
+    const auto unchanged = [&](int fd) {
+        return FileSettling::descriptorStamp(fd) == checked.stamp && FileSettling::fileStamp(target) == checked.stamp;
+    };
+    const InPlaceFile::Result result = InPlaceFile::overwrite(target, bytes, unchanged);
+    if (result.status == InPlaceFile::Status::changed)
+        return unsaved(Status::changedOnDisk);
+    if (result.status == InPlaceFile::Status::failed)
+        return unsaved(Status::failed, result.reason);
+    const QString who = OtherWriters::describe(writer);
+    AppLogger::logCounted(QStringLiteral("Saved in place: %1 holds the note open for writing").arg(who),
+                          SaveCycle::savesCategory, LogEntry::Level::info);
+    NoteSaveOutcome outcome = written(request, checked.merged);
+    outcome.writerHoldingIt = who;
+    return outcome;
+}
+
 NoteSaveOutcome place(const NoteSaveRequest& request, const NoteSaveJob::Checked& checked,
                       NoteSaveJob::Placement placement)
 {
+    if (checked.note) {
+        const QString target = StagedFile(request.path).target();
+        if (const std::optional<OtherWriters::Writer> writer = OtherWriters::find(target))
+            return writeInPlace(request, checked, target, *writer);
+    }
     StagedFile staged(request.path);
     if (const std::optional<StagedFile::Failure> failure =
             staged.write(NoteFileCodec::encode(checked.merged.value_or(request.text), request.format)))
@@ -236,6 +268,12 @@ NoteSaveOutcome run(const NoteSaveRequest& request)
         if (!raced || !request.base || clock.elapsed() >= mergeBudget(request).count())
             return outcome;
     }
+}
+
+QString writerNotice(const QString& name, const QString& writer)
+{
+    return QStringLiteral("%1 is open for writing in %2 — saved in place so its writes still reach the note")
+        .arg(name, writer);
 }
 
 } // namespace NoteSaveJob

@@ -22,6 +22,10 @@ inline constexpr std::chrono::milliseconds fileWatchDelay{50};
 // program's write (truncated, not yet filled): its read is repeated until the
 // file is this old, at most FileSettling::waitLimit times.
 inline constexpr std::chrono::milliseconds settleDelay{100};
+// A file another program holds open for writing (a logger appending through
+// a handle it never closes) is read as that program's text only once it grew
+// by whole lines over the text we knew and then stayed untouched this long.
+inline constexpr std::chrono::milliseconds writerQuiet{150};
 // A flush that keeps meeting outside changes gives up after this many writes,
 // leaving the text unsaved rather than racing the other writer for ever.
 inline constexpr int flushAttempts = 3;
