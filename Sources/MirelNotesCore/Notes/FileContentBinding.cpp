@@ -4,6 +4,7 @@
 #include "ExternalChangeCheck.h"
 #include "FileContentBindingSupport.h"
 #include "FileSettling.h"
+#include "GuardedNoteRead.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 
@@ -89,7 +90,7 @@ void FileContentBinding::attach()
     m_document = m_documents.document(m_url);
     const bool local = m_url.isLocalFile();
     const NoteFileReadResult read = local && !(m_document && m_document->isManaged())
-                                        ? readWithin(m_allowedRoots, m_url.toLocalFile())
+                                        ? GuardedNoteRead::read(m_allowedRoots, m_url.toLocalFile())
                                         : NoteFileReadResult{};
     if (!m_document) {
         m_document = std::make_shared<SharedDocument>(m_url, read.note ? read.note->text : QString(),
@@ -143,7 +144,7 @@ void FileContentBinding::takeFirstRead(const NoteFileReadResult& read)
 // over. Without a base from the store, the file as it is now is the base.
 void FileContentBinding::takeHandedBack()
 {
-    const NoteFileReadResult read = readWithin(m_allowedRoots, m_url.toLocalFile());
+    const NoteFileReadResult read = GuardedNoteRead::read(m_allowedRoots, m_url.toLocalFile());
     const std::optional<QString> handed = m_document->base();
     if (!read.note || !handed) {
         takeFirstRead(read);
@@ -396,7 +397,7 @@ void FileContentBinding::readInBackground()
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
     QPointer<FileContentBinding> self(this);
     QThreadPool::globalInstance()->start([self, ticket, path, known, base = m_base, roots = m_allowedRoots] {
-        const auto readNote = [&roots](const QString& file) { return readWithin(roots, file); };
+        const auto readNote = [&roots](const QString& file) { return GuardedNoteRead::read(roots, file); };
         FileSettling::SettledRead settled = FileSettling::readSettled(path, readNote, known, base, settleDelay);
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
