@@ -461,16 +461,16 @@ void FileContentBinding::readFailed(const NoteFileReadResult& read)
 }
 
 // Something that is no note took the file's place (a folder, a pipe, a link
-// out of the roots): it is never written, so an edit still waiting for its
-// save is kept in a conflict copy at once rather than only at the close.
+// out of the roots): it is never written, and the words the sticky note still
+// shows are in no file now, saved before or not: they are kept in a conflict
+// copy at once, so that a quit leaves them on disk.
 void FileContentBinding::becameUnreadable(const QString& reason)
 {
     AppLogger::log(QStringLiteral("Sticky note read failed: %1 — %2").arg(m_url.toLocalFile(), reason),
                    fileIOCategory, LogEntry::Level::error);
-    const bool editWaits = m_document->text() != m_base;
     m_document->setReadFailure(reason);
     setLoadState(LoadState::unreadable, reason);
-    if (editWaits)
+    if (!m_document->text().isEmpty())
         keepFailedText(reason, m_document->text());
 }
 
