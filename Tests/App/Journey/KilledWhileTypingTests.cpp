@@ -1,7 +1,9 @@
 // The running application killed (kill -9) while the user types in a sticky
 // note whose note is also open in a shade tab, and another program rewrites
-// the note in place twenty times a second: the keys typed until a moment
-// before the kill are on disk, in the note or in its recovery copy.
+// the note in place, twenty times a second or without pause: the keys typed
+// until a moment before the kill are on disk, in the note or in its recovery
+// copy. A writer without pause never lets the note hold still, so no save
+// lands: only the recovery copy holds the typed words then.
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
@@ -49,12 +51,17 @@ QJsonObject tagged(const QString& kind, const QJsonValue& value)
     return QJsonObject{{kind, value}};
 }
 
-// Another program that rewrites the note in place twenty times a second, as
-// an editor that truncates and writes would: it reads the note, then
-// alternately appends a line and rewrites the line before the last.
+// Another program that rewrites the note in place after every `pause`, as an
+// editor that truncates and writes would: it reads the note, then rewrites
+// the line before the last, and once in `appendEvery` writes appends a line.
 class InPlaceWriter {
 public:
-    explicit InPlaceWriter(QString path) : m_path(std::move(path)) {}
+    InPlaceWriter(QString path, std::chrono::milliseconds pause, int appendEvery)
+        : m_path(std::move(path))
+        , m_pause(pause)
+        , m_appendEvery(appendEvery)
+    {
+    }
     ~InPlaceWriter() { stop(); }
     InPlaceWriter(const InPlaceWriter&) = delete;
     InPlaceWriter& operator=(const InPlaceWriter&) = delete;
@@ -65,7 +72,7 @@ public:
         m_thread = std::thread([this] {
             for (int serial = 0; !m_stop; ++serial) {
                 writeOnce(serial);
-                std::this_thread::sleep_for(50ms);
+                std::this_thread::sleep_for(m_pause);
             }
         });
     }
@@ -83,7 +90,7 @@ private:
         if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
             return;
         QByteArray text = file.readAll();
-        if (serial % 2 == 0) {
+        if (serial % m_appendEvery == 0) {
             text += (text.endsWith('\n') || text.isEmpty() ? "" : "\n") + QByteArray("w") + QByteArray::number(serial) + '\n';
         } else {
             QList<QByteArray> lines = text.split('\n');
@@ -96,6 +103,8 @@ private:
     }
 
     const QString m_path;
+    const std::chrono::milliseconds m_pause;
+    const int m_appendEvery;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 };
@@ -249,9 +258,18 @@ TEST_F(KilledWhileTyping, TheKeysTypedUntilAMomentBeforeTheKillAreOnDisk)
 {
     if (!serverReady())
         return;
-    // The kill comes at a different moment of the saves in each round.
-    const QList<int> killAfterMs{2700, 3300, 3900, 4500, 3000, 3600, 4200, 4800};
-    for (qsizetype round = 0; round < killAfterMs.size(); ++round) {
+    struct Round {
+        int killAfterMs; // a different moment of the saves in each round
+        std::chrono::milliseconds writerPause;
+        int appendEvery;
+    };
+    // Twenty writes a second, half of them appends; and writes without
+    // pause, one in twenty-five an append, so that the note grows as slowly.
+    const QList<Round> rounds{
+        {2700, 50ms, 2}, {3300, 50ms, 2}, {3900, 50ms, 2}, {4500, 50ms, 2},
+        {3000, 2ms, 25}, {3600, 2ms, 25}, {4200, 2ms, 25}, {4800, 2ms, 25},
+    };
+    for (qsizetype round = 0; round < rounds.size(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const xcb_window_t sticky = launch();
         ASSERT_NE(sticky, XCB_NONE) << log.toStdString();
@@ -263,12 +281,12 @@ TEST_F(KilledWhileTyping, TheKeysTypedUntilAMomentBeforeTheKillAreOnDisk)
         ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home"), QStringLiteral("End"), QStringLiteral("Return")}));
 
         const qsizetype wordsBefore = mostWordsInOneFile();
-        InPlaceWriter writer(note);
+        InPlaceWriter writer(note, rounds.at(round).writerPause, rounds.at(round).appendEvery);
         writer.start();
         QList<qint64> typed; // when each word's keys had gone to the window
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < killAfterMs.at(round)) {
+        while (clock.elapsed() < rounds.at(round).killAfterMs) {
             const QByteArray word = "k" + QByteArray::number(round) + "x" + QByteArray::number(typed.size()) + "z";
             ASSERT_TRUE(server.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                                         QString::fromLatin1(word + ' ')}));
