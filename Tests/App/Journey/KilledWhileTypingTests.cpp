@@ -227,11 +227,13 @@ protected:
         return XCB_NONE;
     }
 
-    // The most typed words one file holds: the note, a conflict copy or a
-    // recovery copy. Each typed word ends in a "z", which neither the note nor
-    // the other program writes, so a word counts even when a merge moved the
-    // caret in the middle of it.
-    qsizetype mostWordsInOneFile() const
+    // The most words of one round one file holds: the note, a conflict copy
+    // or a recovery copy. Each word of a round ends in the round's letter,
+    // which neither the note nor the other program writes, so a word counts
+    // even when a merge moved the caret in the middle of it. A round's own
+    // letter: the recovery copy of a round whose saves never landed holds
+    // more words than any file of the next round does.
+    qsizetype mostWordsInOneFile(char ending) const
     {
         qsizetype most = 0;
         for (const QString& folder : {QFileInfo(note).path(), home.filePath(QStringLiteral("XDG_DATA_HOME"))}) {
@@ -239,7 +241,7 @@ protected:
             while (it.hasNext()) {
                 QFile file(it.next());
                 if (file.open(QIODevice::ReadOnly))
-                    most = std::max(most, qsizetype(file.readAll().count('z')));
+                    most = std::max(most, qsizetype(file.readAll().count(ending)));
             }
         }
         return most;
@@ -266,9 +268,12 @@ TEST_F(KilledWhileTyping, TheKeysTypedUntilAMomentBeforeTheKillAreOnDisk)
     // Twenty writes a second, half of them appends; and writes without
     // pause, one in twenty-five an append, so that the note grows as slowly.
     const QList<Round> rounds{
-        {2700, 50ms, 2}, {3300, 50ms, 2}, {3900, 50ms, 2}, {4500, 50ms, 2},
-        {3000, 2ms, 25}, {3600, 2ms, 25}, {4200, 2ms, 25}, {4800, 2ms, 25},
+        {2700, 50ms, 2}, {3000, 2ms, 25}, {3300, 50ms, 2}, {3600, 2ms, 25},
+        {3900, 50ms, 2}, {4200, 2ms, 25}, {4500, 50ms, 2}, {4800, 2ms, 25},
     };
+    // Letters in none of the note's, the other program's or the words' other text.
+    constexpr char roundEndings[] = "zqjyvuhg";
+    ASSERT_LE(rounds.size(), qsizetype(sizeof(roundEndings) - 1));
     for (qsizetype round = 0; round < rounds.size(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const xcb_window_t sticky = launch();
@@ -280,14 +285,14 @@ TEST_F(KilledWhileTyping, TheKeysTypedUntilAMomentBeforeTheKillAreOnDisk)
                                     QStringLiteral("click"), QStringLiteral("1")}));
         ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home"), QStringLiteral("End"), QStringLiteral("Return")}));
 
-        const qsizetype wordsBefore = mostWordsInOneFile();
+        const char ending = roundEndings[round];
         InPlaceWriter writer(note, rounds.at(round).writerPause, rounds.at(round).appendEvery);
         writer.start();
         QList<qint64> typed; // when each word's keys had gone to the window
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < rounds.at(round).killAfterMs) {
-            const QByteArray word = "k" + QByteArray::number(round) + "x" + QByteArray::number(typed.size()) + "z";
+            const QByteArray word = "k" + QByteArray::number(round) + "x" + QByteArray::number(typed.size()) + ending;
             ASSERT_TRUE(server.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                                         QString::fromLatin1(word + ' ')}));
             typed.append(clock.elapsed());
@@ -302,7 +307,7 @@ TEST_F(KilledWhileTyping, TheKeysTypedUntilAMomentBeforeTheKillAreOnDisk)
         const qsizetype due = std::count_if(typed.cbegin(), typed.cend(), [killedAt](qint64 at) {
             return killedAt - at > lossBoundMs;
         });
-        EXPECT_GE(mostWordsInOneFile() - wordsBefore, due)
+        EXPECT_GE(mostWordsInOneFile(ending), due)
             << typed.size() << " words typed, " << due << " of them more than " << lossBoundMs << " ms before the kill";
         ASSERT_FALSE(HasFailure()) << log.toStdString();
     }

@@ -229,6 +229,13 @@ TEST_F(ContentViewTest, ACopyLeftByAKilledRunIsToldWhenTheShadeFirstOpens)
     })) << "the toast is on screen";
     EXPECT_TRUE(view->toastOverlay().toastView()->message().contains(left));
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("content-recovery-copy-notice")));
+    // The notice is logged as a warning too, and a started store's history
+    // reader says it ended; only those may come.
+    window.reset();
+    store.reset();
+    warnings().removeIf([&notice](const QString& warning) {
+        return warning == *notice || warning.contains(QStringLiteral("cat-file process terminated"));
+    });
 }
 
 // What went wrong at start, here a list of folders in the settings that cannot
