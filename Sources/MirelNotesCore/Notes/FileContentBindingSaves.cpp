@@ -5,6 +5,7 @@
 
 #include "FileContentBindingSupport.h"
 #include "FileSettling.h"
+#include "GuardedNoteRead.h"
 
 #include "NoteFileRoots.h"
 #include "NoteSaveJob.h"
@@ -68,6 +69,7 @@ bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
     }
     NoteSaveRequest request;
     request.path = m_url.toLocalFile();
+    request.roots = m_allowedRoots;
     request.text = m_document->text();
     request.format = m_format;
     request.knownTexts = QStringList{m_base} + ownTexts();
@@ -246,7 +248,7 @@ void FileContentBinding::readNowAndApply()
         return;
     }
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
-    const auto readNote = [this](const QString& file) { return readWithin(m_allowedRoots, file); };
+    const auto readNote = [this](const QString& file) { return GuardedNoteRead::read(m_allowedRoots, file); };
     const FileSettling::SettledRead settled =
         FileSettling::readSettled(m_url.toLocalFile(), readNote, known, m_base, settleDelay);
     const NoteFileReadResult& read = settled.read;

@@ -76,6 +76,7 @@ bool NoteEditingSession::postSave(NoteSaveRequest::Kind kind)
         return false;
     NoteSaveRequest request;
     request.path = *path;
+    request.roots = NoteSessionFiles::guardingRoots(fileRoots(), *path);
     request.text = m_editingContent;
     request.format = m_diskFormat;
     noteTakenIn(request.text);

@@ -2,6 +2,7 @@
 
 #include "ExternalChangeCheck.h"
 #include "FileSettling.h"
+#include "GuardedNoteRead.h"
 #include "NoteNaming.h"
 #include "SaveCycle.h"
 
@@ -225,8 +226,9 @@ namespace NoteSaveJob {
 
 std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request)
 {
+    const auto read = [&request](const QString& file) { return GuardedNoteRead::read(request.roots, file); };
     const FileSettling::SettledRead settled =
-        FileSettling::readSettled(request.path, &NoteFileCodec::read, request.knownTexts + QStringList{request.text},
+        FileSettling::readSettled(request.path, read, request.knownTexts + QStringList{request.text},
                                   request.base.value_or(QString()), request.settleDelay, FileSettling::saveWaitLimit);
     if (!settled.stable) {
         NoteSaveOutcome unsettled = unsaved(Status::changedOnDisk);

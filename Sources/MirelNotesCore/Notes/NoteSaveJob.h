@@ -38,6 +38,10 @@ struct NoteSaveRequest {
     };
 
     QString path;
+    // The vault and the file trees, for a note placed in one of them: the
+    // check reads the note as its holder does (GuardedNoteRead), never
+    // through a link leading out. Empty: read wherever the path leads.
+    QStringList roots;
     QString text; // as edited: LF line breaks, no byte order mark
     NoteFileFormat format;
     // Texts the file may hold without another program having written it: the

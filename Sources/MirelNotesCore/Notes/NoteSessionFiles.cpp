@@ -1,5 +1,6 @@
 #include "NoteSessionFiles.h"
 
+#include "GuardedNoteRead.h"
 #include "NoteFileRoots.h"
 
 #include <QFileInfo>
@@ -18,11 +19,14 @@ std::optional<QString> linkLeadingOut(const QStringList& roots, const QString& p
     return NoteFileRoots::leadsOut(path, roots);
 }
 
+QStringList guardingRoots(const QStringList& roots, const QString& path)
+{
+    return NoteFileRoots::isPlacedIn(path, roots) ? roots : QStringList();
+}
+
 NoteFileReadResult readNote(const QStringList& roots, const QString& path)
 {
-    if (const std::optional<QString> refused = linkLeadingOut(roots, path))
-        return NoteFileReadResult{std::nullopt, NoteFileFailure::unreadable, *refused};
-    return NoteFileCodec::read(path);
+    return GuardedNoteRead::read(guardingRoots(roots, path), path);
 }
 
 std::optional<FileSettling::SettledRead> readIfChanged(const QString& path, const QStringList& roots,

@@ -23,7 +23,12 @@ QString nameOf(const QString& path);
 // every root is no such link.
 std::optional<QString> linkLeadingOut(const QStringList& roots, const QString& path);
 
-// Any thread.
+// The roots a read or a save of `path` is kept within: none for a note opened
+// from outside every root, which the user may read wherever it leads.
+QStringList guardingRoots(const QStringList& roots, const QString& path);
+
+// The note read as every holder reads it (GuardedNoteRead), within
+// guardingRoots(). Any thread.
 NoteFileReadResult readNote(const QStringList& roots, const QString& path);
 
 // The check of the file after a change, off the GUI thread: nothing when the
