@@ -55,7 +55,7 @@ Decision decide(const Input& input)
     using Action = Decision::Action;
     if (input.conflictPending)
         return {Action::refreshTheirs, {}};
-    // A file rewritten with the text the store already has as its base (a sync
+    // A file rewritten with the text the holder already has as its base (a sync
     // client touching it, or a save that stood back for nothing) changes nothing:
     // merging it would only announce a merge that did not happen.
     if (input.diskText == input.editingContent || input.diskText == input.diskContent

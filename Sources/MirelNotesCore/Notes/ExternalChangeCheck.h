@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// What the open note's store does with a text that it has just read from the
+// What a holder of a note's file (the shade's open note, a sticky note, and
+// the save job of either) does with a text that it has just read from the
 // note's file after the file's date moved.
 namespace ExternalChangeCheck {
 
@@ -51,12 +52,12 @@ struct Input {
     QString diskText;       // as read (LF line breaks, no byte order mark)
     QString editingContent; // the editor's text; the merge's "ours"
     QString diskContent;    // the text last read or written; the merge's base
-    // Texts of the store's own recent saves (the last one and any in flight):
-    // finding one on disk is the store's own write coming back, not a change.
+    // Texts of the holder's own recent saves (the last one and any in flight):
+    // finding one on disk is the holder's own write coming back, not a change.
     QStringList ownTexts;
     bool conflictPending = false;
     // Texts the file held before diskContent, read or written by the
-    // application, oldest first (see mergeBase).
+    // application, oldest first (see mergeBases).
     QStringList earlierTexts = {};
 };
 
