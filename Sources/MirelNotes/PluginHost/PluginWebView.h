@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWidget>
 
 #include <chrono>
@@ -23,7 +24,6 @@ class PluginWebPage;
 class PluginWebProfile;
 class QLabel;
 class QMouseEvent;
-class QWebEnginePage;
 class QWebEngineView;
 
 // A `webview` node of a plug-in page: the node's markup, or an HTML file of
@@ -41,7 +41,9 @@ class QWebEngineView;
 // made as the first one was: the engine gave the old one's frames in the new
 // process none of its scripts. Each load is checked for them
 // (PluginPageLoadCheck); a page without them is not shown, and the view says
-// so in its place.
+// so in its place. A page whose process ended of itself (it crashed, its
+// script heap ran out, another program killed it) is said so in its place
+// too, with the same button.
 class PluginWebView : public QWidget {
     Q_OBJECT
 public:
@@ -97,6 +99,7 @@ private:
     void showInPlace(const QString& text);
     void showStopped(qint64 usedBytes);
     void refuseUnsealed(const QString& missing);
+    void showEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
     void endedWhileHidden(std::chrono::milliseconds used);
     void followVisibility(bool visible);
     void reload();
