@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -141,7 +142,10 @@ void PluginWebView::makePage()
     connect(m_memory, &PluginPageMemoryWatch::stopped, this, &PluginWebView::showStopped);
     connect(hiddenWatch, &PluginPageHiddenWatch::ended, this, &PluginWebView::endedWhileHidden);
     connect(loadCheck, &PluginPageLoadCheck::missing, this, &PluginWebView::refuseUnsealed);
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &PluginWebView::showEnded);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                showEnded(endedHow(status), exitCode);
+            });
     connect(m_page, &QWebEnginePage::visibleChanged, this, &PluginWebView::followVisibility);
     m_view->setPage(m_page);
     auto* channel = new QWebChannel(m_page);
@@ -270,12 +274,12 @@ void PluginWebView::refuseUnsealed(const QString& missing)
 // the view says so in its place, and Reload makes a new page. A process
 // ended here (past its memory cap, or running while hidden) was told of
 // already, as it was ended.
-void PluginWebView::showEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
+void PluginWebView::showEnded(const QString& how, int exitCode)
 {
     if (m_view->isHidden() || m_reloadWhenShown)
         return;
     AppLogger::log(QStringLiteral("A plug-in page stopped: its process %1 (exit code %2)")
-                       .arg(endedHow(status))
+                       .arg(how)
                        .arg(exitCode),
                    QStringLiteral("plugins"), LogEntry::Level::warning);
     showInPlace(QStringLiteral("This page stopped: its process ended unexpectedly."));

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <QWebEnginePage>
 #include <QWidget>
 
 #include <chrono>
@@ -24,6 +23,7 @@ class PluginWebPage;
 class PluginWebProfile;
 class QLabel;
 class QMouseEvent;
+class QWebEnginePage;
 class QWebEngineView;
 
 // A `webview` node of a plug-in page: the node's markup, or an HTML file of
@@ -99,7 +99,8 @@ private:
     void showInPlace(const QString& text);
     void showStopped(qint64 usedBytes);
     void refuseUnsealed(const QString& missing);
-    void showEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    // `how`: how the page's process ended, as the log tells it.
+    void showEnded(const QString& how, int exitCode);
     void endedWhileHidden(std::chrono::milliseconds used);
     void followVisibility(bool visible);
     void reload();
