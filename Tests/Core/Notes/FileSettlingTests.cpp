@@ -219,8 +219,9 @@ TEST_F(FileSettlingTest, AnotherProcessMidWriteIsNeverStableALoggersWholeLinesAr
             const FileSettling::SettledRead settled =
                 readOnce({}, step.stableText ? FileSettling::waitLimit : FileSettling::saveWaitLimit);
             EXPECT_EQ(settled.stable, step.stableText.has_value()) << step.label;
-            if (step.stableText && settled.read.note)
+            if (step.stableText && settled.read.note) {
                 EXPECT_EQ(settled.read.note->text.toUtf8(), *step.stableText) << step.label;
+            }
         }
     }
 }
