@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace TableEditing {
@@ -104,18 +106,33 @@ bool isValid(const QString& text, qsizetype caret, std::optional<TextRange> exte
     return extent && extent->start >= 0 && extent->end <= text.size() && caret >= 0 && caret <= text.size();
 }
 
-} // namespace
+// The caret's row and the stops of its cells' text; none outside the table,
+// on its separator row, or on a row without cells.
+struct RowStops {
+    TableLine line;
+    std::vector<TextRange> stops;
+};
 
-std::optional<qsizetype> restingStopInTable(const QString& text, qsizetype caret, std::optional<TextRange> extent,
-                                            CaretSettling settling)
+std::optional<RowStops> rowStopsAt(const QString& text, qsizetype caret, std::optional<TextRange> extent)
 {
     if (!isValid(text, caret, extent))
         return std::nullopt;
     const TableLine line = lineAt(text, caret);
     if (!startsInside(line, *extent) || isSeparator(text, line))
         return std::nullopt;
-    const std::vector<TextRange> stops = cellStops(text, line);
-    if (stops.empty() || holds(stops, caret))
+    std::vector<TextRange> stops = cellStops(text, line);
+    if (stops.empty())
+        return std::nullopt;
+    return RowStops{line, std::move(stops)};
+}
+
+} // namespace
+
+std::optional<qsizetype> restingStopInTable(const QString& text, qsizetype caret, std::optional<TextRange> extent,
+                                            CaretSettling settling)
+{
+    const std::optional<RowStops> row = rowStopsAt(text, caret, extent);
+    if (!row || holds(row->stops, caret))
         return std::nullopt;
     // A word move with nowhere further to go (the table ends or starts the
     // text) keeps to the cell it reached.
@@ -125,20 +142,16 @@ std::optional<qsizetype> restingStopInTable(const QString& text, qsizetype caret
         if (onward && *onward != caret)
             return onward;
     }
-    return nearestStop(lineText(text, line), line.start, stops, caret);
+    return nearestStop(lineText(text, row->line), row->line.start, row->stops, caret);
 }
 
 std::optional<qsizetype> arrowStopInTable(const QString& text, qsizetype caret, std::optional<TextRange> extent,
                                           bool forward)
 {
-    if (!isValid(text, caret, extent))
+    const std::optional<RowStops> row = rowStopsAt(text, caret, extent);
+    if (!row)
         return std::nullopt;
-    const TableLine line = lineAt(text, caret);
-    if (!startsInside(line, *extent) || isSeparator(text, line))
-        return std::nullopt;
-    const std::vector<TextRange> stops = cellStops(text, line);
-    if (stops.empty())
-        return std::nullopt;
+    const auto& [line, stops] = *row;
     if (forward) {
         for (const TextRange& stop : stops) {
             if (stop.start <= caret && caret < stop.end)
