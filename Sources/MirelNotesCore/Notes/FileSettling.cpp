@@ -141,33 +141,36 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
     Sample first = sample(path, read, clock);
     // The quiet the first sample's text needs, asked of the kernel once per
     // text while it can count; a text mid-write is asked about again.
-    std::optional<qint64> quiet;
+    // Not yet asked; a plain number, as GCC's flow analysis at -O2 takes an
+    // optional here for one that may be read unset.
+    constexpr qint64 notAsked = -1;
+    qint64 quiet = notAsked;
     for (;;) {
         const NoteFileReadResult& now = first.taken.read;
         if (first.undisturbed() && now.note && known.contains(now.note->text))
             break;
         if (clock.elapsed() >= patience)
             return first.taken; // unstable: nothing may be decided on it
-        const qint64 stillToWait = quiet ? *quiet - (clock.elapsed() - first.at) : 0;
+        const qint64 stillToWait = quiet != notAsked ? quiet - (clock.elapsed() - first.at) : 0;
         QThread::msleep(quint64(std::max(gap, stillToWait)));
         const Sample next = sample(path, read, clock);
         if (!confirms(first, next)) {
             first = next;
-            quiet.reset();
+            quiet = notAsked;
             continue;
         }
-        if (!quiet)
-            quiet = quietNeeded(path, now, known, base, settleDelay);
-        if (!quiet) {
+        if (quiet == notAsked)
+            quiet = quietNeeded(path, now, known, base, settleDelay).value_or(notAsked);
+        if (quiet == notAsked) {
             // Mid-write: nothing is confirmed until the writer lets go, which
             // is asked again a settle delay later rather than at every gap.
             first = next;
             QThread::msleep(quint64(settleDelay.count()));
             continue;
         }
-        if (first.at + *quiet > patience)
+        if (first.at + quiet > patience)
             return first.taken; // cannot stay quiet long enough within this wait
-        if (next.at - first.at >= *quiet) {
+        if (next.at - first.at >= quiet) {
             first = next;
             break;
         }
