@@ -1,9 +1,9 @@
 // Reads every line of the input as a table row, a separator candidate and an
 // image embed's target, and checks what each reader promises: cells hold no
-// "|" and no outer spaces, a separator holds a "-" and nothing but separator
-// characters, and an embed's width is a finite number above zero. The table
-// reader then walks the whole input as one table. Input that begins with
-// FF FE is read as UTF-16 (unpaired surrogates too).
+// "|" but an escaped one and no outer spaces, a separator holds a "-" and
+// nothing but separator characters, and an embed's width is a finite number
+// above zero. The table reader then walks the whole input as one table. Input
+// that begins with FF FE is read as UTF-16 (unpaired surrogates too).
 #include "MirelNotesCore/Rendering/ImageEmbedTarget.h"
 #include "MirelNotesCore/Rendering/TableCells.h"
 
@@ -32,12 +32,15 @@ void checkCells(QStringView line)
     const QStringList cells = TableCells::parseCells(line);
     if (cells.size() > line.count(u'|') + 1)
         fail("more cells than the pipes allow", line);
+    // A cell shows a pipe only where the line escaped one ("\\|").
+    qsizetype shownPipes = 0;
     for (const QString& cell : cells) {
-        if (cell.contains(u'|'))
-            fail("a cell holds a pipe", line);
+        shownPipes += cell.count(u'|');
         if (trimmedSpacesAndTabs(cell).size() != cell.size())
             fail("a cell keeps outer spaces", line);
     }
+    if (shownPipes > line.count(QStringLiteral("\\|")))
+        fail("a cell holds a pipe the line did not escape", line);
 }
 
 void checkSeparator(QStringView line)

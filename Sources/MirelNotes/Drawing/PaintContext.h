@@ -3,6 +3,7 @@
 #include "MirelNotes/Drawing/DecorationLook.h"
 #include "MirelNotes/Drawing/DrawingModeTable.h"
 #include "MirelNotes/Drawing/DrawingSettings.h"
+#include "MirelNotes/Drawing/FindTint.h"
 #include "MirelNotes/Drawing/TextGeometry.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 
@@ -42,6 +43,9 @@ struct PaintContext {
     qsizetype caret = 0;
     double devicePixelRatio = 1; // for images made while painting
     GutterStripeCache* stripeCache = nullptr; // the view's; none: the stripes are filled at each paint
+    // The find matches the view tints. Under a grid the text is clear, so
+    // the grid tints the matches inside it on the cell text it draws.
+    std::vector<FindTint> findTints;
 
     bool isRaw() const { return mode == DrawingModeTable::DrawingMode::raw; }
     bool isReadOnly() const { return mode == DrawingModeTable::DrawingMode::readOnly; }

@@ -78,6 +78,29 @@ std::shared_ptr<QTextLayout> TableCellText::makeLayout(const StyleStore& cell, q
     return layout;
 }
 
+std::vector<QRectF> TableCellText::rangeRects(const StyleStore& cell, const QRectF& box, TextRange range)
+{
+    if (cell.length() == 0 || box.width() <= 0 || box.height() <= 0 || range.isEmpty())
+        return {};
+    const QFont base = fontAt(cell, 0);
+    const qsizetype budget = characterBudget(box.size(), base.pixelSize() > 0 ? base.pixelSize() : base.pointSizeF());
+    const qsizetype length = std::min(cell.length(), budget);
+    const std::shared_ptr<QTextLayout> layout = makeLayout(cell, length);
+    const Fit fit = layOut(*layout, box.size());
+    std::vector<QRectF> rects;
+    for (int i = 0; i < fit.lines; ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const qsizetype from = std::max<qsizetype>(range.start, line.textStart());
+        const qsizetype to = std::min<qsizetype>(range.end, line.textStart() + line.textLength());
+        if (from >= to)
+            continue;
+        const double left = line.cursorToX(int(from));
+        const double right = line.cursorToX(int(to));
+        rects.push_back(QRectF(box.left() + left, box.top() + line.y(), right - left, line.height()).intersected(box));
+    }
+    return rects;
+}
+
 void TableCellText::addShapes(const StyleStore& cell, const QRectF& box, DrawPass pass, DrawList& shapes)
 {
     if (cell.length() == 0 || box.width() <= 0 || box.height() <= 0)

@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Rendering/StyleStore.h"
 
 #include <memory>
+#include <vector>
 
 class QTextLayout;
 
@@ -20,4 +21,8 @@ public:
     // At most the characters a box of this size can show.
     static qsizetype characterBudget(const QSizeF& box, double pixelSize);
     static std::shared_ptr<QTextLayout> makeLayout(const StyleStore& cell, qsizetype length);
+    // Where the characters `range` of the cell's text stand in its box, laid
+    // out as addShapes lays them out: one rectangle a line, none past the
+    // lines that show.
+    static std::vector<QRectF> rangeRects(const StyleStore& cell, const QRectF& box, TextRange range);
 };

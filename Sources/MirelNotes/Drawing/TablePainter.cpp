@@ -4,8 +4,10 @@
 #include "MirelNotes/Drawing/TableGrid.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotes/Renderer/TableStyler.h"
+#include "MirelNotesCore/Editing/TableText.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -26,6 +28,25 @@ QPainterPath segment(QPointF from, QPointF to)
     QPainterPath path(from);
     path.lineTo(to);
     return path;
+}
+
+// The characters of a cell's source (`match` in `source`) in its text as
+// drawn: the like characters of the same turn, else the last like ones.
+std::optional<TextRange> shownMatch(QStringView source, TextRange match, const QString& shown)
+{
+    const QStringView needle = source.sliced(match.start, match.length());
+    qsizetype turn = 0;
+    for (qsizetype at = source.indexOf(needle); at >= 0 && at < match.start; at = source.indexOf(needle, at + 1))
+        ++turn;
+    qsizetype found = shown.indexOf(needle);
+    for (qsizetype next = found; turn > 0 && next >= 0; --turn) {
+        next = shown.indexOf(needle, next + 1);
+        if (next >= 0)
+            found = next;
+    }
+    if (found < 0)
+        return std::nullopt;
+    return TextRange{found, found + needle.size()};
 }
 
 } // namespace
@@ -69,7 +90,7 @@ void TablePainter::paintTable(const PaintContext& context, qsizetype start, cons
         return;
     if (context.settings.tableStripedRows)
         addStripes(context, rows, shapes);
-    addCells(context, info, rows, widths, shapes);
+    addCells(context, start, info, rows, widths, shapes);
     addGrid(context, rows, widths, shapes);
 }
 
@@ -101,19 +122,61 @@ const StyleStore& TablePainter::cellString(const PaintContext& context, const Ta
     return *info.cellStringCache.insert(key, std::move(styled));
 }
 
-void TablePainter::addCells(const PaintContext& context, const TableInfo& info, const std::vector<QRectF>& rows,
-                            const std::vector<double>& widths, DrawList& shapes)
+void TablePainter::addCells(const PaintContext& context, qsizetype start, const TableInfo& info,
+                            const std::vector<QRectF>& rows, const std::vector<double>& widths, DrawList& shapes)
 {
     const size_t textRows = size_t(1 + info.bodyRows.size());
     for (size_t i = 0; i < rows.size() && i < textRows; ++i) {
         if (rows[i].bottom() < context.dirty.top() || rows[i].top() > context.dirty.bottom())
             continue;
+        const TextRange row{start + info.rowRanges[i].start, start + info.rowRanges[i].end};
+        addFindTints(context, row, i, widths, info, rows[i], shapes);
         double x = context.inset.width();
         for (size_t c = 0; c < widths.size() && x < context.dirty.right(); ++c) {
             if (x + widths[c] > context.dirty.left())
                 TableCellText::addShapes(cellString(context, info, i, c),
                                          TableGrid::cellTextRect(x, widths[c], rows[i]), DrawPass::tables, shapes);
             x += widths[c];
+        }
+    }
+}
+
+// Each find match inside the row's source, on the drawn text of its cell:
+// the same characters, found in the cell as drawn (its markers gone, its
+// escaped pipes shown as pipes) by their turn among the like ones.
+void TablePainter::addFindTints(const PaintContext& context, TextRange row, size_t rowIndex,
+                                const std::vector<double>& widths, const TableInfo& info, const QRectF& rowRect,
+                                DrawList& shapes)
+{
+    const QString& text = context.styles.text();
+    if (row.end > text.size())
+        return;
+    const QStringView line = QStringView(text).sliced(row.start, row.length());
+    std::vector<TextRange> cells;
+    for (const FindTint& tint : context.findTints) {
+        if (tint.range.end <= row.start || tint.range.start >= row.end)
+            continue;
+        if (cells.empty())
+            cells = TableEditing::cellRanges(line);
+        const TextRange match{tint.range.start - row.start, tint.range.end - row.start};
+        const auto cell = std::find_if(cells.begin(), cells.end(), [&match](const TextRange& c) {
+            return c.start <= match.start && match.end <= c.end;
+        });
+        const size_t column = size_t(cell - cells.begin());
+        if (cell == cells.end() || column >= widths.size())
+            continue;
+        const StyleStore& shown = cellString(context, info, rowIndex, column);
+        const std::optional<TextRange> drawn =
+            shownMatch(line.sliced(cell->start, cell->length()), {match.start - cell->start, match.end - cell->start},
+                       shown.text());
+        if (!drawn)
+            continue;
+        const double x = context.inset.width() + std::accumulate(widths.begin(), widths.begin() + qsizetype(column), 0.0);
+        const QRectF box = TableGrid::cellTextRect(x, widths[column], rowRect);
+        for (const QRectF& rect : TableCellText::rangeRects(shown, box, *drawn)) {
+            QPainterPath path;
+            path.addRect(rect);
+            shapes.add(DrawItem::fill(DrawPass::tables, path, tint.color));
         }
     }
 }

@@ -23,8 +23,11 @@ private:
     static std::vector<QRectF> rowRects(const PaintContext& context, qsizetype start, const TableInfo& info,
                                         double total);
     static void addStripes(const PaintContext& context, const std::vector<QRectF>& rows, DrawList& shapes);
-    static void addCells(const PaintContext& context, const TableInfo& info, const std::vector<QRectF>& rows,
-                         const std::vector<double>& widths, DrawList& shapes);
+    static void addCells(const PaintContext& context, qsizetype start, const TableInfo& info,
+                         const std::vector<QRectF>& rows, const std::vector<double>& widths, DrawList& shapes);
+    static void addFindTints(const PaintContext& context, TextRange row, size_t rowIndex,
+                             const std::vector<double>& widths, const TableInfo& info, const QRectF& rowRect,
+                             DrawList& shapes);
     static void addGrid(const PaintContext& context, const std::vector<QRectF>& rows,
                         const std::vector<double>& widths, DrawList& shapes);
     static const StyleStore& cellString(const PaintContext& context, const TableInfo& info, size_t row,

@@ -133,6 +133,7 @@ std::unique_ptr<EditorDrawing::Frame> EditorDrawing::makeFrame(const QRect& view
     context.caret = m_view.textCursor().position();
     context.devicePixelRatio = m_view.viewport()->devicePixelRatioF();
     context.stripeCache = &m_stripes;
+    context.findTints = m_view.findTints();
     return frame;
 }
 

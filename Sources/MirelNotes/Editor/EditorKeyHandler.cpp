@@ -119,7 +119,8 @@ bool EditorKeyHandler::runTableCommand(const EditorKeyDispatch& dispatch)
     const qsizetype caret = m_view.selection().position;
     switch (dispatch.command) {
     case Command::tableNextCell: return applied(m_view, TableEditing::tableNextCell(text, caret));
-    case Command::tablePrevCell: return applied(m_view, TableEditing::tablePrevCell(text, caret));
+    case Command::tablePrevCell:
+        return applied(m_view, TableEditing::tablePrevCell(text, caret, m_view.tableFullRange()));
     case Command::tableAddRow: return applied(m_view, TableEditing::tableAddRow(text, caret));
     default: return false;
     }

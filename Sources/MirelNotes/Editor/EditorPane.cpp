@@ -21,7 +21,7 @@
 #include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -171,6 +171,19 @@ void EditorPane::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
+// While a conflict waits for its answer the editor is read-only: a key that
+// would have written there is told about, not dropped unseen.
+bool EditorPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && m_store.mergeConflict() && m_editor && watched == m_editor->textView()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool writes = !key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (writes)
+            m_state.toast(ExternalChangeCheck::conflictTakesNoKeysNotice, toastSeconds, ToastKind::warning);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void EditorPane::keyReleaseEvent(QKeyEvent* event)
 {
     if (!holdKey(event))
@@ -226,6 +239,7 @@ void EditorPane::buildEditor(const QUrl& url, bool takeFocus)
     applyImageSources(*editor);
     editor->onLeaveLine1 = [this](qsizetype caret) { renameFromHeading(caret); };
     EditorBinding::bindToNoteStore(*editor, m_store);
+    editor->textView()->installEventFilter(this);
     m_editor = editor;
     m_editorURL = url;
     m_find = new EditorFindController(*editor->textView(), m_state);
@@ -335,7 +349,10 @@ void EditorPane::showFindBar(bool shown)
         m_findBar = new FindReplaceBar(m_state);
         m_layers->setFindBar(m_findBar);
     } else if (!shown && m_findBar) {
-        const bool hadFocus = m_findBar->isAncestorOf(QApplication::focusWidget());
+        // The window's own focus widget, not the application's: in window
+        // mode the window manager's window may hold the keys while Qt names
+        // no active window, and the keys must still go back to the note.
+        const bool hadFocus = m_findBar->isAncestorOf(window()->focusWidget());
         m_findBar->hide();
         m_findBar->deleteLater();
         m_findBar = nullptr;

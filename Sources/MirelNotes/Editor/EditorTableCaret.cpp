@@ -1,11 +1,16 @@
 #include "EditorTableCaret.h"
 
+#include "MirelNotes/Drawing/TableGrid.h"
 #include "MirelNotes/Editor/EditorTextView.h"
-#include "MirelNotesCore/Editing/TableCaretStops.h"
+#include "MirelNotesCore/Editing/TableText.h"
+#include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotesCore/Rendering/TableInfo.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QTextFrame>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -13,6 +18,17 @@ namespace {
 bool isPlain(const QKeyEvent& event)
 {
     return (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A word move goes on the way it went; the other keys keep to the cell.
+TableEditing::CaretSettling settlingAfter(const QKeyEvent& event)
+{
+    using TableEditing::CaretSettling;
+    if (event.matches(QKeySequence::MoveToNextWord))
+        return CaretSettling::forward;
+    if (event.matches(QKeySequence::MoveToPreviousWord))
+        return CaretSettling::backward;
+    return CaretSettling::nearest;
 }
 
 } // namespace
@@ -35,13 +51,18 @@ bool EditorTableCaret::moveByArrow(const QKeyEvent& event)
     }
 }
 
-void EditorTableCaret::afterMoveKey(const QKeyEvent& event, int fromLine)
+void EditorTableCaret::afterMoveKey(const QKeyEvent& event, qsizetype fromPosition, int fromLine)
 {
     QTextCursor cursor = m_view.textCursor();
-    if (!event.text().isEmpty() || cursor.hasSelection() || cursor.blockNumber() == fromLine
-        || !isInSeparatorRow(cursor))
+    if (!event.text().isEmpty() || cursor.hasSelection()
+        || (cursor.position() == fromPosition && cursor.blockNumber() == fromLine))
         return;
-    passSeparatorRow(cursor, cursor.blockNumber() > fromLine ? QTextCursor::Down : QTextCursor::Up);
+    const int moved = cursor.position();
+    if (cursor.blockNumber() != fromLine && isInSeparatorRow(cursor))
+        passSeparatorRow(cursor, cursor.blockNumber() > fromLine ? QTextCursor::Down : QTextCursor::Up);
+    settle(cursor, settlingAfter(event));
+    if (cursor.position() == moved)
+        return;
     m_view.setTextCursor(cursor);
     m_view.ensureCursorVisible();
 }
@@ -51,7 +72,9 @@ void EditorTableCaret::afterMoveKey(const QKeyEvent& event, int fromLine)
 void EditorTableCaret::notePress(QPointF viewportPoint)
 {
     m_pressOnward.reset();
-    const int hit = m_view.document()->documentLayout()->hitTest(m_view.contentPoint(viewportPoint), Qt::FuzzyHit);
+    m_pressColumn.reset();
+    const QPointF point = m_view.contentPoint(viewportPoint);
+    const int hit = m_view.document()->documentLayout()->hitTest(point, Qt::FuzzyHit);
     if (hit < 0)
         return;
     const std::optional<TextRange> table = m_view.tableRangeAt(hit);
@@ -61,15 +84,19 @@ void EditorTableCaret::notePress(QPointF viewportPoint)
         return;
     const QRectF line = m_view.geometry().lineRect(hit);
     m_pressOnward = viewportPoint.y() < line.center().y() ? QTextCursor::Up : QTextCursor::Down;
+    m_pressColumn = gridColumnAt(table->start, point.x());
 }
 
 void EditorTableCaret::afterPress()
 {
     const std::optional<QTextCursor::MoveOperation> onward = std::exchange(m_pressOnward, std::nullopt);
+    const std::optional<qsizetype> column = std::exchange(m_pressColumn, std::nullopt);
     QTextCursor cursor = m_view.textCursor();
     if (!onward || cursor.hasSelection() || !isInSeparatorRow(cursor))
         return;
     passSeparatorRow(cursor, *onward);
+    if (column)
+        placeInColumn(cursor, *column);
     m_view.setTextCursor(cursor);
 }
 
@@ -94,6 +121,7 @@ bool EditorTableCaret::moveOver(QTextCursor::MoveOperation direction)
     if (!cursor.movePosition(direction) || cursor.blockNumber() == fromLine || !isInSeparatorRow(cursor))
         return false;
     passSeparatorRow(cursor, direction);
+    settle(cursor, TableEditing::CaretSettling::nearest);
     m_view.setTextCursor(cursor);
     m_view.ensureCursorVisible();
     return true;
@@ -120,4 +148,48 @@ bool EditorTableCaret::isInSeparatorRow(const QTextCursor& cursor) const
 {
     const qsizetype position = cursor.position();
     return TableEditing::isSeparatorLineInTable(m_view.text(), position, m_view.tableRangeAt(position));
+}
+
+void EditorTableCaret::settle(QTextCursor& cursor, TableEditing::CaretSettling settling) const
+{
+    const qsizetype position = cursor.position();
+    if (const std::optional<qsizetype> stop =
+            TableEditing::restingStopInTable(m_view.text(), position, m_view.tableRangeAt(position), settling))
+        cursor.setPosition(int(*stop));
+}
+
+// The column a grid draws under a content x: its columns stand side by side
+// from the text's left margin (TablePainter), the last one taking what lies
+// past them.
+std::optional<qsizetype> EditorTableCaret::gridColumnAt(qsizetype tableStart, double contentX) const
+{
+    const AttributeValue* value = m_view.styles().attribute(tableStart, AttributeKey::tableRendered);
+    const auto* info = value ? std::get_if<std::shared_ptr<const TableInfo>>(value) : nullptr;
+    if (!info || !*info)
+        return std::nullopt;
+    const double left = m_view.document()->rootFrame()->frameFormat().leftMargin();
+    const std::vector<double> widths =
+        (*info)->columnWidths(TableGrid::availableWidth(m_view.viewport()->width(), left));
+    double right = left;
+    for (size_t column = 0; column < widths.size(); ++column) {
+        right += widths[column];
+        if (contentX < right)
+            return qsizetype(column);
+    }
+    return widths.empty() ? std::nullopt : std::optional(qsizetype(widths.size()) - 1);
+}
+
+// At the start of the text of the row's cell in that column, or of its last
+// cell when the row is shorter.
+void EditorTableCaret::placeInColumn(QTextCursor& cursor, qsizetype column) const
+{
+    const QString text = m_view.text();
+    const TableEditing::TableLine line = TableEditing::lineAt(text, cursor.position());
+    const std::vector<TextRange> cells =
+        TableEditing::cellRanges(QStringView(text).sliced(line.start, line.contentEnd - line.start));
+    if (cells.empty())
+        return;
+    const TextRange& cell = cells.at(size_t(std::min(column, qsizetype(cells.size()) - 1)));
+    cursor.setPosition(int(line.start + cell.start));
+    settle(cursor, TableEditing::CaretSettling::nearest);
 }

@@ -25,6 +25,7 @@
 #include "MirelNotesCore/Editing/TableFormatter.h"
 #include "MirelNotesCore/Editing/TableText.h"
 #include "MirelNotesCore/Editing/TitleUniqueness.h"
+#include "MirelNotesCore/History/CaretThroughLineDiff.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -105,6 +106,10 @@ void EditorTextView::setUp()
             m_scrolledWhileTooLow = true;
     });
     connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
+    connect(this, &EditorTextView::rendered, this, [this] {
+        if (!m_findHighlights.isEmpty())
+            refreshExtraSelections();
+    });
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
@@ -277,7 +282,9 @@ void EditorTextView::wrapForEditedBlock()
 // joins into one (a line written at the top and one at the end, as another
 // program's steady writes bring them): the text just before the caret still
 // stands in the new text, and the caret stays after it rather than going to
-// the change's end, inside the other program's last line.
+// the change's end, inside the other program's last line. Whatever joined
+// the edits, a caret on a line the line diff of the two texts keeps stays on
+// that line at its column: the keys that follow stay in the user's line.
 namespace {
 
 // Where the removed lines stand whole among the inserted ones, if they do.
@@ -350,6 +357,8 @@ qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QSt
     if (caret <= change->from)
         return caret;
     if (caret <= removedEnd) {
+        if (const std::optional<qsizetype> onItsLine = caretThroughLineDiff(caret, old, now))
+            return *onItsLine;
         if (const std::optional<qsizetype> kept = keptWhole(*change))
             return change->from + *kept + (caret - change->from);
         if (const std::optional<qsizetype> anchored = anchoredCursor(caret, old, now))
@@ -785,7 +794,25 @@ void EditorTextView::setFindHighlights(const QList<QTextEdit::ExtraSelection>& h
     refreshExtraSelections();
 }
 
+std::vector<FindTint> EditorTextView::findTints() const
+{
+    std::vector<FindTint> tints;
+    tints.reserve(size_t(m_findHighlights.size()));
+    for (const QTextEdit::ExtraSelection& highlight : m_findHighlights)
+        tints.push_back({{highlight.cursor.selectionStart(), highlight.cursor.selectionEnd()},
+                         highlight.format.background().color()});
+    return tints;
+}
+
+// The text under a grid is clear and laid out apart from the cells drawn over
+// it: a tint there would stand beside its match, so the grid draws it. A
+// render may turn a table into a grid or back, hence the refresh after each.
 void EditorTextView::refreshExtraSelections()
 {
-    setExtraSelections(m_findHighlights + m_titleUnderline);
+    QList<QTextEdit::ExtraSelection> shown;
+    for (const QTextEdit::ExtraSelection& highlight : std::as_const(m_findHighlights)) {
+        if (!styles().attribute(highlight.cursor.selectionStart(), AttributeKey::tableRendered))
+            shown.append(highlight);
+    }
+    setExtraSelections(shown + m_titleUnderline);
 }

@@ -6,6 +6,7 @@
 #include "MirelNotes/Editor/EditorOptions.h"
 #include "MirelNotes/Editor/EditorUndoBridge.h"
 #include "MirelNotes/Drawing/LinkOpener.h"
+#include "MirelNotes/Drawing/FindTint.h"
 #include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/RerenderableTextView.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AppPreferences;
 class AppState;
@@ -154,6 +156,9 @@ public:
 
     // The title underline and the find highlights share the extra selections.
     void setFindHighlights(const QList<QTextEdit::ExtraSelection>& highlights);
+    // The find matches tinted: a grid tints those inside it on the text it
+    // draws, the text tints the others.
+    std::vector<FindTint> findTints() const;
 
     // Hooks of the features built on the view.
     std::function<void()> onCloseWindow;             // a sticky note's window

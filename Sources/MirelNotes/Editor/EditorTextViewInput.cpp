@@ -98,9 +98,10 @@ void EditorTextView::keyPressEvent(QKeyEvent* event)
         event->accept();
     } else {
         const bool typing = isTypingKey(*event) && selection().isEmpty();
+        const qsizetype fromPosition = textCursor().position();
         const int fromLine = textCursor().blockNumber();
         throughBase([this, event] { QTextEdit::keyPressEvent(event); }, typing);
-        m_tableCaret->afterMoveKey(*event, fromLine);
+        m_tableCaret->afterMoveKey(*event, fromPosition, fromLine);
     }
     m_popups->runTriggersAfterKey();
 }
@@ -123,8 +124,13 @@ bool EditorTextView::handleShellKey(QKeyEvent& event)
     }
     if (event.key() == Qt::Key_Tab && held == Qt::NoModifier)
         return applyStep(LineContinuation::insertTab(text(), selection()));
-    if (event.key() == Qt::Key_Backtab)
-        return applyStep(LineContinuation::insertBacktab(text(), selection()));
+    if (event.key() == Qt::Key_Backtab) {
+        // A line that is no list item stays as it is, and the key is still
+        // the editor's: left to QTextEdit it would be ignored, and the window
+        // would move the focus out of the note to no visible widget.
+        applyStep(LineContinuation::insertBacktab(text(), selection()));
+        return true;
+    }
     if (event.text() == backtick && (held & ~Qt::ShiftModifier) == Qt::NoModifier)
         return insertBacktickRule();
     if (isDeletingKey(event))

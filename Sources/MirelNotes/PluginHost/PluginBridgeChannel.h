@@ -21,7 +21,8 @@ class QWebEnginePage;
 // made. All pages of one plug-in write at most their one budget a minute
 // (PluginWriteBudget), charged as the disk pays (PluginWriteCharging): whole
 // blocks of each file a write makes (an update rewrites its note whole, and
-// is weighed with the note's size before it runs), and the notes made; a
+// is weighed with the note's size before it runs), a block for each folder a
+// new note needs made, and the notes and folders made; a
 // write past the budget is rejected with "Write budget exceeded" and why,
 // logged counted. The reply script
 // is then run in the page, unless the page is gone by then.

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -48,6 +49,19 @@ QWebEngineScript pageScript(const QString& name, const QString& source, QWebEngi
     script.setWorldId(world);
     script.setRunsOnSubFrames(false);
     return script;
+}
+
+// How a page's process ended, as the engine tells it. A script heap that
+// ran out ends the process as a crash.
+QString endedHow(QWebEnginePage::RenderProcessTerminationStatus status)
+{
+    switch (status) {
+    case QWebEnginePage::NormalTerminationStatus: return QStringLiteral("exited");
+    case QWebEnginePage::AbnormalTerminationStatus: return QStringLiteral("exited with an error");
+    case QWebEnginePage::CrashedTerminationStatus: return QStringLiteral("crashed or ran out of script memory");
+    case QWebEnginePage::KilledTerminationStatus: return QStringLiteral("was killed");
+    }
+    return QStringLiteral("ended");
 }
 
 QString channelLibrary()
@@ -129,6 +143,10 @@ void PluginWebView::makePage()
     connect(m_memory, &PluginPageMemoryWatch::stopped, this, &PluginWebView::showStopped);
     connect(hiddenWatch, &PluginPageHiddenWatch::ended, this, &PluginWebView::endedWhileHidden);
     connect(loadCheck, &PluginPageLoadCheck::missing, this, &PluginWebView::refuseUnsealed);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                showEnded(endedHow(status), exitCode);
+            });
     connect(m_page, &QWebEnginePage::visibleChanged, this, &PluginWebView::followVisibility);
     m_view->setPage(m_page);
     auto* channel = new QWebChannel(m_page);
@@ -251,6 +269,21 @@ void PluginWebView::refuseUnsealed(const QString& missing)
                    QStringLiteral("plugins"), LogEntry::Level::error);
     showInPlace(QStringLiteral("This page was not shown: it loaded without the safeguards every plug-in page gets."));
     makePage();
+}
+
+// A page whose process ended leaves a blank pane that no longer answers:
+// the view says so in its place, and Reload makes a new page. A process
+// ended here (past its memory cap, or running while hidden) was told of
+// already, as it was ended.
+void PluginWebView::showEnded(const QString& how, int exitCode)
+{
+    if (m_view->isHidden() || m_reloadWhenShown)
+        return;
+    AppLogger::log(QStringLiteral("A plug-in page stopped: its process %1 (exit code %2)")
+                       .arg(how)
+                       .arg(exitCode),
+                   QStringLiteral("plugins"), LogEntry::Level::warning);
+    showInPlace(QStringLiteral("This page stopped: its process ended unexpectedly."));
 }
 
 void PluginWebView::endedWhileHidden(std::chrono::milliseconds used)

@@ -42,7 +42,9 @@ class QWebEngineView;
 // made as the first one was: the engine gave the old one's frames in the new
 // process none of its scripts. Each load is checked for them
 // (PluginPageLoadCheck); a page without them is not shown, and the view says
-// so in its place.
+// so in its place. A page whose process ended of itself (it crashed, its
+// script heap ran out, another program killed it) is said so in its place
+// too, with the same button.
 class PluginWebView : public QWidget {
     Q_OBJECT
 public:
@@ -105,6 +107,8 @@ private:
     void showInPlace(const QString& text);
     void showStopped(qint64 usedBytes);
     void refuseUnsealed(const QString& missing);
+    // `how`: how the page's process ended, as the log tells it.
+    void showEnded(const QString& how, int exitCode);
     void endedWhileHidden(std::chrono::milliseconds used);
     void followVisibility(bool visible);
     void reload();

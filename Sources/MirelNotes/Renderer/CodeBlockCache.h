@@ -1,13 +1,12 @@
 #pragma once
 
+#include "MirelNotes/Renderer/LruCache.h"
+
 #include "MirelNotesCore/Markdown/SyntaxHighlighter.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
-
-#include <list>
-#include <optional>
 
 // The syntax tokens of code blocks, so that restyling an unchanged block (every
 // pass restyles every block it meets) is a look-up instead of a tokenize.
@@ -27,12 +26,10 @@ public:
     const QList<SyntaxToken>& tokens(const QString& language, const QString& code,
                                      const LanguageDefinition& definition);
 
-    qsizetype size() const { return qsizetype(m_index.size()); }
-    qsizetype capacity() const { return m_capacity; }
+    qsizetype size() const { return m_kept.size(); }
     // Look-ups answered from the cache and tokenizes run (tests and benches read them).
-    qsizetype hits() const { return m_hits; }
-    qsizetype misses() const { return m_misses; }
-    void clear();
+    qsizetype hits() const { return m_kept.hits(); }
+    qsizetype misses() const { return m_kept.misses(); }
 
 private:
     struct Key {
@@ -42,14 +39,5 @@ private:
     };
     friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.language, key.code); }
 
-    struct Entry {
-        Key key;
-        QList<SyntaxToken> tokens;
-    };
-
-    qsizetype m_capacity;
-    std::list<Entry> m_entries; // most recently used first
-    QHash<Key, std::list<Entry>::iterator> m_index;
-    qsizetype m_hits = 0;
-    qsizetype m_misses = 0;
+    LruCache<Key, QList<SyntaxToken>> m_kept;
 };

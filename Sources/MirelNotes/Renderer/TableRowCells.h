@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QHash>
+#include "MirelNotes/Renderer/LruCache.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
-#include <list>
 
 // The cells read from table rows' lines, kept from one pass to the next. A
 // table takes its grid form again whenever the caret leaves it, and reading
@@ -24,24 +23,16 @@ public:
     // The line's cells as TableCells::parseCells reads them.
     QStringList cells(QStringView line);
 
-    qsizetype rows() const { return qsizetype(m_entries.size()); }
-    qsizetype characters() const { return m_characters; }
+    qsizetype rows() const { return m_kept.size(); }
+    qsizetype characters() const { return m_kept.weight(); }
     // Lines answered from the cache and lines read (tests and benches read them).
-    qsizetype hits() const { return m_hits; }
-    qsizetype misses() const { return m_misses; }
+    qsizetype hits() const { return m_kept.hits(); }
+    qsizetype misses() const { return m_kept.misses(); }
 
 private:
-    struct Entry {
-        QString line;
-        QStringList cells;
+    struct LineCharacters {
+        qsizetype operator()(const QString& line, const QStringList&) const { return line.size(); }
     };
 
-    void evictBeyondCapacity();
-
-    qsizetype m_characterCapacity;
-    qsizetype m_characters = 0;
-    std::list<Entry> m_entries; // most recently used first
-    QHash<QString, std::list<Entry>::iterator> m_index;
-    qsizetype m_hits = 0;
-    qsizetype m_misses = 0;
+    LruCache<QString, QStringList, LineCharacters> m_kept;
 };

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "MirelNotes/Renderer/LruCache.h"
+
 #include "MirelNotesCore/Rendering/TextAttributes.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <functional>
-#include <list>
 #include <vector>
 
 // The measured widths of table rows' cells, kept from one pass to the next.
@@ -29,11 +30,11 @@ public:
     // Valid until the next call.
     const std::vector<double>& cellWidths(const FontSpec& font, const QStringList& cells, const Measure& measure);
 
-    qsizetype rows() const { return qsizetype(m_entries.size()); }
-    qsizetype cells() const { return m_cells; }
+    qsizetype rows() const { return m_kept.size(); }
+    qsizetype cells() const { return m_kept.weight(); }
     // Rows answered from the cache and rows measured (tests and benches read them).
-    qsizetype hits() const { return m_hits; }
-    qsizetype misses() const { return m_misses; }
+    qsizetype hits() const { return m_kept.hits(); }
+    qsizetype misses() const { return m_kept.misses(); }
 
 private:
     struct Key {
@@ -47,17 +48,9 @@ private:
                           int(key.font.hidden), key.cells);
     }
 
-    struct Entry {
-        Key key;
-        std::vector<double> widths;
+    struct RowCells {
+        qsizetype operator()(const Key& key, const std::vector<double>&) const { return key.cells.size(); }
     };
 
-    void evictBeyondCapacity();
-
-    qsizetype m_cellCapacity;
-    qsizetype m_cells = 0;
-    std::list<Entry> m_entries; // most recently used first
-    QHash<Key, std::list<Entry>::iterator> m_index;
-    qsizetype m_hits = 0;
-    qsizetype m_misses = 0;
+    LruCache<Key, std::vector<double>, RowCells> m_kept;
 };

@@ -62,6 +62,18 @@ std::optional<QString> refusal(const QString& path, const QStringList& roots)
     return std::nullopt;
 }
 
+// Why a stored sticky note on a link that leads out of the vault and the file
+// trees is not restored, in words for the user; none for any other note.
+std::optional<QString> notRestoredNotice(const QVariant& path, const QStringList& roots)
+{
+    if (!isKind(path, QMetaType::QString) || !QDir::isAbsolutePath(path.toString()))
+        return std::nullopt;
+    const std::optional<QString> out = NoteFileRoots::leadsOut(path.toString(), roots);
+    if (!out)
+        return std::nullopt;
+    return QStringLiteral("The sticky note %1 was not restored: %2").arg(QFileInfo(path.toString()).fileName(), *out);
+}
+
 std::optional<int> storedInteger(const QVariant& value)
 {
     if (!isKind(value, QMetaType::LongLong) && !isKind(value, QMetaType::Int))
@@ -372,6 +384,13 @@ std::optional<StickyNotes::StoredNote> StickyNotes::readStoredNote(const QVarian
     return note;
 }
 
+// At start the shade is closed: the user reads why once it is open.
+void StickyNotes::tellNotRestored(const QVariant& path, const QStringList& roots)
+{
+    if (const std::optional<QString> notice = notRestoredNotice(path, roots))
+        m_services.noteStore().postStartUpNotice(*notice);
+}
+
 // All or nothing: a list holding anything but dictionaries restores nothing.
 // Skipped entries leave the list at the first save.
 void StickyNotes::restoreStickyNotes()
@@ -387,8 +406,10 @@ void StickyNotes::restoreStickyNotes()
     const QStringList roots = noteRoots();
     for (const QVariant& entry : entries) {
         const std::optional<StoredNote> note = readStoredNote(entry.toMap(), roots);
-        if (!note)
+        if (!note) {
+            tellNotRestored(entry.toMap().value(Keys::fileURL), roots);
             continue;
+        }
         OpenRequest request;
         request.url = QUrl::fromLocalFile(note->path);
         request.groupIndex = note->groupIndex;

@@ -83,6 +83,7 @@ private:
     QStringList noteRoots() const;
     static std::optional<StoredNote> readStoredNote(const QVariantMap& entry, const QStringList& roots);
     static QRectF reachableFrame(const StickyScreens& screens, const StoredNote& note);
+    void tellNotRestored(const QVariant& path, const QStringList& roots);
 
     ShadeWindowController& m_shade;
     AppServices& m_services;

@@ -70,6 +70,7 @@ AppDelegate::AppDelegate(UserDefaultsRegistry& settings, const QString& suiteNam
     , m_globalInput(m_appState, m_prefs, [this] { return m_shadeController; }, hotKeyActions())
 {
     m_globalInput.setX11Display(PlatformSession::x11DisplayName());
+    qApp->installEventFilter(&m_popupTheme);
 }
 
 GlobalInputController::Actions AppDelegate::hotKeyActions()
@@ -225,14 +226,12 @@ void AppDelegate::reportSessionLimits()
 }
 
 // Copies of unsaved text that a run ended without cleaning up (it was killed,
-// or its notes could not be written): the user learns where the words are.
+// or its notes could not be written): the user learns where the words are
+// once the shade is open, however long after the start that is.
 void AppDelegate::reportRecoveryCopies()
 {
-    const std::optional<QString> notice = RecoveryCopy::leftOverNotice();
-    if (!notice)
-        return;
-    AppLogger::log(*notice, logCategory, LogEntry::Level::warning);
-    m_appState.toast(*notice, toastSeconds, ToastKind::warning);
+    if (const std::optional<QString> notice = RecoveryCopy::leftOverNotice())
+        services().noteStore().postStartUpNotice(*notice);
 }
 
 void AppDelegate::runShutdownStep(const QString& name, const std::function<QStringList()>& step, QStringList& failures)

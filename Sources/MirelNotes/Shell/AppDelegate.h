@@ -2,6 +2,7 @@
 
 #include "GlobalInputController.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/PopupTheme.h"
 #include "NavigatorLauncher.h"
 #include "TabGroupCommands.h"
 
@@ -144,6 +145,7 @@ private:
     UserDefaultsRegistry& m_settings;
     AppState m_appState;
     AppPreferences m_prefs;
+    PopupTheme m_popupTheme{m_prefs};
     // Handed to the windows that keep their own settings; outlives them all.
     const std::shared_ptr<UserDefaults> m_standardDefaults;
     DesktopServices m_desktop;

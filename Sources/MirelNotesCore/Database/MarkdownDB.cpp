@@ -504,11 +504,13 @@ void MarkdownDB::finishRescan(quint64 generation, bool changed, MarkdownFileInde
     // letting go of its own copy of it meanwhile never frees it.
     if (!stale && changed)
         Q_EMIT documentsChanged();
-    // After a whole walk the index left over is as large as the vault's:
+    // After a whole walk the index left over is as large as the vault's, and
+    // after a walk that found most notes gone, as large as the vault was:
     // its pages go back once it is freed.
-    m_rescans->post([leftOver = std::move(index), wholeWalk = changes.everything]() mutable {
+    const bool fitted = !stale && fitIndex();
+    m_rescans->post([leftOver = std::move(index), trim = changes.everything || fitted]() mutable {
         leftOver = {};
-        if (wholeWalk)
+        if (trim)
             HeapTrim::giveBackFreePages();
     });
     Q_EMIT rescanFinished();

@@ -206,6 +206,13 @@ private:
     // Drops the record for url; false when the index held none.
     bool dropRecord(const QUrl& url);
     void publishChange(const QUrl& url, std::optional<MarkdownDocument> record);
+    // Sizes the index's tables down to what they hold once they hold a
+    // quarter of what they are sized for: a hash table never shrinks by
+    // itself, and a page that made thousands of notes and deleted them left
+    // them sized (and a copy of them, for every write while a rescan held
+    // them) for all of those. True when it did, so that the caller hands
+    // the freed pages back.
+    bool fitIndex();
     MarkdownWriteResult refuse(const QString& operation, MarkdownWriteResult result) const;
     // Publishes what a rewrite of the note at url did, and its result.
     MarkdownWriteResult tookRewrite(const QUrl& url, MarkdownNoteWriter::Rewritten rewritten);

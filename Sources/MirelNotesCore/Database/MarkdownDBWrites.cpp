@@ -11,6 +11,7 @@
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
+#include "MirelNotesCore/Platform/HeapTrim.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 #include "MirelNotesCore/Platform/SerialExecutor.h"
 #include "MirelNotesCore/Platform/Trash.h"
@@ -22,6 +23,17 @@
 #include <QThread>
 
 namespace {
+
+// Tables of one span of buckets are left as they are. A table keeps the
+// room of every record it held in each span (a few hundred bytes a record)
+// until it is sized down, so larger ones are fitted, however few they hold.
+constexpr qsizetype smallestTableToFit = 128;
+
+template <typename Table>
+bool isOversized(const Table& table)
+{
+    return table.capacity() > smallestTableToFit && table.size() * 4 < table.capacity();
+}
 
 QString shown(const QUrl& url)
 {
@@ -305,12 +317,24 @@ void MarkdownDB::publishChange(const QUrl& url, std::optional<MarkdownDocument> 
 {
     ++m_generation; // a rescan begun before this write must not undo it
     m_readFiles.remove(url); // its record is no longer the one read from disk
-    if (record)
+    if (record) {
         m_documents.insert(url, std::move(*record));
-    else
+    } else {
         m_documents.remove(url);
+        if (fitIndex())
+            HeapTrim::giveBackFreePagesInBackground();
+    }
     Q_EMIT documentsChanged();
     Q_EMIT documentChanged(QSet<QUrl>{url});
+}
+
+bool MarkdownDB::fitIndex()
+{
+    if (!isOversized(m_documents) && !isOversized(m_readFiles))
+        return false;
+    m_documents.squeeze();
+    m_readFiles.squeeze();
+    return true;
 }
 
 MarkdownWriteResult MarkdownDB::refuse(const QString& operation, MarkdownWriteResult result) const

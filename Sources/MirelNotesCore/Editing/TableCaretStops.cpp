@@ -2,6 +2,10 @@
 
 #include "MirelNotesCore/Editing/TableText.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace TableEditing {
@@ -73,19 +77,81 @@ qsizetype lastStopAbove(const QString& text, const TableLine& from, TextRange ex
     return line.start > 0 ? lineAt(text, line.start - 1).contentEnd : caret;
 }
 
-} // namespace
-
-std::optional<qsizetype> arrowStopInTable(const QString& text, qsizetype caret, std::optional<TextRange> extent,
-                                          bool forward)
+// The last cell text ending before the caret and the first starting after
+// it, on the caret's row: which of the two holds the caret between its pipes.
+qsizetype nearestStop(QStringView row, qsizetype rowStart, const std::vector<TextRange>& stops, qsizetype caret)
 {
-    if (!extent || extent->start < 0 || extent->end > text.size() || caret < 0 || caret > text.size())
+    const auto next = std::find_if(stops.begin(), stops.end(), [caret](const TextRange& stop) {
+        return stop.start > caret;
+    });
+    if (next == stops.begin())
+        return next->start;
+    const TextRange& previous = *std::prev(next);
+    if (next == stops.end())
+        return previous.end;
+    const qsizetype pipe = rowStart + row.sliced(previous.end - rowStart, next->start - previous.end).indexOf(u'|')
+        + (previous.end - rowStart);
+    return caret <= pipe ? previous.end : next->start;
+}
+
+bool holds(const std::vector<TextRange>& stops, qsizetype caret)
+{
+    return std::any_of(stops.begin(), stops.end(), [caret](const TextRange& stop) {
+        return stop.start <= caret && caret <= stop.end;
+    });
+}
+
+bool isValid(const QString& text, qsizetype caret, std::optional<TextRange> extent)
+{
+    return extent && extent->start >= 0 && extent->end <= text.size() && caret >= 0 && caret <= text.size();
+}
+
+// The caret's row and the stops of its cells' text; none outside the table,
+// on its separator row, or on a row without cells.
+struct RowStops {
+    TableLine line;
+    std::vector<TextRange> stops;
+};
+
+std::optional<RowStops> rowStopsAt(const QString& text, qsizetype caret, std::optional<TextRange> extent)
+{
+    if (!isValid(text, caret, extent))
         return std::nullopt;
     const TableLine line = lineAt(text, caret);
     if (!startsInside(line, *extent) || isSeparator(text, line))
         return std::nullopt;
-    const std::vector<TextRange> stops = cellStops(text, line);
+    std::vector<TextRange> stops = cellStops(text, line);
     if (stops.empty())
         return std::nullopt;
+    return RowStops{line, std::move(stops)};
+}
+
+} // namespace
+
+std::optional<qsizetype> restingStopInTable(const QString& text, qsizetype caret, std::optional<TextRange> extent,
+                                            CaretSettling settling)
+{
+    const std::optional<RowStops> row = rowStopsAt(text, caret, extent);
+    if (!row || holds(row->stops, caret))
+        return std::nullopt;
+    // A word move with nowhere further to go (the table ends or starts the
+    // text) keeps to the cell it reached.
+    if (settling != CaretSettling::nearest) {
+        const std::optional<qsizetype> onward =
+            arrowStopInTable(text, caret, extent, settling == CaretSettling::forward);
+        if (onward && *onward != caret)
+            return onward;
+    }
+    return nearestStop(lineText(text, row->line), row->line.start, row->stops, caret);
+}
+
+std::optional<qsizetype> arrowStopInTable(const QString& text, qsizetype caret, std::optional<TextRange> extent,
+                                          bool forward)
+{
+    const std::optional<RowStops> row = rowStopsAt(text, caret, extent);
+    if (!row)
+        return std::nullopt;
+    const auto& [line, stops] = *row;
     if (forward) {
         for (const TextRange& stop : stops) {
             if (stop.start <= caret && caret < stop.end)
@@ -106,7 +172,7 @@ std::optional<qsizetype> arrowStopInTable(const QString& text, qsizetype caret, 
 
 bool isSeparatorLineInTable(const QString& text, qsizetype position, std::optional<TextRange> extent)
 {
-    if (!extent || extent->start < 0 || extent->end > text.size() || position < 0 || position > text.size())
+    if (!isValid(text, position, extent))
         return false;
     const TableLine line = lineAt(text, position);
     return startsInside(line, *extent) && line.start > extent->start && isSeparator(text, line);

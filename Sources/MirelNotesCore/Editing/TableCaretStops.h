@@ -26,6 +26,21 @@ namespace TableEditing {
 std::optional<qsizetype> arrowStopInTable(const QString& text, qsizetype caret, std::optional<TextRange> extent,
                                           bool forward);
 
+// How a key that moved the caret by more than a character went: a word
+// move goes on the way it went, any other move (lines, pages, a row's ends)
+// keeps to the cell it reached.
+enum class CaretSettling { nearest, forward, backward };
+
+// Where a caret a key left at `caret` comes to rest in the table the extent
+// covers. None when it rests where it is: in a cell's text (its edges
+// included), outside the table, in a separator row (passed over on its own)
+// or on a line with no cell. Otherwise, nearest: the cell holding the caret
+// between its pipes (the first before the opening pipe, the last after the
+// closing one), at its text's end when the caret is after the text, its
+// start when before; forward and backward: as a plain arrow goes from there.
+std::optional<qsizetype> restingStopInTable(const QString& text, qsizetype caret, std::optional<TextRange> extent,
+                                            CaretSettling settling);
+
 // Whether the line holding a position is the separator row of the table the
 // extent covers: a separator line inside it other than its first line.
 bool isSeparatorLineInTable(const QString& text, qsizetype position, std::optional<TextRange> extent);

@@ -178,6 +178,31 @@ bool isHeaderLine(const QString& text, TextRange extent, const TableLine& line)
     return false;
 }
 
+// Where Shift-Tab goes from a row's first cell: the start of the last cell's
+// content of the row above, passing over the separator row; none above the
+// table's first row.
+std::optional<qsizetype> lastCellAbove(const QString& text, qsizetype caret, TextRange extent)
+{
+    TableLine line = lineAt(text, caret);
+    while (line.start > extent.start) {
+        line = lineAt(text, line.start - 1);
+        const QStringView row = lineContent(text, line);
+        const std::vector<TextRange> rowCells = cellRanges(row);
+        if (!isSeparatorRow(row) && !rowCells.empty())
+            return placeInCell(text, line.start, rowCells.back(), false);
+    }
+    return std::nullopt;
+}
+
+// Shift-Tab in a row's first cell: the row above's last cell; in the
+// table's first cell the caret stays, and the key is taken all the same.
+std::optional<EditStep> firstCellStep(const QString& text, qsizetype caret, std::optional<TextRange> extent)
+{
+    if (!extent || extent->start < 0 || extent->end > text.size() || caret < extent->start || caret > extent->end)
+        return std::nullopt;
+    return caretStep(text, lastCellAbove(text, caret, *extent).value_or(caret));
+}
+
 } // namespace
 
 std::optional<EditStep> tableNextCell(const QString& text, qsizetype caret)
@@ -195,7 +220,7 @@ std::optional<EditStep> tableNextCell(const QString& text, qsizetype caret)
     return caretStep(text, text[pos] == u'|' ? emptyCellStop(text, pipe) : pos);
 }
 
-std::optional<EditStep> tablePrevCell(const QString& text, qsizetype caret)
+std::optional<EditStep> tablePrevCell(const QString& text, qsizetype caret, std::optional<TextRange> extent)
 {
     const qsizetype start = std::clamp<qsizetype>(caret, 0, text.size());
     qsizetype pos = start;
@@ -207,7 +232,7 @@ std::optional<EditStep> tablePrevCell(const QString& text, qsizetype caret)
     while (pipe >= 0 && text[pipe] != u'|' && !isLineBreak(text[pipe]))
         --pipe;
     if (pipe < 0 || text[pipe] != u'|')
-        return std::nullopt;
+        return firstCellStep(text, start, extent);
     qsizetype target = pipe + 1;
     while (target < start && text[target] == u' ')
         ++target;

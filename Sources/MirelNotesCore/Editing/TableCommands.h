@@ -15,8 +15,11 @@ namespace TableEditing {
 // stop too: the caret lands one space after its pipe.
 std::optional<EditStep> tableNextCell(const QString& text, qsizetype caret);
 // Shift-Tab: to the start of the current cell's content, or of the previous
-// cell's when already there; never to another line.
-std::optional<EditStep> tablePrevCell(const QString& text, qsizetype caret);
+// cell's when already there; from a row's first cell to the start of the
+// last cell's content of the row above, passing over the separator row (as
+// Tab crosses rows forward). In the table's first cell (extent from
+// tableFullRange) the caret stays; none outside the extent.
+std::optional<EditStep> tablePrevCell(const QString& text, qsizetype caret, std::optional<TextRange> extent);
 
 // Where a character typed at the caret goes, in the caret's table (extent
 // from tableFullRange). Outside the outer pipes of a row that already has as

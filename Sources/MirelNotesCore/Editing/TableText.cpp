@@ -72,21 +72,29 @@ std::vector<TableLine> linesIn(QStringView text, TextRange extent)
     return lines;
 }
 
-std::vector<TextRange> cellRanges(QStringView row)
+std::vector<TextRange> unescapedPipePieces(QStringView line)
 {
-    const QStringView trimmed = row.trimmed();
-    const qsizetype offset = trimmed.isEmpty() ? 0 : qsizetype(trimmed.data() - row.data());
     std::vector<TextRange> pieces;
-    qsizetype pieceStart = offset;
-    for (qsizetype i = offset; i < offset + trimmed.size(); ++i) {
-        if (row[i] == u'\\') {
+    qsizetype pieceStart = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'\\') {
             ++i;
-        } else if (row[i] == u'|') {
+        } else if (line[i] == u'|') {
             pieces.push_back({pieceStart, i});
             pieceStart = i + 1;
         }
     }
-    pieces.push_back({pieceStart, std::max(pieceStart, offset + trimmed.size())});
+    pieces.push_back({pieceStart, std::max(pieceStart, line.size())});
+    return pieces;
+}
+
+std::vector<TextRange> cellRanges(QStringView row)
+{
+    const QStringView trimmed = row.trimmed();
+    const qsizetype offset = trimmed.isEmpty() ? 0 : qsizetype(trimmed.data() - row.data());
+    std::vector<TextRange> pieces = unescapedPipePieces(trimmed);
+    for (TextRange& piece : pieces)
+        piece = {piece.start + offset, piece.end + offset};
     const auto blank = [&](const TextRange& piece) { return isBlankPiece(row.sliced(piece.start, piece.length())); };
     if (!pieces.empty() && blank(pieces.front()))
         pieces.erase(pieces.begin());

@@ -47,8 +47,14 @@ TableLine lineAt(QStringView text, qsizetype position);
 // The lines that start inside the extent, cut at its end.
 std::vector<TableLine> linesIn(QStringView text, TextRange extent);
 
-// The cells of a row: its trimmed text split at each pipe that no backslash
-// escapes (as the renderer splits it), a blank first and last piece dropped,
+// The one splitter of a table row, for the edits and the grid alike: the
+// pieces of a line between the pipes that no backslash escapes ("\|" is a
+// pipe in a cell's text), untrimmed, the pieces before the first pipe and
+// after the last included.
+std::vector<TextRange> unescapedPipePieces(QStringView line);
+
+// The cells of a row: its trimmed text split by unescapedPipePieces (as the
+// grid splits it), a blank first and last piece dropped,
 // every cell trimmed of spaces and tabs.
 QStringList cells(QStringView row);
 // Where those cells' texts stand in the row, in the same order.

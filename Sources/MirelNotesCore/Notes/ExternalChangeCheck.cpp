@@ -1,20 +1,47 @@
 #include "ExternalChangeCheck.h"
 
-#include "MirelNotesCore/History/LineDiff.h"
+#include "MirelNotesCore/History/CommonLineEnds.h"
 #include "MirelNotesCore/History/ThreeWayMerge.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
 #include <utility>
 
 namespace {
 
-qsizetype changedLines(const QString& from, const QString& to)
+std::vector<size_t> sortedLineHashes(QStringView text)
 {
-    qsizetype count = 0;
-    for (const LineDiffChange& change : LineDiff::changes(QStringView(from), QStringView(to)))
-        count += (change.oldTo - change.oldFrom) + (change.newTo - change.newFrom);
-    return count;
+    std::vector<size_t> hashes;
+    hashes.reserve(std::size_t(text.count(u'\n') + 1));
+    for (const QStringView line : text.tokenize(u'\n'))
+        hashes.push_back(qHash(line));
+    std::sort(hashes.begin(), hashes.end());
+    return hashes;
 }
+
+// How many lines one text would change to become the other, as the line diff
+// counts them when no line moved (never more): the lines of either without an
+// equal line in the other, between the lines both start and end with. It
+// costs a comparison and a hash of each line in between, where a diff of a
+// big note would class and align every line.
+qsizetype linesApart(QStringView from, QStringView to)
+{
+    const CommonLineEnds ends = CommonLineEnds::of(from, to);
+    const std::vector<size_t> one = sortedLineHashes(ends.middleOf(from));
+    const std::vector<size_t> other = sortedLineHashes(ends.middleOf(to));
+    std::vector<size_t> common;
+    std::set_intersection(one.begin(), one.end(), other.begin(), other.end(), std::back_inserter(common));
+    return qsizetype(one.size() + other.size() - 2 * common.size());
+}
+
+struct Candidate {
+    QString text;
+    qsizetype order = 0;   // the base first, then the newest earlier text
+    qsizetype atLeast = 0; // changed lines, at least: the difference of the line counts
+    qsizetype apart = 0;
+};
 
 } // namespace
 
@@ -28,7 +55,7 @@ Decision decide(const Input& input)
     using Action = Decision::Action;
     if (input.conflictPending)
         return {Action::refreshTheirs, {}};
-    // A file rewritten with the text the store already has as its base (a sync
+    // A file rewritten with the text the holder already has as its base (a sync
     // client touching it, or a save that stood back for nothing) changes nothing:
     // merging it would only announce a merge that did not happen.
     if (input.diskText == input.editingContent || input.diskText == input.diskContent
@@ -54,24 +81,40 @@ Decision decide(const Input& input)
     return {Action::conflicted, {}};
 }
 
+// Candidates are ranked by their line counts first, which cost no hashing:
+// one whose count alone is further from the version than the farthest of
+// the closest few found is never hashed.
 QStringList mergeBases(const QString& diskText, const QString& diskContent, const QStringList& earlierTexts)
 {
-    QStringList candidates{diskContent};
+    QList<Candidate> candidates{{diskContent, 0}};
     // A text the file held before, written back whole, is a return to it:
     // judged against the base alone, as any change.
     const bool returnsToEarlier = earlierTexts.contains(diskText);
     for (auto text = earlierTexts.crbegin(); text != earlierTexts.crend() && !returnsToEarlier; ++text) {
-        if (!candidates.contains(*text))
-            candidates.append(*text);
+        const auto same = [&text](const Candidate& candidate) { return candidate.text == *text; };
+        if (std::none_of(candidates.cbegin(), candidates.cend(), same))
+            candidates.append({*text, candidates.size()});
     }
-    QList<std::pair<qsizetype, QString>> ranked;
-    for (const QString& candidate : std::as_const(candidates))
-        ranked.append({changedLines(candidate, diskText), candidate});
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& one, const auto& other) { return one.first < other.first; });
+    const qsizetype diskLines = diskText.count(u'\n');
+    for (Candidate& candidate : candidates)
+        candidate.atLeast = std::abs(candidate.text.count(u'\n') - diskLines);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& one, const Candidate& other) { return one.atLeast < other.atLeast; });
+    QList<Candidate> closest;
+    for (Candidate& candidate : candidates) {
+        if (closest.size() == mergeBasesTried && candidate.atLeast > closest.constLast().apart)
+            break;
+        candidate.apart = linesApart(candidate.text, diskText);
+        closest.append(candidate);
+        std::sort(closest.begin(), closest.end(), [](const Candidate& one, const Candidate& other) {
+            return std::pair(one.apart, one.order) < std::pair(other.apart, other.order);
+        });
+        if (closest.size() > mergeBasesTried)
+            closest.removeLast();
+    }
     QStringList bases;
-    for (const auto& [changed, text] : std::as_const(ranked))
-        bases.append(text);
+    for (const Candidate& candidate : std::as_const(closest))
+        bases.append(candidate.text);
     return bases;
 }
 

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// What the open note's store does with a text that it has just read from the
+// What a holder of a note's file (the shade's open note, a sticky note, and
+// the save job of either) does with a text that it has just read from the
 // note's file after the file's date moved.
 namespace ExternalChangeCheck {
 
@@ -17,6 +18,9 @@ inline const QString conflictKeptNotice =
     QStringLiteral("Changed on disk — its version is shown; Undo brings yours back");
 // A conflict waits for the user's answer in the shade; other views say so.
 inline const QString conflictPendingNotice = QStringLiteral("Merge conflict");
+// A key typed while a conflict waits for its answer: the note takes none.
+inline const QString conflictTakesNoKeysNotice =
+    QStringLiteral("Merge conflict — this note takes no keys until you keep yours or theirs");
 // A conflict settled by keeping the local text, without asking.
 inline const QString conflictKeptLocalNotice = QStringLiteral("Conflict — kept your version");
 // The user's answer to a conflict: the side left out is in the copy named.
@@ -48,12 +52,12 @@ struct Input {
     QString diskText;       // as read (LF line breaks, no byte order mark)
     QString editingContent; // the editor's text; the merge's "ours"
     QString diskContent;    // the text last read or written; the merge's base
-    // Texts of the store's own recent saves (the last one and any in flight):
-    // finding one on disk is the store's own write coming back, not a change.
+    // Texts of the holder's own recent saves (the last one and any in flight):
+    // finding one on disk is the holder's own write coming back, not a change.
     QStringList ownTexts;
     bool conflictPending = false;
     // Texts the file held before diskContent, read or written by the
-    // application, oldest first (see mergeBase).
+    // application, oldest first (see mergeBases).
     QStringList earlierTexts = {};
 };
 
@@ -73,10 +77,14 @@ struct Decision {
 
 Decision decide(const Input& input);
 
+// How many of the closest merge bases a check tries: a version further from
+// all of them than that is no lagging writer's, and each try is a merge.
+inline constexpr qsizetype mergeBasesTried = 6;
+
 // The texts another program's version may derive from, as the base of its
-// merge, closest first: the base and the texts the file held before it, by
-// the number of lines changed against `diskText` (the base first on a tie,
-// then the newest). A program that read the file before one of our writes and
+// merge, closest first, at most mergeBasesTried: the base and the texts the
+// file held before it, by the number of lines changed against `diskText`
+// (the base first on a tie, then the newest). A program that read the file before one of our writes and
 // writes after it hands back a version built on an earlier text; against the
 // newer base its missing lines would pass for deletions of the user's words.
 // A save still in flight is no such text: it may never have been on disk. A

@@ -4,6 +4,7 @@
 #include "ExternalChangeCheck.h"
 #include "FileContentBindingSupport.h"
 #include "FileSettling.h"
+#include "GuardedNoteRead.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 
@@ -89,7 +90,7 @@ void FileContentBinding::attach()
     m_document = m_documents.document(m_url);
     const bool local = m_url.isLocalFile();
     const NoteFileReadResult read = local && !(m_document && m_document->isManaged())
-                                        ? readWithin(m_allowedRoots, m_url.toLocalFile())
+                                        ? GuardedNoteRead::read(m_allowedRoots, m_url.toLocalFile())
                                         : NoteFileReadResult{};
     if (!m_document) {
         m_document = std::make_shared<SharedDocument>(m_url, read.note ? read.note->text : QString(),
@@ -143,7 +144,7 @@ void FileContentBinding::takeFirstRead(const NoteFileReadResult& read)
 // over. Without a base from the store, the file as it is now is the base.
 void FileContentBinding::takeHandedBack()
 {
-    const NoteFileReadResult read = readWithin(m_allowedRoots, m_url.toLocalFile());
+    const NoteFileReadResult read = GuardedNoteRead::read(m_allowedRoots, m_url.toLocalFile());
     const std::optional<QString> handed = m_document->base();
     if (!read.note || !handed) {
         takeFirstRead(read);
@@ -396,7 +397,7 @@ void FileContentBinding::readInBackground()
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
     QPointer<FileContentBinding> self(this);
     QThreadPool::globalInstance()->start([self, ticket, path, known, base = m_base, roots = m_allowedRoots] {
-        const auto readNote = [&roots](const QString& file) { return readWithin(roots, file); };
+        const auto readNote = [&roots](const QString& file) { return GuardedNoteRead::read(roots, file); };
         FileSettling::SettledRead settled = FileSettling::readSettled(path, readNote, known, base, settleDelay);
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
@@ -460,16 +461,16 @@ void FileContentBinding::readFailed(const NoteFileReadResult& read)
 }
 
 // Something that is no note took the file's place (a folder, a pipe, a link
-// out of the roots): it is never written, so an edit still waiting for its
-// save is kept in a conflict copy at once rather than only at the close.
+// out of the roots): it is never written, and the words the sticky note still
+// shows are in no file now, saved before or not: they are kept in a conflict
+// copy at once, so that a quit leaves them on disk.
 void FileContentBinding::becameUnreadable(const QString& reason)
 {
     AppLogger::log(QStringLiteral("Sticky note read failed: %1 — %2").arg(m_url.toLocalFile(), reason),
                    fileIOCategory, LogEntry::Level::error);
-    const bool editWaits = m_document->text() != m_base;
     m_document->setReadFailure(reason);
     setLoadState(LoadState::unreadable, reason);
-    if (editWaits)
+    if (!m_document->text().isEmpty())
         keepFailedText(reason, m_document->text());
 }
 

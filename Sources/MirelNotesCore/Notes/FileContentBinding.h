@@ -5,6 +5,7 @@
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
 #include "RecoveryCopy.h"
+#include "SaveCycle.h"
 #include "SaveRetry.h"
 #include "SharedDocument.h"
 
@@ -74,10 +75,10 @@ public:
     };
     Q_ENUM(SaveState)
 
-    static constexpr std::chrono::milliseconds defaultSaveDelay{500};
+    static constexpr std::chrono::milliseconds defaultSaveDelay = SaveCycle::saveDelay;
     // Gathers the events of one write of the file (an atomic save is a create
     // and a rename) into one read.
-    static constexpr std::chrono::milliseconds fileWatchDelay{50};
+    static constexpr std::chrono::milliseconds fileWatchDelay = SaveCycle::fileWatchDelay;
 
     struct Options {
         // The debounce of saves: made single-shot; by default one of
@@ -207,6 +208,7 @@ private:
     QStringList ownTexts() const;
     void saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
     void saveWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
+    void tellOfWriter(const std::optional<QString>& writer);
     void takeMergedSave(const QString& posted, const QString& merged);
     void retryDue();
     void saveHeldBack();
@@ -253,6 +255,7 @@ private:
     KeptTextCopy m_kept;
     // The copy of a text that failed to save, kept up to date while saves fail.
     bool m_keptForFailure = false;
+    bool m_toldOfWriter = false; // told that another program holds the file open for writing
     SaveRetry m_retry;
     // The local text an outside one replaced in a conflict, while its notice shows.
     std::optional<QString> m_replacedText;

@@ -5,24 +5,20 @@
 
 #include "FileContentBindingSupport.h"
 #include "FileSettling.h"
+#include "GuardedNoteRead.h"
 
 #include "NoteFileRoots.h"
+#include "NoteSaveJob.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 using namespace FileContentBindingSupport;
 
-namespace {
-
-// A flush that keeps meeting outside changes gives up after this many writes,
-// leaving the text unsaved rather than racing the other writer for ever.
-constexpr int flushAttempts = 3;
-
-} // namespace
 
 bool FileContentBinding::canWrite() const
 {
@@ -73,6 +69,7 @@ bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
     }
     NoteSaveRequest request;
     request.path = m_url.toLocalFile();
+    request.roots = m_allowedRoots;
     request.text = m_document->text();
     request.format = m_format;
     request.knownTexts = QStringList{m_base} + ownTexts();
@@ -105,7 +102,7 @@ std::optional<QString> FileContentBinding::flushPendingSave()
     const QScopedValueRollback<bool> flushing(m_isFlushing, true);
     m_flushConflict.reset();
     m_saveQueue->finishPending();
-    for (int attempt = 0; attempt < flushAttempts && hasPendingSave(); ++attempt) {
+    for (int attempt = 0; attempt < SaveCycle::flushAttempts && hasPendingSave(); ++attempt) {
         disarm();
         if (!postSave(NoteSaveRequest::Kind::immediate))
             break;
@@ -177,6 +174,7 @@ void FileContentBinding::saveWritten(const NoteSaveRequest& request, const NoteS
     else
         setBase(request.text);
     m_lastWrittenText = outcome.writtenText(request);
+    tellOfWriter(outcome.writerHoldingIt);
     if (!m_saveFailure.isEmpty()) {
         AppLogger::log(QStringLiteral("Sticky note saved after earlier failures: ") + request.path, savesCategory,
                        LogEntry::Level::info);
@@ -187,6 +185,17 @@ void FileContentBinding::saveWritten(const NoteSaveRequest& request, const NoteS
         setLoadState(LoadState::ok);
     if (m_readRunning)
         readInBackground();
+}
+
+// Once while the saves go in place beside another program's open handle, and
+// again when a later stretch of them begins.
+void FileContentBinding::tellOfWriter(const std::optional<QString>& writer)
+{
+    if (std::exchange(m_toldOfWriter, writer.has_value()) || !writer)
+        return;
+    AppLogger::log(QStringLiteral("Another program keeps writing %1: %2").arg(fileName(), *writer), savesCategory,
+                   LogEntry::Level::warning);
+    setNotice(NoteSaveJob::writerNotice(fileName(), *writer));
 }
 
 // The save merged another program's change into the text it posted: the
@@ -239,7 +248,7 @@ void FileContentBinding::readNowAndApply()
         return;
     }
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
-    const auto readNote = [this](const QString& file) { return readWithin(m_allowedRoots, file); };
+    const auto readNote = [this](const QString& file) { return GuardedNoteRead::read(m_allowedRoots, file); };
     const FileSettling::SettledRead settled =
         FileSettling::readSettled(m_url.toLocalFile(), readNote, known, m_base, settleDelay);
     const NoteFileReadResult& read = settled.read;

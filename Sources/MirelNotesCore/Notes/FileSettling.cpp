@@ -1,5 +1,9 @@
 #include "FileSettling.h"
 
+#include "SaveCycle.h"
+
+#include "MirelNotesCore/Platform/OtherWriters.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -60,9 +64,44 @@ bool confirms(const Sample& earlier, const Sample& later)
         && sameRead(earlier.taken.read, later.taken.read);
 }
 
-bool emptiedUnder(const NoteFileReadResult& read, const QString& base)
+// Keeps less than two thirds of the base's bytes or lines: a writer caught
+// between its truncate and its last piece leaves such a file more often than
+// anyone deletes that much at once.
+bool dropsMuch(const NoteFileReadResult& read, const QString& base)
 {
-    return read.note && read.note->text.isEmpty() && !base.isEmpty();
+    if (!read.note || base.isEmpty())
+        return false;
+    const QString& text = read.note->text;
+    return text.size() * 3 < base.size() * 2 || text.count(u'\n') * 3 < base.count(u'\n') * 2;
+}
+
+// What an open writer (a logger) left once an append of its is done: a text
+// we knew with whole lines added at its end.
+bool extendsByLines(const NoteFileReadResult& read, const QStringList& known)
+{
+    if (!read.note)
+        return false;
+    const QString& text = read.note->text;
+    if (!text.isEmpty() && !text.endsWith(u'\n'))
+        return false;
+    return std::any_of(known.begin(), known.end(), [&text](const QString& earlier) {
+        return text.startsWith(earlier) && (earlier.isEmpty() || earlier.endsWith(u'\n'));
+    });
+}
+
+// How long a confirmed read must have stayed as it is before it counts; none
+// while it cannot count at all (another process is in the middle of a write).
+std::optional<qint64> quietNeeded(const QString& path, const NoteFileReadResult& read, const QStringList& known,
+                                  const QString& base, std::chrono::milliseconds settleDelay)
+{
+    if (!read.note)
+        return 0; // a failed read is no text of anyone's, and nothing is decided on it
+    if (OtherWriters::find(path)) {
+        if (!extendsByLines(read, known + QStringList{base}))
+            return std::nullopt;
+        return qint64(SaveCycle::writerQuiet.count());
+    }
+    return dropsMuch(read, base) ? qint64(settleDelay.count()) * FileSettling::dropQuietDelays : 0;
 }
 
 } // namespace
@@ -83,6 +122,14 @@ QByteArray fileStamp(const QString& path)
     return stampOf(status);
 }
 
+QByteArray descriptorStamp(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return {};
+    return stampOf(status);
+}
+
 SettledRead readSettled(const QString& path, const std::function<NoteFileReadResult(const QString&)>& read,
                         const QStringList& known, const QString& base, std::chrono::milliseconds settleDelay,
                         int waits)
@@ -92,20 +139,38 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
     const qint64 patience = qint64(settleDelay.count()) * std::max(waits, 0);
     const qint64 gap = std::max<qint64>(1, settleDelay.count() / stableGapsPerDelay);
     Sample first = sample(path, read, clock);
+    // The quiet the first sample's text needs, asked of the kernel once per
+    // text while it can count; a text mid-write is asked about again.
+    // Not yet asked; a plain number, as GCC's flow analysis at -O2 takes an
+    // optional here for one that may be read unset.
+    constexpr qint64 notAsked = -1;
+    qint64 quiet = notAsked;
     for (;;) {
         const NoteFileReadResult& now = first.taken.read;
         if (first.undisturbed() && now.note && known.contains(now.note->text))
             break;
         if (clock.elapsed() >= patience)
             return first.taken; // unstable: nothing may be decided on it
-        QThread::msleep(quint64(gap));
+        const qint64 stillToWait = quiet != notAsked ? quiet - (clock.elapsed() - first.at) : 0;
+        QThread::msleep(quint64(std::max(gap, stillToWait)));
         const Sample next = sample(path, read, clock);
         if (!confirms(first, next)) {
             first = next;
+            quiet = notAsked;
             continue;
         }
-        const bool longEnough = !emptiedUnder(now, base) || next.at - first.at >= patience / 2;
-        if (longEnough) {
+        if (quiet == notAsked)
+            quiet = quietNeeded(path, now, known, base, settleDelay).value_or(notAsked);
+        if (quiet == notAsked) {
+            // Mid-write: nothing is confirmed until the writer lets go, which
+            // is asked again a settle delay later rather than at every gap.
+            first = next;
+            QThread::msleep(quint64(settleDelay.count()));
+            continue;
+        }
+        if (first.at + quiet > patience)
+            return first.taken; // cannot stay quiet long enough within this wait
+        if (next.at - first.at >= quiet) {
             first = next;
             break;
         }

@@ -17,10 +17,15 @@
 // (truncated, not yet filled, written in pieces), and such a partial text is
 // never taken for the other program's version. A read counts only when it is
 // stable: two reads a short moment apart find the same bytes under the same
-// file stamp (identity, size and dates), and the stamp did not move during
-// either read. A writer that rewrites the file many times a second still
-// leaves such moments between its writes; while none comes, the read is
-// reported unstable and the caller decides nothing on it.
+// file stamp (identity, size and dates), the stamp did not move during either
+// read, and the kernel says no other process holds the file open for writing
+// (OtherWriters): such a process is mid-write, however quiet the file looks.
+// One exception is a writer that keeps the file open for good (a logger
+// appending through `cmd >> note.md`): its text counts once it grew by whole
+// lines over a text we knew and stayed quiet for SaveCycle::writerQuiet. A
+// writer that rewrites the file many times a second still leaves such
+// moments between its writes; while none comes, the read is reported
+// unstable and the caller decides nothing on it.
 namespace FileSettling {
 
 // A file that keeps being written is given up on after about this many
@@ -35,12 +40,19 @@ inline constexpr int saveWaitLimit = 2;
 // apart: short enough to fall between the writes of a program that writes
 // fifty times a second, long enough that a write under way moves the stamp.
 inline constexpr int stableGapsPerDelay = 10;
+// A read that would drop much of the note is the likeliest writer caught
+// between its truncate and its last piece: it is believed only once the file
+// stayed so this many settle delays (a second at the default delay), longer
+// than a save waits for a read, so only a holder's own check takes it.
+inline constexpr int dropQuietDelays = 10;
 
 // The file's content modification date; none for a missing file.
 std::optional<QDateTime> fileModDate(const QString& path);
 // The device, inode, size and dates of the file at the path (a link
 // followed), in nanoseconds; empty for no file.
 QByteArray fileStamp(const QString& path);
+// The same for the file open as `fd`.
+QByteArray descriptorStamp(int fd);
 
 // One read of a note file, with the file's date and stamp taken just before
 // it. `stable`: the read was confirmed as described above (or is a text the
@@ -54,11 +66,13 @@ struct SettledRead {
 
 // Reads the file with `read` until a read is stable, for at most `waits`
 // settle delays. A text among `known` (the caller's own saves) is taken as
-// soon as one read of it was not overlapped by a write. An emptied file under
-// a text that was not empty (`base`) is the likeliest half-done write (a
-// writer stalled after truncating): it counts as stable only once it stayed
-// so for half the wait. Blocks: for worker threads, and for a flush that
-// must decide before it returns.
+// soon as one read of it was not overlapped by a write. A read that would drop
+// much of a text that was not empty (`base`: it keeps less than two thirds of
+// its bytes or lines, down to an emptied file) is the likeliest half-done
+// write (a writer stalled after truncating, or between two opens): it counts
+// as stable only once it stayed so for dropQuietDelays, so never within a
+// save's short wait. Blocks: for worker
+// threads, and for a flush that must decide before it returns.
 SettledRead readSettled(const QString& path, const std::function<NoteFileReadResult(const QString&)>& read,
                         const QStringList& known, const QString& base, std::chrono::milliseconds settleDelay,
                         int waits = waitLimit);

@@ -6,6 +6,7 @@
 #include "NoteFileCodec.h"
 #include "NoteSaveQueue.h"
 #include "RecoveryCopy.h"
+#include "SaveCycle.h"
 #include "SaveRetry.h"
 #include "SharedDocument.h"
 
@@ -80,17 +81,17 @@ public:
         std::function<std::shared_ptr<UndoHandle>(const QUrl&)> undoHandle;
     };
 
-    static constexpr std::chrono::milliseconds defaultSaveDelay{500};
+    static constexpr std::chrono::milliseconds defaultSaveDelay = SaveCycle::saveDelay;
     // A failed save is tried again after the first delay, then after twice
     // as long each time, up to the longest, for as long as the text is unsaved.
     static constexpr std::chrono::milliseconds defaultFirstRetryDelay = SaveRetry::defaultFirstDelay;
     static constexpr std::chrono::milliseconds defaultLongestRetryDelay = SaveRetry::defaultLongestDelay;
     // A file written this recently may be in the middle of another program's
     // write (truncated, not yet filled): its check waits until it is older.
-    static constexpr std::chrono::milliseconds defaultSettleDelay{100};
+    static constexpr std::chrono::milliseconds defaultSettleDelay = SaveCycle::settleDelay;
     // Gathers the events of one write of the open file (an atomic save is a
     // create and a rename) into one check.
-    static constexpr std::chrono::milliseconds fileWatchDelay{50};
+    static constexpr std::chrono::milliseconds fileWatchDelay = SaveCycle::fileWatchDelay;
 
     // A save waits for `saveDelay` of quiet after the last change, but never
     // longer than `saveDelay` after the first unsaved one, however fast the
@@ -115,6 +116,7 @@ public:
     const std::optional<MergeConflict>& mergeConflict() const { return m_mergeConflict; }
     const std::optional<QString>& externalReloadNotice() const { return m_externalReloadNotice; }
     void setExternalReloadNotice(std::optional<QString> notice);
+    void tellOfWriter(const QString& path, const std::optional<QString>& writer);
     // A failed save or an unreadable note, naming the file and the reason. Set
     // back to nothing by the next successful save or load, or by the view.
     const std::optional<QString>& fileErrorNotice() const { return m_fileErrorNotice; }
@@ -187,6 +189,10 @@ signals:
     void saveRecovered(const QString& message);
 
 private:
+    // The vault's and the file trees' folders: a link in one of them leading
+    // out of all of them is neither read nor written.
+    QStringList fileRoots() const;
+
     struct SaveInFlight {
         quint64 generation = 0;
         QString text;
@@ -292,7 +298,9 @@ private:
     std::optional<QString> m_lastSavedText;
     bool m_retryNeeded = false; // the last save failed; the next edit or flush tries again
     bool m_saveFailed = false;  // a save of this note failed and none went through since
-    std::optional<QString> m_conflictCopiedText;
+    bool m_toldOfWriter = false; // told that another program holds the note open for writing
+    // The copy of our side of a conflict: the same text is copied once.
+    KeptTextCopy m_conflictCopy;
     // The copy of a text whose saves fail.
     KeptTextCopy m_failureCopy;
     // The open note's text not yet in its file, on disk within a moment.

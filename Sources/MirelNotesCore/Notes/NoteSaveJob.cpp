@@ -2,8 +2,12 @@
 
 #include "ExternalChangeCheck.h"
 #include "FileSettling.h"
+#include "GuardedNoteRead.h"
 #include "NoteNaming.h"
+#include "SaveCycle.h"
 
+#include "MirelNotesCore/Platform/InPlaceFile.h"
+#include "MirelNotesCore/Platform/OtherWriters.h"
 #include "MirelNotesCore/Platform/StagedFile.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
@@ -15,8 +19,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString savesCategory = QStringLiteral("saves");
 
 using Status = NoteSaveOutcome::Status;
 using MoveStatus = StagedFile::MoveStatus;
@@ -49,13 +51,13 @@ void logWritten(NoteSaveRequest::Kind kind, const QString& name)
 {
     switch (kind) {
     case NoteSaveRequest::Kind::debounced:
-        AppLogger::log(QStringLiteral("Saved: ") + name, savesCategory, LogEntry::Level::info);
+        AppLogger::log(QStringLiteral("Saved: ") + name, SaveCycle::savesCategory, LogEntry::Level::info);
         return;
     case NoteSaveRequest::Kind::immediate:
-        AppLogger::log(QStringLiteral("FlushSave: ") + name, savesCategory, LogEntry::Level::info);
+        AppLogger::log(QStringLiteral("FlushSave: ") + name, SaveCycle::savesCategory, LogEntry::Level::info);
         return;
     case NoteSaveRequest::Kind::rewrite:
-        AppLogger::logCounted(QStringLiteral("Saved a note a page or a board rewrote"), savesCategory,
+        AppLogger::logCounted(QStringLiteral("Saved a note a page or a board rewrote"), SaveCycle::savesCategory,
                               LogEntry::Level::info);
         return;
     }
@@ -68,7 +70,7 @@ NoteSaveOutcome written(const NoteSaveRequest& request, const std::optional<QStr
     const QString name = QFileInfo(request.path).fileName();
     logWritten(request.kind, name);
     if (merged)
-        AppLogger::log(QStringLiteral("Merged another program's change on save: ") + name, savesCategory,
+        AppLogger::log(QStringLiteral("Merged another program's change on save: ") + name, SaveCycle::savesCategory,
                        LogEntry::Level::info);
     if (debounced) {
         NoteSaveRequest handed = request;
@@ -141,7 +143,9 @@ NoteSaveOutcome exchangeNote(StagedFile& staged, const NoteSaveRequest& request,
         return recheckAndReplace(staged, request, checked);
     if (move.status != MoveStatus::moved)
         return moveFailed(move);
-    if (!sameNote(NoteFileCodec::read(staged.path()), checked.note))
+    // A program that opened the note after the look in place() writes into
+    // the file just replaced: it goes back, and the retry writes in place.
+    if (!sameNote(NoteFileCodec::read(staged.path()), checked.note) || OtherWriters::find(staged.path()))
         return putBack(staged, checked.merged.value_or(request.text));
     staged.discard();
     return written(request, checked.merged);
@@ -174,9 +178,37 @@ std::chrono::milliseconds mergeBudget(const NoteSaveRequest& request)
     return request.settleDelay * FileSettling::waitLimit;
 }
 
+// The note keeps its inode, so the program holding it open keeps writing
+// into the note; the stamp is compared through the open handle, so the file
+// written is exactly the one checked.
+NoteSaveOutcome writeInPlace(const NoteSaveRequest& request, const NoteSaveJob::Checked& checked,
+                             const QString& target, const OtherWriters::Writer& writer)
+{
+    const QByteArray bytes = NoteFileCodec::encode(checked.merged.value_or(request.text), request.format);
+    const auto unchanged = [&](int fd) {
+        return FileSettling::descriptorStamp(fd) == checked.stamp && FileSettling::fileStamp(target) == checked.stamp;
+    };
+    const InPlaceFile::Result result = InPlaceFile::overwrite(target, bytes, unchanged);
+    if (result.status == InPlaceFile::Status::changed)
+        return unsaved(Status::changedOnDisk);
+    if (result.status == InPlaceFile::Status::failed)
+        return unsaved(Status::failed, result.reason);
+    const QString who = OtherWriters::describe(writer);
+    AppLogger::logCounted(QStringLiteral("Saved in place: %1 holds the note open for writing").arg(who),
+                          SaveCycle::savesCategory, LogEntry::Level::info);
+    NoteSaveOutcome outcome = written(request, checked.merged);
+    outcome.writerHoldingIt = who;
+    return outcome;
+}
+
 NoteSaveOutcome place(const NoteSaveRequest& request, const NoteSaveJob::Checked& checked,
                       NoteSaveJob::Placement placement)
 {
+    if (checked.note) {
+        const QString target = StagedFile(request.path).target();
+        if (const std::optional<OtherWriters::Writer> writer = OtherWriters::find(target))
+            return writeInPlace(request, checked, target, *writer);
+    }
     StagedFile staged(request.path);
     if (const std::optional<StagedFile::Failure> failure =
             staged.write(NoteFileCodec::encode(checked.merged.value_or(request.text), request.format)))
@@ -194,8 +226,9 @@ namespace NoteSaveJob {
 
 std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request)
 {
+    const auto read = [&request](const QString& file) { return GuardedNoteRead::read(request.roots, file); };
     const FileSettling::SettledRead settled =
-        FileSettling::readSettled(request.path, &NoteFileCodec::read, request.knownTexts + QStringList{request.text},
+        FileSettling::readSettled(request.path, read, request.knownTexts + QStringList{request.text},
                                   request.base.value_or(QString()), request.settleDelay, FileSettling::saveWaitLimit);
     if (!settled.stable) {
         NoteSaveOutcome unsettled = unsaved(Status::changedOnDisk);
@@ -237,6 +270,12 @@ NoteSaveOutcome run(const NoteSaveRequest& request)
         if (!raced || !request.base || clock.elapsed() >= mergeBudget(request).count())
             return outcome;
     }
+}
+
+QString writerNotice(const QString& name, const QString& writer)
+{
+    return QStringLiteral("%1 is open for writing in %2 — saved in place so its writes still reach the note")
+        .arg(name, writer);
 }
 
 } // namespace NoteSaveJob

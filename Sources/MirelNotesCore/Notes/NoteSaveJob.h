@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NoteFileCodec.h"
+#include "SaveCycle.h"
 
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
 
@@ -37,6 +38,10 @@ struct NoteSaveRequest {
     };
 
     QString path;
+    // The vault and the file trees, for a note placed in one of them: the
+    // check reads the note as its holder does (GuardedNoteRead), never
+    // through a link leading out. Empty: read wherever the path leads.
+    QStringList roots;
     QString text; // as edited: LF line breaks, no byte order mark
     NoteFileFormat format;
     // Texts the file may hold without another program having written it: the
@@ -54,7 +59,7 @@ struct NoteSaveRequest {
     // the file before our last write hands back a version built on one of
     // them, and is merged against the one it derives from.
     QStringList earlierTexts;
-    std::chrono::milliseconds settleDelay{100};
+    std::chrono::milliseconds settleDelay = SaveCycle::settleDelay;
     quint64 generation = 0; // the open document's load count when posted
     Kind kind = Kind::debounced;
     SaveRecipients recipients; // used by debounced saves only
@@ -80,6 +85,10 @@ struct NoteSaveOutcome {
     // For changedOnDisk: the file gave no stable read (another program kept
     // writing it), so its text is not known yet; nothing was decided on it.
     bool unsettled = false;
+    // For written: another program held the file open for writing, so the
+    // text was written in place rather than renamed over it (see place()),
+    // and this says which program, in words for the user.
+    std::optional<QString> writerHoldingIt = std::nullopt;
 
     // The text the file holds after a written outcome.
     QString writtenText(const NoteSaveRequest& request) const { return merged.value_or(request.text); }
@@ -92,6 +101,14 @@ struct NoteSaveOutcome {
 // file replaced is exactly the one checked, or else is put back and reported as
 // an outside change. Where the file system cannot exchange, the file's identity,
 // size and dates are checked again just before a plain rename.
+//
+// No write of another program lands in a file this save replaced: a program
+// holding the note open for writing (a logger appending through its handle,
+// a program that opened it and has yet to write) keeps writing to the file
+// it opened. While one does, the text is written in place instead (same
+// inode, after the same stamp check through the open handle, InPlaceFile);
+// one that opened the note between that look and the exchange is found on
+// the replaced file, which is then put back and the save tried again.
 namespace NoteSaveJob {
 
 // What the check found at the note's path.
@@ -123,5 +140,9 @@ NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked,
 // again on the newer text for as long as a holder waits for a stable read
 // (FileSettling::waitLimit settle delays) before the save stands back.
 NoteSaveOutcome run(const NoteSaveRequest& request);
+
+// What the holders tell the user while another program keeps the note open
+// for writing and their saves go in place.
+QString writerNotice(const QString& name, const QString& writer);
 
 } // namespace NoteSaveJob

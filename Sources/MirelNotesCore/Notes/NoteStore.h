@@ -100,10 +100,16 @@ public:
     void start();
     // The start-up's failures and fallbacks, each a sentence for the user
     // (a settings file set aside, the default vault used instead, a vault
-    // folder or welcome note not written, the history off), oldest first.
+    // folder or welcome note not written, the history off, and those the
+    // application posts), oldest first.
     // Held until a view has shown them and clears them.
     const QStringList& startUpNotices() const;
     void clearStartUpNotices();
+    // Logs a start-up's failure or fallback and holds it for the first view,
+    // also for the application's parts around the store (copies a killed run
+    // left, sticky notes not restored), so that the user reads every one of
+    // them once the shade is open.
+    void postStartUpNotice(const QString& notice);
 
     QUrl vaultURL() const;
     // The vault folder (the same URL as `vaultURL()`).
@@ -300,8 +306,6 @@ private:
 
     void readSidebarFlags();
     static QUrl chooseVault(const AppPreferences* prefs);
-    // Logs the failure and holds it for the first view.
-    void postStartUpNotice(const QString& notice);
     // Settings files that were set aside or refused while loading, and the
     // default vault taken because of them.
     void noticeUnreadableSettings();

@@ -7,6 +7,8 @@
 #include "ExternalChangeCheck.h"
 
 #include "NoteFileCodec.h"
+#include "NoteFileRoots.h"
+#include "NoteSessionFiles.h"
 #include "TabAddress.h"
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
@@ -190,7 +192,12 @@ void NoteStore::flushRevisionSnapshot()
     if (!path || !isRevisionHistoryEnabled())
         return;
     flushSave();
-    const NoteFileReadResult onDisk = NoteFileCodec::read(*path);
+    // Read as the open note reads its file: a link swapped in that leads out
+    // of the vault and the file trees puts nothing of the outside file into
+    // the history.
+    const QStringList roots =
+        NoteFileRoots::of(m_vaultURL.toLocalFile(), m_prefs ? m_prefs->fileTrees() : QList<FileTreeConfig>());
+    const NoteFileReadResult onDisk = NoteSessionFiles::readNote(roots, *path);
     const QString text = onDisk.note ? NoteFileCodec::fileText(onDisk.note->text, onDisk.note->format)
                                      : NoteFileCodec::fileText(editingContent(), m_editing.diskFormat());
     m_revisionStore.captureSnapshot(*path, text, m_vaultURL.toLocalFile(), QStringLiteral("quit"));

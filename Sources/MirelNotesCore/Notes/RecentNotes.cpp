@@ -13,12 +13,16 @@ namespace RecentNotes {
 namespace {
 
 // The section roots as path prefixes, cleaned once rather than at every file.
+// A tree entry that lost its folder lists no file: as "/" it would take
+// every note of the vault from the list.
 QStringList sectionPrefixes(const QList<TreeSection>& sections)
 {
     QStringList prefixes;
     prefixes.reserve(sections.size());
-    for (const TreeSection& section : sections)
-        prefixes.append(QDir::cleanPath(section.config.rootPath) + u'/');
+    for (const TreeSection& section : sections) {
+        if (!section.config.rootPath.isEmpty())
+            prefixes.append(QDir::cleanPath(section.config.rootPath) + u'/');
+    }
     return prefixes;
 }
 

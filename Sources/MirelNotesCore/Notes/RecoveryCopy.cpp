@@ -1,5 +1,7 @@
 #include "RecoveryCopy.h"
 
+#include "SaveCycle.h"
+
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
@@ -11,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString recoveryLogCategory = QStringLiteral("saves");
 
 // A copy that could not be written is tried again after this long.
 constexpr std::chrono::milliseconds recoveryWriteRetryDelay{1000};
@@ -137,7 +137,7 @@ void RecoveryCopy::write()
         m_path = freePath();
     }
     if (const std::optional<AtomicFile::Failure> failure = AtomicFile::write(m_path, NoteFileCodec::encode(m_text, m_format))) {
-        AppLogger::log(QStringLiteral("Recovery copy not written: %1 — %2").arg(m_path, failure->reason), recoveryLogCategory,
+        AppLogger::log(QStringLiteral("Recovery copy not written: %1 — %2").arg(m_path, failure->reason), SaveCycle::savesCategory,
                        LogEntry::Level::error);
         if (first)
             m_path.clear();
@@ -147,7 +147,7 @@ void RecoveryCopy::write()
     m_unsaved.clear();
     if (first)
         AppLogger::log(QStringLiteral("Unsaved text of %1 kept in %2").arg(QFileInfo(m_notePath).fileName(), m_path),
-                       recoveryLogCategory, LogEntry::Level::info);
+                       SaveCycle::savesCategory, LogEntry::Level::info);
 }
 
 void RecoveryCopy::remove()

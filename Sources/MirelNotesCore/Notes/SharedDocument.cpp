@@ -1,5 +1,55 @@
 #include "SharedDocument.h"
 
+#include "SaveCycle.h"
+
+#include "MirelNotesCore/Platform/HeapTrim.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+// Under a program writing twenty times a second the file holds a new text
+// every 50 ms: a list of its texts spans the longest a save or a check takes.
+// For a big note it is bounded by its characters instead, so that a writer
+// that never stops does not hold dozens of copies of it; the newest two
+// always stay. Returns whether any was dropped.
+bool dropOldestBeyondBounds(QStringList& texts)
+{
+    qsizetype characters = 0;
+    for (const QString& text : std::as_const(texts))
+        characters += text.size();
+    bool dropped = false;
+    while (texts.size() > 2
+           && (texts.size() > SaveCycle::earlierTextsKept || characters > SaveCycle::earlierTextsCharacters)) {
+        characters -= texts.takeFirst().size();
+        dropped = true;
+    }
+    return dropped;
+}
+
+// Texts dropped from those lists (a big note under a steady writer: a
+// megabyte each) leave their pages with the allocator, which keeps them for
+// reuse. A writer twenty times a second drops one at every new text; two
+// seconds without a drop in any document is one that stopped, and the pages
+// are given back. One timer for the process, on the window's thread.
+void giveBackOnceQuiet()
+{
+    static QPointer<QTimer> quiet;
+    if (!quiet) {
+        quiet = new QTimer(QCoreApplication::instance());
+        quiet->setSingleShot(true);
+        quiet->setInterval(2000);
+        QObject::connect(quiet.data(), &QTimer::timeout, quiet.data(), [] { HeapTrim::giveBackFreePagesInBackground(); });
+    }
+    quiet->start();
+}
+
+} // namespace
+
 SharedDocument::SharedDocument(const QUrl& url, const QString& text)
     : SharedDocument(url, text, nullptr)
 {
@@ -105,17 +155,14 @@ void SharedDocument::saveEnded(const QString& posted, const std::optional<QStrin
     }
 }
 
-// Under a program writing twenty times a second the file holds a new text
-// every 50 ms: the list spans the longest a save or a check takes.
 void SharedDocument::rememberFileText(const QString& text)
 {
-    constexpr qsizetype kept = 32;
     if (!m_earlierTexts.isEmpty() && m_earlierTexts.constLast() == text)
         return;
     m_earlierTexts.removeOne(text);
     m_earlierTexts.append(text);
-    if (m_earlierTexts.size() > kept)
-        m_earlierTexts.removeFirst();
+    if (dropOldestBeyondBounds(m_earlierTexts))
+        giveBackOnceQuiet();
     if (text == m_text)
         noteTakenIn(text);
 }
@@ -132,11 +179,10 @@ QStringList SharedDocument::takenEarlierTexts() const
 
 void SharedDocument::noteTakenIn(const QString& fileText)
 {
-    constexpr qsizetype kept = 32;
     m_takenTexts.removeOne(fileText);
     m_takenTexts.append(fileText);
-    if (m_takenTexts.size() > kept)
-        m_takenTexts.removeFirst();
+    if (dropOldestBeyondBounds(m_takenTexts))
+        giveBackOnceQuiet();
 }
 
 const std::optional<QString>& SharedDocument::base() const

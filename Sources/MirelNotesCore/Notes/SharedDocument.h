@@ -80,7 +80,7 @@ public:
     // The last few texts the file held as its holders read or wrote them,
     // oldest first: another program that read the file before one of those
     // writes hands back a version built on an earlier one, which is the base
-    // its change is merged against (ExternalChangeCheck::mergeBase).
+    // its change is merged against (ExternalChangeCheck::mergeBases).
     QStringList earlierTexts() const { return m_earlierTexts; }
     void rememberFileText(const QString& text);
     // Of those, the ones the document's text has taken in (loaded, posted from

@@ -62,8 +62,10 @@ QList<TreeSection> rebuild(const QList<FileTreeConfig>& fileTrees, const QList<T
 QList<GroupPrefix> groupPrefixes(const RootPathOfGroup& rootPath, int groupCount)
 {
     QList<GroupPrefix> prefixes;
+    // A workspace whose tree entry lost its folder holds no file: as "/" it
+    // would take every note from the workspace that holds it.
     for (int group = 0; group < groupCount; ++group) {
-        if (const std::optional<QString> path = rootPath(group))
+        if (const std::optional<QString> path = rootPath(group); path && !path->isEmpty())
             prefixes.append({folderPrefix(*path), group});
     }
     std::ranges::stable_sort(prefixes, [](const GroupPrefix& left, const GroupPrefix& right) {

@@ -57,6 +57,17 @@ QJsonObject bridgeOk()
     return QJsonObject{{QStringLiteral("ok"), true}};
 }
 
+// The folders along `folder` that do not exist yet, counted from its deepest
+// up to the first that exists, and no further than `most`: a chain of any
+// depth costs at most that many looks at the disk.
+int missingFolders(const QString& folder, int most)
+{
+    int missing = 0;
+    for (QString path = folder; missing < most && !QFileInfo::exists(path); path = QFileInfo(path).path())
+        ++missing;
+    return missing;
+}
+
 } // namespace
 
 PluginBridgeCore::PluginBridgeCore(MarkdownDB& db, const QString& pluginsFolder)
@@ -210,6 +221,16 @@ void PluginBridgeCore::runWriteInBackground(const PendingWrite& write, WriteDone
                                  });
 }
 
+int PluginBridgeCore::newFolders(const PendingWrite& write) const
+{
+    if (write.handler != u"mirelCreate")
+        return 0;
+    const std::optional<QString> relative = bridgeText(write.body, QStringLiteral("folder"));
+    const std::optional<QString> folder =
+        relative ? PathGuard::resolveFolder(m_db.primaryRoot().toLocalFile(), *relative) : std::nullopt;
+    return folder ? missingFolders(*folder, maxNewFolders) : 0;
+}
+
 qint64 PluginBridgeCore::bytesToRewrite(const PendingWrite& write) const
 {
     if (write.handler != u"mirelUpdate")
@@ -230,6 +251,11 @@ PluginBridgeCore::CreateCall PluginBridgeCore::parseCreate(const QJsonObject& bo
         const std::optional<QString> resolved = PathGuard::resolveFolder(m_db.primaryRoot().toLocalFile(), *relative);
         if (!resolved)
             return refused;
+        if (missingFolders(*resolved, maxNewFolders + 1) > maxNewFolders)
+            return {Outcome::rejected(
+                        QStringLiteral("Failed to create file: a page may make at most %1 new folders in one create")
+                            .arg(maxNewFolders)),
+                    {}, {}, {}, {}};
         folder = QUrl::fromLocalFile(*resolved);
     }
     const QString target = folder.value_or(m_db.primaryRoot()).toLocalFile() + u'/' + filename;

@@ -34,6 +34,10 @@ public:
     // A longer reply is rejected with "Result too large": the page gets an
     // error it can handle instead of a script that stalls the window.
     static constexpr qsizetype maxReplyBytes = qsizetype(64) * 1024 * 1024;
+    // The folders one create may make before its note: a create deeper than
+    // that is refused, so that a page cannot make chains of folders (each a
+    // block of the disk and a watch of the vault's) with one call.
+    static constexpr int maxNewFolders = 8;
 
     // What the reads need of the database; the index is shared, not copied.
     struct Snapshot {
@@ -84,6 +88,10 @@ public:
     // nothing was written).
     using WriteDone = std::function<void(const QString& script, qint64 bytesWritten)>;
     void runWriteInBackground(const PendingWrite& write, WriteDone done);
+    // The folders a create would make before its note, as the disk is now,
+    // at most maxNewFolders (a deeper create is refused, and charged as one
+    // that makes them); 0 for other writes.
+    int newFolders(const PendingWrite& write) const;
     // The bytes of the file a write rewrites whole, as it is now: an
     // update's note; 0 for a new note or a move to the trash.
     qint64 bytesToRewrite(const PendingWrite& write) const;

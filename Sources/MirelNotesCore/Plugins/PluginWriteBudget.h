@@ -19,9 +19,9 @@ public:
     // Thousands of front-matter changes or a few whole notes a minute: more
     // than a page that serves its user needs.
     static constexpr qint64 defaultBytesPerMinute = qint64(8) * 1024 * 1024;
-    // The notes a page may make a minute, about what the bytes allow at a
-    // block a note: every note is a file the vault's tree, its watchers and
-    // its index keep, whatever its size.
+    // The notes and folders a page may make a minute, about what the bytes
+    // allow at a block each: every note and folder is an entry the vault's
+    // tree, its watchers and its index keep, whatever its size.
     static constexpr int defaultNotesPerMinute = 2000;
     static constexpr std::chrono::minutes window{1};
 
@@ -45,10 +45,12 @@ public:
 
 private:
     void forgetBefore(Clock::time_point now);
+    // The notes and folders a write makes.
+    static int made(const PluginWriteCharge& charge);
 
     qint64 m_bytesPerMinute;
     int m_notesPerMinute;
     std::deque<std::pair<Clock::time_point, PluginWriteCharge>> m_spent;
     qint64 m_spentBytes = 0;
-    int m_spentNotes = 0;
+    int m_spentNotes = 0; // and folders
 };

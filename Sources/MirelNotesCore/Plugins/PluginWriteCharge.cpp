@@ -8,22 +8,22 @@ qint64 PluginWriteCharge::blocksOf(qint64 size)
     return blocks * blockBytes;
 }
 
-PluginWriteCharge PluginWriteCharge::create(qint64 callBytes)
+PluginWriteCharge PluginWriteCharge::create(qint64 callBytes, int newFolders)
 {
-    return {blocksOf(callBytes), 1};
+    return {blocksOf(callBytes) + newFolders * blockBytes, 1, newFolders};
 }
 
 PluginWriteCharge PluginWriteCharge::rewrite(qint64 callBytes, qint64 fileBytes)
 {
-    return {blocksOf(fileBytes + callBytes), 0};
+    return {blocksOf(fileBytes + callBytes), 0, 0};
 }
 
 PluginWriteCharge PluginWriteCharge::remove(qint64 callBytes)
 {
-    return {blocksOf(callBytes), 0};
+    return {blocksOf(callBytes), 0, 0};
 }
 
 PluginWriteCharge PluginWriteCharge::beyond(const PluginWriteCharge& charged, qint64 written)
 {
-    return {std::max<qint64>(blocksOf(written) - charged.bytes, 0), 0};
+    return {std::max<qint64>(blocksOf(written) - charged.bytes, 0), 0, 0};
 }

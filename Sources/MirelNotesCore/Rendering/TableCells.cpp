@@ -1,5 +1,6 @@
 #include "TableCells.h"
 
+#include "MirelNotesCore/Editing/TableText.h"
 #include "MirelNotesCore/Markdown/BlockLines.h"
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
 #include "MirelNotesCore/Rendering/ImageEmbedTarget.h"
@@ -52,20 +53,32 @@ void addRow(Lines& lines, QStringList cells, TextRange paragraph)
 
 } // namespace
 
+// A cell as the grid shows it: an escaped pipe is a pipe. Other escapes are
+// the styling's.
+QString shownCellText(QStringView cell)
+{
+    QString shown;
+    shown.reserve(cell.size());
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        if (cell[i] == u'\\' && i + 1 < cell.size()) {
+            ++i;
+            if (cell[i] != u'|')
+                shown.append(u'\\');
+        }
+        shown.append(cell[i]);
+    }
+    return shown;
+}
+
 // One pass over the line, with no list of pieces beside the cells: a row of
 // a wide table holds thousands of them.
 QStringList parseCells(QStringView line)
 {
+    const std::vector<TextRange> pieces = TableEditing::unescapedPipePieces(line);
     QStringList cells;
-    cells.reserve(line.count(u'|') + 1);
-    for (qsizetype start = 0;;) {
-        const qsizetype pipe = line.indexOf(u'|', start);
-        const qsizetype end = pipe < 0 ? line.size() : pipe;
-        cells.append(trimmedSpacesAndTabs(line.sliced(start, end - start)).toString());
-        if (pipe < 0)
-            break;
-        start = pipe + 1;
-    }
+    cells.reserve(qsizetype(pieces.size()));
+    for (const TextRange& piece : pieces)
+        cells.append(shownCellText(trimmedSpacesAndTabs(line.sliced(piece.start, piece.length()))));
     if (cells.front().isEmpty())
         cells.removeFirst();
     if (!cells.isEmpty() && cells.back().isEmpty())

@@ -10,14 +10,16 @@
 #include <functional>
 #include <vector>
 
-// The lines of a Markdown table read as cells. Escaped pipes are not
-// recognised: "\|" ends a cell like any other "|".
+// The lines of a Markdown table read as cells, split where the table
+// commands split them: "\|" is a pipe in a cell's text, as the keys and the
+// file read it.
 namespace TableCells {
 
-// Splits at every "|"; an outer component that is empty after trimming is
-// dropped (the first, then the last), and every other one is trimmed of the
-// tab and the Unicode space separators (never of line breaks). A lone "|"
-// gives no cells; "a||b" gives "a", "" and "b".
+// Splits at every "|" no backslash escapes (TableEditing::unescapedPipePieces);
+// an outer component that is empty after trimming is dropped (the first,
+// then the last), and every other one is trimmed of the tab and the Unicode
+// space separators (never of line breaks), its escaped pipes shown as pipes.
+// A lone "|" gives no cells; "a||b" gives "a", "" and "b".
 QStringList parseCells(QStringView line);
 
 // Trimmed of all white space and line breaks, the line is not empty, holds

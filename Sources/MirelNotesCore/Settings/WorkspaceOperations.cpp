@@ -86,6 +86,14 @@ std::optional<QString> rootPath(const QList<WorkspaceConfig>& workspaces, const 
     return tree->rootPath;
 }
 
+bool hasLostLink(const QList<WorkspaceConfig>& workspaces, const QList<FileTreeConfig>& trees, qint64 index)
+{
+    if (!isValidIndex(workspaces, index) || !workspaces.at(index).fileTreeID)
+        return false;
+    const std::optional<QString> root = rootPath(workspaces, trees, index);
+    return !root || root->isEmpty();
+}
+
 qint64 vaultWorkspace(const QList<WorkspaceConfig>& workspaces, const QList<FileTreeConfig>& trees,
                       const QString& vault)
 {
@@ -95,12 +103,12 @@ qint64 vaultWorkspace(const QList<WorkspaceConfig>& workspaces, const QList<File
         return workspaces.at(index).colorIndex < workspaces.at(other).colorIndex;
     };
     for (qint64 index = 0; index < workspaces.size(); ++index) {
-        const std::optional<QString> root = rootPath(workspaces, trees, index);
-        if (root && !root->isEmpty()) {
-            if (samePath(QDir::cleanPath(*root), folder))
-                return index;
-        } else if (workspaces.at(index).fileTreeID && (!lostLink || firstPlacedBefore(index, *lostLink))) {
-            lostLink = index;
+        if (hasLostLink(workspaces, trees, index)) {
+            if (!lostLink || firstPlacedBefore(index, *lostLink))
+                lostLink = index;
+        } else if (const std::optional<QString> root = rootPath(workspaces, trees, index);
+                   root && samePath(QDir::cleanPath(*root), folder)) {
+            return index;
         }
     }
     return lostLink.value_or(0);

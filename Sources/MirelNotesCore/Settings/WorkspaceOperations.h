@@ -49,6 +49,11 @@ bool samePath(const QString& a, const QString& b);
 std::optional<QString> rootPath(const QList<WorkspaceConfig>& workspaces, const QList<FileTreeConfig>& trees,
                                 qint64 index);
 
+// Whether the workspace is linked to a tree the list does not hold, or holds
+// without a folder: what a tree list that could not be read, or lost an
+// entry, leaves behind.
+bool hasLostLink(const QList<WorkspaceConfig>& workspaces, const QList<FileTreeConfig>& trees, qint64 index);
+
 // The workspace whose are the vault's notes that no workspace's folder holds,
 // found by what moves with it when the workspaces are reordered: the first
 // rooted at the vault; else, of those linked to a tree the list does not hold

@@ -9,6 +9,7 @@
 #include "MirelNotes/Ui/ToastView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotesCore/Notes/ExternalChangeCheck.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Notes/TabAddress.h"
@@ -319,6 +320,24 @@ TEST_F(EditorPaneConflictTest, TheBannerShowsAndTheEditorIsReadOnlyUntilKeepMine
     caret(view(), 0);
     type(view(), QStringLiteral("# "));
     EXPECT_EQ(store->editingContent(), QStringLiteral("# one line mine\nsame\n"));
+}
+
+// A key typed while the conflict waits reaches no file: the user is told so
+// in a warning toast, rather than seeing the key vanish.
+TEST_F(EditorPaneConflictTest, AKeyTypedWhileTheConflictWaitsIsToldToGoNowhere)
+{
+    makeConflict();
+    appState->toast(QString(), 0);
+    type(view(), QStringLiteral("Z"));
+    EXPECT_EQ(view().text(), QStringLiteral("one line mine\nsame\n"));
+    EXPECT_EQ(appState->toastMessage(), ExternalChangeCheck::conflictTakesNoKeysNotice);
+    EXPECT_EQ(appState->toastKind(), ToastKind::warning);
+
+    click(QStringLiteral("Keep mine"));
+    appState->toast(QString(), 0);
+    type(view(), QStringLiteral("Z"));
+    EXPECT_NE(appState->toastMessage(), ExternalChangeCheck::conflictTakesNoKeysNotice) << "settled: keys go in again";
+    EXPECT_EQ(store->editingContent(), QStringLiteral("one line mineZ\nsame\n"));
 }
 
 TEST_F(EditorPaneConflictTest, KeepTheirsTakesTheDiskVersionAndReenablesEditing)

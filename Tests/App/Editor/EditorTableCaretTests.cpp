@@ -6,11 +6,14 @@
 #include "EditorTestFixture.h"
 #include "TypingScript.h"
 
+#include "MirelNotes/Drawing/TableGrid.h"
 #include "MirelNotesCore/Editing/TableText.h"
+#include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 
 #include <QKeySequence>
+#include <QTextFrame>
 
 namespace {
 
@@ -52,7 +55,7 @@ struct TableNote {
     QString text;
     int header;  // the header's line
     int lastRow; // the table's last line
-    int columns;      // as the grid splits its rows: at every pipe, escaped or not
+    int columns;      // as the grid splits its rows: at every pipe no backslash escapes
     bool wraps = false; // rows longer than the view: Up and Down move by the lines shown
 };
 
@@ -81,7 +84,7 @@ std::vector<TableNote> caretTableNotes()
         {"a header only, ending the note", QStringLiteral("intro\n\n| Day | Plan |\n| --- | --- |"), 2, 3, 2},
         {"a header only, text below", QStringLiteral("intro\n\n| Day | Plan |\n| --- | --- |\nafter"), 2, 3, 2},
         {"ragged rows", QStringLiteral("x\n\n| a | b | c |\n|---|---|---|\n| 1 |\n| 2 | 3 | 4 | 5 |\n"), 2, 5, 4},
-        {"escaped pipes", QStringLiteral("x\n\n| a \\| b | c |\n| --- | --- |\n| x \\| y | z |\n"), 2, 4, 3},
+        {"escaped pipes", QStringLiteral("x\n\n| a \\| b | c |\n| --- | --- |\n| x \\| y | z |\n"), 2, 4, 2},
         {"alignment colons", QStringLiteral("x\n\n| L | C | R |\n|:---|:---:|---:|\n| 1 | 2 | 3 |\n| 4 | 5 | 6 |"), 2, 5, 3},
         {"one column", QStringLiteral("x\n\n| one |\n| --- |\n| two |\n| three |\n"), 2, 5, 1},
         {"rows without outer pipes", QStringLiteral("x\n\nname | qty\n-|-\napple | 3\nkiwi | 12\n"), 2, 5, 2},
@@ -342,6 +345,248 @@ TEST_F(EditorTableCaretTest, LeftFromACellTextsStartPassesOverThePadding)
             const QStringList cells = TableEditing::cells(typed.split(u'\n').at(line));
             EXPECT_TRUE(cells.at(cell == 1 ? 0 : 1).endsWith(u'Z')) << typed.toStdString();
         }
+    }
+}
+
+// The line of the text a cell's text stands on, and that text as typed into.
+struct CellAfter {
+    int line;
+    int cell;
+    const char* text;
+};
+
+QString cellText(const QString& text, int line, int cell)
+{
+    const QStringList cells = TableEditing::cells(text.split(u'\n').at(line));
+    return cell < cells.size() ? cells.at(cell) : QStringLiteral("(no cell %1)").arg(cell);
+}
+
+const QString longRows = QStringLiteral("# T\n\n| h | hy |\n| --- | --- |\n| a1 long text | b1 longer text |\n| a2 | b2 |\n");
+
+// Up and Down from the end of a long cell text into a row whose text in that
+// column is shorter: the key typed then ends that text, never its padding.
+TEST_F(EditorTableCaretTest, UpAndDownLandAtTheEndOfAShorterCellsText)
+{
+    const struct {
+        const char* label;
+        QString note;
+        int fromLine;
+        int fromCell;
+        Qt::Key key;
+        CellAfter after;
+    } moves[] = {
+        {"Up from b1 into the header", longRows, 4, 1, Qt::Key_Up, {2, 1, "hyZ"}},
+        {"Down from b1 into the last row", longRows, 4, 1, Qt::Key_Down, {5, 1, "b2Z"}},
+        {"Up from a1 into the header", longRows, 4, 0, Qt::Key_Up, {2, 0, "hZ"}},
+        {"Down from the header past the separator row",
+         QStringLiteral("x\n\n| a long header | b long header |\n| --- | --- |\n| a | b |"), 2, 1, Qt::Key_Down,
+         {4, 1, "bZ"}},
+        {"Up from June in the welcome note", WelcomeNote::text(), -1, 3, Qt::Key_Up, {-1, 3, "MayZ"}},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.label);
+        editors.clear();
+        openNote(QStringLiteral("vertical-end.md"), move.note.toUtf8());
+        EditorTextView& view = *storeEditor().textView();
+        const int fromLine = move.fromLine >= 0 ? move.fromLine
+                                                : int(view.text().left(view.text().indexOf(QStringLiteral("| June |"))).count(u'\n'));
+        caret(view, startOfLine(view.text(), fromLine));
+        caret(view, cellTextEdge(view.text(), fromLine, move.fromCell, true));
+        TypingScript::sendKey(view, move.key);
+        TypingScript::sendKey(view, Qt::Key_Z, {}, QStringLiteral("Z"));
+        const int line = move.after.line >= 0 ? move.after.line : fromLine - 1;
+        EXPECT_EQ(cellText(view.text(), line, move.after.cell), QString::fromLatin1(move.after.text))
+            << view.text().split(u'\n').at(line).toStdString();
+    }
+}
+
+// The word moves go from cell text to cell text: Ctrl+Right from a text's
+// end to the next text's start (the next row's first from a row's last),
+// Ctrl+Left from a text's start to the previous text's end (the row above's
+// last from a row's first).
+TEST_F(EditorTableCaretTest, WordMovesStepFromCellTextToCellText)
+{
+    const struct {
+        const char* label;
+        int fromLine;
+        int fromCell;
+        bool fromEnd;
+        QKeyCombination key;
+        CellAfter after;
+    } moves[] = {
+        {"Ctrl+Right from a1's end", 4, 0, true, Qt::ControlModifier | Qt::Key_Right, {4, 1, "Zb1 longer text"}},
+        {"Ctrl+Right from h's end", 2, 0, true, Qt::ControlModifier | Qt::Key_Right, {2, 1, "Zhy"}},
+        {"Ctrl+Right from hy's end", 2, 1, true, Qt::ControlModifier | Qt::Key_Right, {4, 0, "Za1 long text"}},
+        {"Ctrl+Right from b1's end", 4, 1, true, Qt::ControlModifier | Qt::Key_Right, {5, 0, "Za2"}},
+        {"Ctrl+Left from b2's start", 5, 1, false, Qt::ControlModifier | Qt::Key_Left, {5, 0, "a2Z"}},
+        {"Ctrl+Left from hy's start", 2, 1, false, Qt::ControlModifier | Qt::Key_Left, {2, 0, "hZ"}},
+        {"Ctrl+Left from a2's start", 5, 0, false, Qt::ControlModifier | Qt::Key_Left, {4, 1, "b1 longer textZ"}},
+        {"Ctrl+Left from a1's start", 4, 0, false, Qt::ControlModifier | Qt::Key_Left, {2, 1, "hyZ"}},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.label);
+        editors.clear();
+        openNote(QStringLiteral("words.md"), longRows.toUtf8());
+        EditorTextView& view = *storeEditor().textView();
+        caret(view, startOfLine(view.text(), move.fromLine));
+        caret(view, cellTextEdge(view.text(), move.fromLine, move.fromCell, move.fromEnd));
+        TypingScript::sendKey(view, int(move.key.key()), move.key.keyboardModifiers());
+        TypingScript::sendKey(view, Qt::Key_Z, {}, QStringLiteral("Z"));
+        EXPECT_EQ(cellText(view.text(), move.after.line, move.after.cell), QString::fromLatin1(move.after.text))
+            << view.text().toStdString();
+    }
+}
+
+// Whether the caret rests where a user reads a place to type: in a cell's
+// text (its edges included) of a row, or on a line outside the table.
+testing::AssertionResult restsInACellText(const QString& text, qsizetype caret, const TableNote& note)
+{
+    const int line = lineIndexAt(text, caret);
+    if (line < note.header || line > note.lastRow)
+        return testing::AssertionSuccess();
+    if (line == note.header + 1)
+        return testing::AssertionFailure() << "in the separator row";
+    const qsizetype start = startOfLine(text, line);
+    const QStringView row = QStringView(text).mid(start).split(u'\n').front();
+    for (const TextRange& cell : TableEditing::cellRanges(row)) {
+        if (start + cell.start <= caret && caret <= start + cell.end)
+            return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "at " << caret - start << " of \"" << row.toString().toStdString() << "\"";
+}
+
+// Every key that moves the caret without typing, from the ends of the first
+// and last cell texts of every row of every table: the caret comes to rest
+// in a cell's text or outside the table, and a key typed then joins that
+// text (or the line outside), the table kept whole.
+TEST_F(EditorTableCaretTest, EveryCaretKeyComesToRestInACellsText)
+{
+    const struct {
+        const char* name;
+        QKeyCombination key;
+    } keys[] = {
+        {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down},
+        {"PgUp", Qt::Key_PageUp},
+        {"PgDown", Qt::Key_PageDown},
+        {"Home", Qt::Key_Home},
+        {"End", Qt::Key_End},
+        {"Ctrl+Left", Qt::ControlModifier | Qt::Key_Left},
+        {"Ctrl+Right", Qt::ControlModifier | Qt::Key_Right},
+        {"Ctrl+Home", Qt::ControlModifier | Qt::Key_Home},
+        {"Ctrl+End", Qt::ControlModifier | Qt::Key_End},
+    };
+    std::vector<TableNote> notes = caretTableNotes();
+    notes.push_back({"padded cells", paddedRows, paddedHeader, paddedLastRow, 2});
+    notes.push_back({"long and short cells", longRows, 2, 5, 2});
+    int count = 0;
+    for (const TableNote& note : notes) {
+        editors.clear();
+        openNote(QStringLiteral("keys-%1.md").arg(++count), note.text.toUtf8());
+        EditorTextView& view = *storeEditor().textView();
+        for (int row = note.header; row <= note.lastRow; ++row) {
+            if (row == note.header + 1)
+                continue;
+            caret(view, startOfLine(view.text(), row));
+            const int cells = int(TableEditing::cells(view.text().split(u'\n').at(row)).size());
+            for (const int cell : {0, cells - 1}) {
+                for (const bool end : {false, true}) {
+                    for (const auto& key : keys) {
+                        SCOPED_TRACE(std::string(note.label) + ", line " + std::to_string(row) + ", cell "
+                                     + std::to_string(cell) + (end ? " end, " : " start, ") + key.name);
+                        caret(view, cellTextEdge(view.text(), row, cell, end));
+                        const QString before = view.text();
+                        TypingScript::sendKey(view, int(key.key.key()), key.key.keyboardModifiers());
+                        ASSERT_EQ(view.text(), before);
+                        EXPECT_TRUE(restsInACellText(before, view.selection().position, note));
+                        TypingScript::sendKey(view, Qt::Key_Z, {}, QStringLiteral("Z"));
+                        const QString typed = view.text();
+                        ASSERT_EQ(QString(typed).remove(u'Z'), before);
+                        const int line = lineIndexAt(typed, typed.indexOf(u'Z'));
+                        if (line >= note.header && line <= note.lastRow) {
+                            EXPECT_TRUE(joinsACellText(before, typed, u'Z'));
+                        }
+                        EXPECT_TRUE(TableEditing::isSeparatorRow(typed.split(u'\n').at(note.header + 1)));
+                        TypingScript::sendKey(view, Qt::Key_Backspace);
+                        ASSERT_EQ(view.text(), before);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The column a grid draws under an x of the viewport: the painter's columns
+// side by side from the text's left margin.
+QList<double> gridColumnLefts(EditorTextView& view, const TableInfo& grid)
+{
+    const double left = view.document()->rootFrame()->frameFormat().leftMargin();
+    QList<double> lefts{left};
+    for (const double width : grid.columnWidths(TableGrid::availableWidth(view.viewport()->width(), left)))
+        lefts.append(lefts.back() + width);
+    return lefts;
+}
+
+// A press on the grid's rule band, over the second or third column: the
+// caret goes to that column's cell of the row drawn nearer the press, and a
+// key typed then joins that cell's text.
+TEST_F(EditorTableCaretTest, APressOnTheGridsRuleLandsInTheColumnUnderIt)
+{
+    const QString note = QStringLiteral("# Plan\n\n| a | b | c |\n| --- | --- | --- |\n| a1 | b1 | c1 |\n| a2 | b2 | c2 |\n");
+    int count = 0;
+    for (const int column : {1, 2}) {
+        for (const bool upperHalf : {true, false}) {
+            SCOPED_TRACE("column " + std::to_string(column) + (upperHalf ? ", above the rule" : ", below the rule"));
+            editors.clear();
+            openNote(QStringLiteral("rule-%1.md").arg(++count), note.toUtf8());
+            EditorTextView& view = *storeEditor().textView();
+            caret(view, 0);
+            const std::shared_ptr<const TableInfo> grid = gridDrawnFor(view);
+            ASSERT_TRUE(grid);
+            const QList<double> lefts = gridColumnLefts(view, *grid);
+            const QRectF rule = view.geometry().lineRect(startOfLine(view.text(), 3));
+            const QPoint point(int(lefts.at(column)) + 12, int(upperHalf ? rule.top() + 2 : rule.bottom() - 2));
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+            const QString before = view.text();
+            TypingScript::sendKey(view, Qt::Key_X, {}, QStringLiteral("X"));
+            const QString typed = view.text();
+            EXPECT_EQ(QString(typed).remove(u'X'), before);
+            const int line = lineIndexAt(typed, typed.indexOf(u'X'));
+            EXPECT_EQ(line, upperHalf ? 2 : 4) << typed.toStdString();
+            const QString expected = QStringLiteral("X") + (upperHalf ? QString(QChar(u'a' + column)) : QStringLiteral("%1%2").arg(QChar(u'a' + column)).arg(1));
+            EXPECT_EQ(cellText(typed, line, column), expected) << typed.toStdString();
+        }
+    }
+}
+
+// Shift+Tab at the start of a row's first cell goes back to the row above's
+// last cell, over the separator row from the first body row; in the table's
+// first cell the caret stays, and the editor keeps the key (a key it left
+// would move the focus on).
+TEST_F(EditorTableCaretTest, ShiftTabFromARowsFirstCellStepsBackARow)
+{
+    const struct {
+        const char* label;
+        int fromLine;
+        CellAfter after;
+    } moves[] = {
+        {"from the last row", 5, {4, 1, "Xb1 longer text"}},
+        {"from the first body row", 4, {2, 1, "Xhy"}},
+        {"from the header", 2, {2, 0, "Xh"}},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.label);
+        editors.clear();
+        openNote(QStringLiteral("backtab.md"), longRows.toUtf8());
+        EditorTextView& view = *storeEditor().textView();
+        caret(view, startOfLine(view.text(), move.fromLine));
+        caret(view, cellTextEdge(view.text(), move.fromLine, 0, false));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+        QApplication::sendEvent(&view, &press);
+        EXPECT_TRUE(press.isAccepted());
+        TypingScript::sendKey(view, Qt::Key_X, {}, QStringLiteral("X"));
+        EXPECT_EQ(cellText(view.text(), move.after.line, move.after.cell), QString::fromLatin1(move.after.text))
+            << view.text().toStdString();
     }
 }
 

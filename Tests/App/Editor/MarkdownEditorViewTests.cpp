@@ -1,5 +1,6 @@
 #include "EditorTestFixture.h"
 
+#include "MirelNotesCore/History/ThreeWayMerge.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
 
@@ -156,6 +157,62 @@ TEST_F(EditorBindingTest, AnOutsideChangeKeepsACaretOutsideItOnItsOwnText)
         document->setText(row.after);
         ASSERT_EQ(view.text(), row.after);
         EXPECT_EQ(view.selection(), TextSelection::caret(row.expected));
+    }
+}
+
+// Another program rewrites its lines around the line the user is typing (its
+// steady writes in place, merged into the editor between two keys): the
+// caret stays in the user's line, so the keys that follow finish it, in the
+// shade's editor and in a sticky note's. Taken as one change, the edits
+// above and below the caret swallowed the caret's line, and the caret went to
+// the end of the other program's last line, where the rest of the word
+// landed.
+TEST_F(EditorBindingTest, KeysAroundAMergeStayInTheLineTheUserTypesIn)
+{
+    struct Case {
+        const char* name;
+        QString before; // the file and the editor, the caret before "body"
+        QString theirs; // the other program's version of `before`
+    };
+    const QList<Case> cases{
+        {"its lines right above and below rewritten", QStringLiteral("# K\nW1\nbody\nW2\n"),
+         QStringLiteral("# K\nW1r2\nbody\nW2r3\n")},
+        {"a line added at the top and one rewritten below", QStringLiteral("# K\nW1\nbody\nW2\n"),
+         QStringLiteral("# K\nW0\nW1\nbody\nW2r3\n")},
+        {"its line above taken out, one added at the end", QStringLiteral("# K\nW1\nbody\nW2\n"),
+         QStringLiteral("# K\nbody\nW2\nW3\n")},
+    };
+    const QString typedFirst = QStringLiteral("L051s t");
+    const QString typedThen = QStringLiteral("yped words here");
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const qsizetype body = row.before.indexOf(QStringLiteral("body"));
+        QString expected = row.theirs;
+        expected.insert(expected.indexOf(QStringLiteral("body")), typedFirst + typedThen + u'\n');
+
+        const auto document = std::make_shared<SharedDocument>(vault.url(QStringLiteral("k.md")), row.before);
+        EditorTextView& sticky = *documentEditor(document).textView();
+        caret(sticky, body);
+        type(sticky, typedFirst);
+        const MergeResult stickyMerge = ThreeWayMerge::merge(row.before, document->text(), row.theirs);
+        ASSERT_TRUE(stickyMerge.isClean());
+        document->setText(stickyMerge.text());
+        type(sticky, typedThen);
+        QTest::keyClick(&sticky, Qt::Key_Return);
+        EXPECT_EQ(document->text().toStdString(), expected.toStdString()) << "in a sticky note";
+
+        openNote(QStringLiteral("a.md"), row.before.toUtf8());
+        EditorTextView& shade = *storeEditor().textView();
+        caret(shade, body);
+        type(shade, typedFirst);
+        const MergeResult shadeMerge = ThreeWayMerge::merge(row.before, store->editingContent(), row.theirs);
+        ASSERT_TRUE(shadeMerge.isClean());
+        store->setEditingContent(shadeMerge.text());
+        type(shade, typedThen);
+        QTest::keyClick(&shade, Qt::Key_Return);
+        EXPECT_EQ(store->editingContent().toStdString(), expected.toStdString()) << "in the shade";
+        EXPECT_EQ(store->flushSave(), FlushResult::clean);
+        editors.clear();
     }
 }
 

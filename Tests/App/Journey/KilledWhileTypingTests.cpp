@@ -1,7 +1,9 @@
 // The running application killed (kill -9) while the user types in a sticky
 // note whose note is also open in a shade tab, and another program rewrites
-// the note in place twenty times a second: the keys typed until a moment
-// before the kill are on disk, in the note or in its recovery copy.
+// the note in place, twenty times a second or without pause: the keys typed
+// until a moment before the kill are on disk, in the note or in its recovery
+// copy. A writer without pause never lets the note hold still, so no save
+// lands: only the recovery copy holds the typed words then.
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
@@ -49,12 +51,17 @@ QJsonObject tagged(const QString& kind, const QJsonValue& value)
     return QJsonObject{{kind, value}};
 }
 
-// Another program that rewrites the note in place twenty times a second, as
-// an editor that truncates and writes would: it reads the note, then
-// alternately appends a line and rewrites the line before the last.
+// Another program that rewrites the note in place after every `pause`, as an
+// editor that truncates and writes would: it reads the note, then rewrites
+// the line before the last, and once in `appendEvery` writes appends a line.
 class InPlaceWriter {
 public:
-    explicit InPlaceWriter(QString path) : m_path(std::move(path)) {}
+    InPlaceWriter(QString path, std::chrono::milliseconds pause, int appendEvery)
+        : m_path(std::move(path))
+        , m_pause(pause)
+        , m_appendEvery(appendEvery)
+    {
+    }
     ~InPlaceWriter() { stop(); }
     InPlaceWriter(const InPlaceWriter&) = delete;
     InPlaceWriter& operator=(const InPlaceWriter&) = delete;
@@ -65,7 +72,7 @@ public:
         m_thread = std::thread([this] {
             for (int serial = 0; !m_stop; ++serial) {
                 writeOnce(serial);
-                std::this_thread::sleep_for(50ms);
+                std::this_thread::sleep_for(m_pause);
             }
         });
     }
@@ -83,7 +90,7 @@ private:
         if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
             return;
         QByteArray text = file.readAll();
-        if (serial % 2 == 0) {
+        if (serial % m_appendEvery == 0) {
             text += (text.endsWith('\n') || text.isEmpty() ? "" : "\n") + QByteArray("w") + QByteArray::number(serial) + '\n';
         } else {
             QList<QByteArray> lines = text.split('\n');
@@ -96,6 +103,8 @@ private:
     }
 
     const QString m_path;
+    const std::chrono::milliseconds m_pause;
+    const int m_appendEvery;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 };
@@ -218,11 +227,13 @@ protected:
         return XCB_NONE;
     }
 
-    // The most typed words one file holds: the note, a conflict copy or a
-    // recovery copy. Each typed word ends in a "z", which neither the note nor
-    // the other program writes, so a word counts even when a merge moved the
-    // caret in the middle of it.
-    qsizetype mostWordsInOneFile() const
+    // The most words of one round one file holds: the note, a conflict copy
+    // or a recovery copy. Each word of a round ends in the round's letter,
+    // which neither the note nor the other program writes, so a word counts
+    // even when a merge moved the caret in the middle of it. A round's own
+    // letter: the recovery copy of a round whose saves never landed holds
+    // more words than any file of the next round does.
+    qsizetype mostWordsInOneFile(char ending) const
     {
         qsizetype most = 0;
         for (const QString& folder : {QFileInfo(note).path(), home.filePath(QStringLiteral("XDG_DATA_HOME"))}) {
@@ -230,7 +241,7 @@ protected:
             while (it.hasNext()) {
                 QFile file(it.next());
                 if (file.open(QIODevice::ReadOnly))
-                    most = std::max(most, qsizetype(file.readAll().count('z')));
+                    most = std::max(most, qsizetype(file.readAll().count(ending)));
             }
         }
         return most;
@@ -249,9 +260,21 @@ TEST_F(KilledWhileTyping, TheKeysTypedUntilAMomentBeforeTheKillAreOnDisk)
 {
     if (!serverReady())
         return;
-    // The kill comes at a different moment of the saves in each round.
-    const QList<int> killAfterMs{2700, 3300, 3900, 4500, 3000, 3600, 4200, 4800};
-    for (qsizetype round = 0; round < killAfterMs.size(); ++round) {
+    struct Round {
+        int killAfterMs; // a different moment of the saves in each round
+        std::chrono::milliseconds writerPause;
+        int appendEvery;
+    };
+    // Twenty writes a second, half of them appends; and writes without
+    // pause, one in twenty-five an append, so that the note grows as slowly.
+    const QList<Round> rounds{
+        {2700, 50ms, 2}, {3000, 2ms, 25}, {3300, 50ms, 2}, {3600, 2ms, 25},
+        {3900, 50ms, 2}, {4200, 2ms, 25}, {4500, 50ms, 2}, {4800, 2ms, 25},
+    };
+    // Letters in none of the note's, the other program's or the words' other text.
+    constexpr char roundEndings[] = "zqjyvuhg";
+    ASSERT_LE(rounds.size(), qsizetype(sizeof(roundEndings) - 1));
+    for (qsizetype round = 0; round < rounds.size(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const xcb_window_t sticky = launch();
         ASSERT_NE(sticky, XCB_NONE) << log.toStdString();
@@ -262,14 +285,14 @@ TEST_F(KilledWhileTyping, TheKeysTypedUntilAMomentBeforeTheKillAreOnDisk)
                                     QStringLiteral("click"), QStringLiteral("1")}));
         ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home"), QStringLiteral("End"), QStringLiteral("Return")}));
 
-        const qsizetype wordsBefore = mostWordsInOneFile();
-        InPlaceWriter writer(note);
+        const char ending = roundEndings[round];
+        InPlaceWriter writer(note, rounds.at(round).writerPause, rounds.at(round).appendEvery);
         writer.start();
         QList<qint64> typed; // when each word's keys had gone to the window
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < killAfterMs.at(round)) {
-            const QByteArray word = "k" + QByteArray::number(round) + "x" + QByteArray::number(typed.size()) + "z";
+        while (clock.elapsed() < rounds.at(round).killAfterMs) {
+            const QByteArray word = "k" + QByteArray::number(round) + "x" + QByteArray::number(typed.size()) + ending;
             ASSERT_TRUE(server.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"),
                                         QString::fromLatin1(word + ' ')}));
             typed.append(clock.elapsed());
@@ -284,7 +307,7 @@ TEST_F(KilledWhileTyping, TheKeysTypedUntilAMomentBeforeTheKillAreOnDisk)
         const qsizetype due = std::count_if(typed.cbegin(), typed.cend(), [killedAt](qint64 at) {
             return killedAt - at > lossBoundMs;
         });
-        EXPECT_GE(mostWordsInOneFile() - wordsBefore, due)
+        EXPECT_GE(mostWordsInOneFile(ending), due)
             << typed.size() << " words typed, " << due << " of them more than " << lossBoundMs << " ms before the kill";
         ASSERT_FALSE(HasFailure()) << log.toStdString();
     }

@@ -83,17 +83,20 @@ more();
     EXPECT_LE(mostInAMinute, allowed);
     if (madeAt.size() >= allowed && madeAt.at(allowed - 1).toDouble() - madeAt.first().toDouble() < 55000) {
         EXPECT_EQ(evaluate(QStringLiteral("window.refusal")).toString(),
-                  QStringLiteral("Write budget exceeded: the plug-in made its %1 new notes of the last minute").arg(allowed));
+                  QStringLiteral("Write budget exceeded: the plug-in made its %1 new notes and folders of the last minute").arg(allowed));
     }
 }
 
-// An update rewrites its note whole: a note larger than the budget (another
-// program made it) is not rewritten by one small call, and the page is told
-// why, the note's size against the budget's.
+// An update rewrites its note whole: a note just larger than the budget (a
+// byte more; another program made it) is not rewritten by one small call, on
+// a budget nothing was spent of, and the page is told why, the note's size
+// against the budget's.
 TEST_F(PluginWebViewTest, OneUpdateOfANoteLargerThanTheBudgetIsRefusedUnwritten)
 {
-    const QByteArray large = "---\nstatus: open\n---\n" + QByteArray(PluginWriteBudget::defaultBytesPerMinute * 3 / 2, 'x')
-        + "\n";
+    const QByteArray header = "---\nstatus: open\n---\n";
+    const QByteArray large =
+        header + QByteArray(PluginWriteBudget::defaultBytesPerMinute + 1 - header.size() - 1, 'x') + "\n";
+    ASSERT_EQ(large.size(), PluginWriteBudget::defaultBytesPerMinute + 1);
     write(QStringLiteral("large.md"), large);
     const QString path =
         QJsonDocument(QJsonArray{vault.path(QStringLiteral("large.md"))}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
@@ -105,7 +108,7 @@ window.mirel.update(%1, "status", "done").then(function () { window.outcome = "o
     ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("typeof window.outcome")).toString() == u"string"; },
                                 60000));
     EXPECT_EQ(evaluate(QStringLiteral("window.outcome")).toString(),
-              QStringLiteral("Write budget exceeded: this write takes 12.0 MiB on disk, more than the 8.0 MiB a "
+              QStringLiteral("Write budget exceeded: this write takes 8196 KiB on disk, more than the 8192 KiB a "
                              "plug-in may write in a minute"));
     EXPECT_EQ(read(QStringLiteral("large.md")), large);
 }

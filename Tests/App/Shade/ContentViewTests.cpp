@@ -19,6 +19,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 
+#include "MirelNotesCore/Notes/RecoveryCopy.h"
 #include "MirelNotesCore/Notes/TabAddress.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
@@ -32,6 +33,7 @@
 #include <QJsonObject>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -193,6 +195,47 @@ TEST_F(ContentViewTest, OneToastLiesOverWhateverTheContentPaneShows)
         EXPECT_NE(withToast, withoutToast);
     }
     EXPECT_EQ(view->findChildren<ToastOverlay*>().size(), 1);
+}
+
+// The application's own notices at start (here the copies of unsaved text a
+// killed run left) wait for the user as the store's do: the shade opened long
+// after the start shows the notice, naming the copy, on screen.
+TEST_F(ContentViewTest, ACopyLeftByAKilledRunIsToldWhenTheShadeFirstOpens)
+{
+    QTemporaryDir recovery;
+    ASSERT_TRUE(recovery.isValid());
+    const QString left = recovery.filePath(QStringLiteral("a (unsaved).md"));
+    {
+        QFile copy(left);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("typed before the kill\n");
+    }
+    store->start();
+    MirelTest::waitForTreeWalks(*store);
+    const std::optional<QString> notice = RecoveryCopy::leftOverNotice(recovery.path());
+    ASSERT_TRUE(notice);
+    store->postStartUpNotice(*notice);
+    appState.setIsShadeOpen(false);
+    make();
+    view->toastOverlay().setAnimationDuration(1);
+    settle();
+    EXPECT_FALSE(appState.showToast()) << "nothing while the shade is closed";
+
+    appState.setIsShadeOpen(true);
+    EXPECT_TRUE(appState.toastMessage().contains(left)) << appState.toastMessage().toStdString();
+    EXPECT_EQ(appState.toastKind(), ToastKind::warning);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return view->toastOverlay().toastView()->isVisible() && !view->toastOverlay().isAnimating();
+    })) << "the toast is on screen";
+    EXPECT_TRUE(view->toastOverlay().toastView()->message().contains(left));
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("content-recovery-copy-notice")));
+    // The notice is logged as a warning too, and a started store's history
+    // reader says it ended; only those may come.
+    window.reset();
+    store.reset();
+    warnings().removeIf([&notice](const QString& warning) {
+        return warning == *notice || warning.contains(QStringLiteral("cat-file process terminated"));
+    });
 }
 
 // What went wrong at start, here a list of folders in the settings that cannot

@@ -321,6 +321,31 @@ TEST_F(StickyNotesTest, BadStoredEntriesAreSkippedAndDroppedAtTheNextSave)
     EXPECT_EQ(stored().size(), 3);
 }
 
+// A stored note whose path became a link leading out of the vault is not
+// restored (it could be neither read nor written), and the user reads why
+// with the start's other notices once the shade is open.
+TEST_F(StickyNotesTest, ANoteNotRestoredOnALinkLeadingOutSaysWhy)
+{
+    const QString good = vault.filePath(QStringLiteral("good.md"));
+    noteFile(QStringLiteral("good.md"));
+    QTemporaryDir outside;
+    QFile outsideNote(outside.filePath(QStringLiteral("target.md")));
+    ASSERT_TRUE(outsideNote.open(QIODevice::WriteOnly));
+    outsideNote.write("outside words\n");
+    outsideNote.close();
+    ASSERT_TRUE(QFile::link(outsideNote.fileName(), vault.filePath(QStringLiteral("outward.md"))));
+    ASSERT_TRUE(prefs->defaults().set(StickyNotes::settingsKey,
+                                      QVariantList{entry(vault.filePath(QStringLiteral("outward.md")), QStringLiteral("{{1, 2}, {300, 200}}"), 0),
+                                                   entry(good, QStringLiteral("{{10, 40}, {300, 200}}"), 0)}));
+    make();
+    ASSERT_EQ(notes().size(), 1);
+    EXPECT_EQ(notes()[0]->fileURL(), QUrl::fromLocalFile(good));
+    const QStringList notices = services->noteStore().startUpNotices();
+    EXPECT_TRUE(notices.contains(
+        QStringLiteral("The sticky note outward.md was not restored: it leads outside the vault and the file trees")))
+        << notices.join(u'\n').toStdString();
+}
+
 TEST_F(StickyNotesTest, ARestoreIsAllOrNothing)
 {
     const QString good = vault.filePath(QStringLiteral("good.md"));

@@ -17,6 +17,8 @@
 #include "MirelNotes/Ui/RevisionWindowControl.h"
 #include "MirelNotes/Shade/ShadeHooks.h"
 #include "MirelNotes/Shade/ShadeWindow.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/RecoveryCopy.h"
 #include "ShellTestDoubles.h"
 #include "Support/XvfbServer.h"
 // The other X client of the platform tests, built into this program as well.
@@ -30,8 +32,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QJsonDocument>
@@ -134,6 +138,28 @@ TEST_F(AppDelegateTest, StatusMenuShadeItemsWaitForAShade)
         EXPECT_TRUE(findAction(*delegate.statusItemMenu(), title)->isEnabled()) << title.toStdString();
     delegate.setShadeController(nullptr);
     EXPECT_FALSE(findAction(*delegate.statusItemMenu(), titles.first())->isEnabled());
+}
+
+// A copy of unsaved text left by a killed run is told with the start's other
+// notices, held until the shade is open (StartUpNotices): not in a toast of
+// the start, whose time would run out before the user pulls the shade down.
+TEST_F(AppDelegateTest, ACopyLeftByAKilledRunIsToldOnceTheShadeIsOpen)
+{
+    const QString folder = RecoveryCopy::defaultFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString left = folder + QStringLiteral("/Plan (unsaved).md");
+    {
+        QFile copy(left);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("typed before the kill\n");
+    }
+    const auto removeCopy = qScopeGuard([&left] { QFile::remove(left); });
+    delegate.applicationDidFinishLaunching();
+    const QStringList notices = delegate.services().noteStore().startUpNotices();
+    ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Text not saved when Mirel Notes last ended is kept in ")));
+    EXPECT_TRUE(notices.first().contains(left));
+    EXPECT_FALSE(delegate.appState().showToast()) << "no toast runs out while the shade is closed";
 }
 
 TEST_F(AppDelegateTest, WithoutATraySaysSoOnceAndRunsOn)

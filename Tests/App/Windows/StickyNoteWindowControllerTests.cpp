@@ -460,6 +460,40 @@ TEST_F(StickyWindowTest, AFileTurnedIntoAFolderWhileTypingKeepsTheWordsAndSaysWh
     EXPECT_TRUE(textView()->options().readOnly);
 }
 
+// Saved words, and then a link leading out of the vault takes the note's
+// place: no file holds what the window still shows, so it is kept in a named
+// copy at once, and the window says why it turned read-only and where the
+// words are.
+TEST_F(StickyWindowTest, ANoteRefusedForALinkOutKeepsItsSavedWordsAndSaysWhere)
+{
+    const QUrl url = note(QStringLiteral("a.md"), "saved words\n");
+    QTemporaryDir outside;
+    QFile outsideNote(outside.filePath(QStringLiteral("secret.md")));
+    ASSERT_TRUE(outsideNote.open(QIODevice::WriteOnly));
+    outsideNote.write("outside words\n");
+    outsideNote.close();
+    FileContentBinding::Options options;
+    options.allowedRoots = {vault.root()};
+    StickyNoteWindowController& sticky = make(url, false, 0, std::move(options));
+    ASSERT_EQ(sticky.fileContent().text(), QStringLiteral("saved words\n"));
+    ASSERT_TRUE(QFile::remove(vault.path(QStringLiteral("a.md"))));
+    ASSERT_TRUE(QFile::link(outsideNote.fileName(), vault.path(QStringLiteral("a.md"))));
+
+    ASSERT_TRUE(waitUntilIdle([&] { return content().statusLine().text().contains(QStringLiteral("kept in")); }))
+        << content().statusLine().text().toStdString();
+    const QStringList copies = QDir(vault.root()).entryList({QStringLiteral("a (conflict *).md")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(vault.path(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("saved words\n"));
+    EXPECT_TRUE(content().statusLine().isVisible());
+    EXPECT_EQ(content().statusLine().text(),
+              QStringLiteral("it leads outside the vault and the file trees\nYour text is kept in ") + copies.first());
+    EXPECT_TRUE(textView()->options().readOnly);
+    EXPECT_EQ(sticky.fileContent().text(), QStringLiteral("saved words\n"));
+    controller->window()->grab().save(MirelTest::screenshotPath(QStringLiteral("sticky-refused-link-out-kept")));
+}
+
 TEST_F(StickyWindowTest, TypingSavesAndANoticeShowsUntilCleared)
 {
     StickyNoteWindowController& sticky = make(note(QStringLiteral("a.md"), "abc"));

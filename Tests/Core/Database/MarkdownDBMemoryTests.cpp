@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Platform/HeapTrim.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 
 #include "Support/TempVault.h"
 #include "VaultIndexWeight.h"
@@ -152,6 +153,46 @@ TEST(MarkdownDBMemoryTest, AWalkOfEveryRootGivesBackWhatItFreedAndANotesRescanDo
     EXPECT_EQ(giveBacksDuring([&] { rescanAfter([&] { vault.file(QStringLiteral("c.md")); }); }), 0)
         << "a note written";
     EXPECT_EQ(db->documents().size(), 3);
+}
+
+// A page that made thousands of notes and deleted them leaves the index as
+// small as it was: its tables are sized down to what they hold, not left
+// sized (and their pages held) for every note that was once there.
+TEST(MarkdownDBMemoryTest, NotesMadeAndDeletedGiveTheIndexsMemoryBack)
+{
+    constexpr int notes = 3000;
+    DocumentRegistry documents;
+    TempVault vault;
+    MarkdownDB db({QUrl::fromLocalFile(vault.root())}, documents);
+    // The log's lines (a trash that removes files says so for each) are
+    // bounded on their own: only the index is weighed.
+    const auto settle = [&db] {
+        QTest::qWait(300); // the watchers' reports of the files made or deleted
+        db.waitForRescanForTesting();
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        LogStore::shared().clear();
+    };
+    settle();
+    const qint64 before = VaultIndexWeight::heapInUse();
+    QList<QUrl> made;
+    for (int i = 0; i < notes; ++i) {
+        const MarkdownWriteResult result = db.create(std::nullopt, QStringLiteral("w-%1.md").arg(i), {}, QStringLiteral("x"));
+        ASSERT_TRUE(result.isDone()) << result.reason.toStdString();
+        made.append(result.url);
+    }
+    settle();
+    const qsizetype sizedFor = db.documents().capacity();
+    for (const QUrl& url : std::as_const(made))
+        ASSERT_TRUE(db.deleteNote(url).isDone());
+    made.clear();
+    settle();
+    ASSERT_EQ(db.documents().size(), 0);
+    EXPECT_LT(db.documents().capacity(), sizedFor / 2);
+    // The tables left sized for every note held about 310 bytes a note made
+    // and deleted; sized down, about 170 are left, held outside the index.
+    const qint64 kept = VaultIndexWeight::heapInUse() - before;
+    EXPECT_LE(kept, qint64(notes) * 250) << kept / notes << " bytes a note made and deleted are still held";
 }
 
 } // namespace

@@ -204,7 +204,7 @@ inline std::optional<QString> checkTableCommands(const QString& text, TextSelect
             {"format", formatTableAtCursorIfNeeded(text, caret, extent, TableAutoFormat::always, std::nullopt).step},
             {"forced format", forceFormatTable(text, caret, extent).step},
             {"next cell", tableNextCell(text, caret)},
-            {"previous cell", tablePrevCell(text, caret)},
+            {"previous cell", tablePrevCell(text, caret, extent)},
             {"add row", tableAddRow(text, caret)},
             {"add row above", tableAddRowAbove(text, caret)},
             {"delete row", tableDeleteRow(text, caret, extent)},

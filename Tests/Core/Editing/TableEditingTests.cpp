@@ -249,8 +249,10 @@ class TableCellMoveTest : public testing::TestWithParam<MoveRow> {};
 TEST_P(TableCellMoveTest, MovesTheCaretOnly)
 {
     const MoveRow& row = GetParam();
-    const auto [text, selection] = CaretNotation::parse(QString::fromUtf16(row.before));
-    const auto step = row.forward ? tableNextCell(text, selection.position) : tablePrevCell(text, selection.position);
+    const CaretNotation::Marked marked = CaretNotation::parse(QString::fromUtf16(row.before));
+    const QString& text = marked.text;
+    const qsizetype caret = marked.selection.position;
+    const auto step = row.forward ? tableNextCell(text, caret) : tablePrevCell(text, caret, caretTable(marked));
     EXPECT_EQ(CaretNotation::afterStep(text, step), QString::fromUtf16(row.after));
     if (step) {
         EXPECT_TRUE(step->replacements.empty());
@@ -274,8 +276,14 @@ INSTANTIATE_TEST_SUITE_P(Next, TableCellMoveTest, testing::Values(
 INSTANTIATE_TEST_SUITE_P(Previous, TableCellMoveTest, testing::Values(
     MoveRow{u"| a | b‸ |", false, u"| a | ‸b |"},
     MoveRow{u"| a | ‸b |", false, u"| ‸a | b |"},
-    MoveRow{u"| ‸a | b |", false, u"not handled"},                // the first cell
-    MoveRow{u"| a |\n| ‸b |", false, u"not handled"},             // never the line above
+    MoveRow{u"| ‸a | b |\n|---|---|", false, u"| ‸a | b |\n|---|---|"}, // the table's first cell: stays
+    MoveRow{u"| a | b |\n|---|---|\n| ‸c | d |", false, u"| a | ‸b |\n|---|---|\n| c | d |"}, // over the separator
+    MoveRow{u"| a | b |\n|---|---|\n| c | d |\n|‸ e | f |", false, u"| a | b |\n|---|---|\n| c | ‸d |\n| e | f |"},
+    MoveRow{u"| a | b |\n|---|---|\n| c |   |\n‸| e | f |", false, u"| a | b |\n|---|---|\n| c | ‸  |\n| e | f |"},
+    MoveRow{u"a | b\n-|-\nc | d\n  ‸e | f", false, u"a | b\n-|-\nc | ‸d\n  e | f"}, // no outer pipes
+    MoveRow{u"| a \\| b |\n|---|\n| ‸c |", false, u"| ‸a \\| b |\n|---|\n| c |"}, // an escaped pipe
+    MoveRow{u"intro\n\n| ‸a | b |\n|---|---|", false, u"intro\n\n| ‸a | b |\n|---|---|"},
+    MoveRow{u"| a |\n| ‸b |", false, u"not handled"},             // no table: never the line above
     MoveRow{u"a | b |\n|  ‸c |", false, u"not handled"},
     MoveRow{u"| ab | c‸d |", false, u"| ab | ‸cd |"},
     MoveRow{u"‸", false, u"not handled"}));

@@ -109,6 +109,34 @@ TEST(ExternalChangeCheck, RanksTheMergeBasesByHowCloseTheyAreToTheVersion)
             << test.label;
 }
 
+// A writer twenty times a second leaves dozens of earlier texts: the closest
+// few are tried, closest first, whichever order the file held them in, and a
+// text the version shares more lines with ranks first even when its size is
+// further off (the line counts only spare hashing the ones that cannot win).
+TEST(ExternalChangeCheck, TriesOnlyTheClosestFewMergeBases)
+{
+    const auto numbered = [](int from, int to) {
+        QString text = QStringLiteral("# N\n");
+        for (int line = from; line < to; ++line)
+            text += QStringLiteral("n%1\n").arg(line);
+        return text;
+    };
+    QStringList earlier;
+    for (int count = 0; count < 30; ++count)
+        earlier.append(numbered(0, 2 * count));
+    const QString disk = numbered(0, 21) + QStringLiteral("x\n");
+    const QStringList bases = ExternalChangeCheck::mergeBases(disk, numbered(0, 58), earlier);
+    ASSERT_EQ(bases.size(), ExternalChangeCheck::mergeBasesTried);
+    EXPECT_EQ(bases.mid(0, 4), (QStringList{numbered(0, 22), numbered(0, 20), numbered(0, 24), numbered(0, 18)}))
+        << "two lines apart, the newest first; then four";
+    const QString longer = QStringLiteral("# N\na\nb\nc\nd\ne\nf\n");
+    EXPECT_EQ(ExternalChangeCheck::mergeBases(QStringLiteral("# N\na\nb\nc\nd\n"), QStringLiteral("# N\na\nx\ny\nz\n"),
+                                              {longer})
+                  .value(0),
+              longer)
+        << "two lines apart is closer than six, though the line counts differ more";
+}
+
 // Keys typed after a save was posted, put onto the merge it wrote instead.
 TEST(ExternalChangeCheck, PutsTheKeysTypedSinceASaveOntoItsMerge)
 {

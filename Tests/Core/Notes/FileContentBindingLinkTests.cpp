@@ -12,6 +12,7 @@
 #include "Support/StoreTestFixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -111,6 +112,43 @@ TEST_F(FileContentBindingLinkTest, ALinkOutSwappedInWhileOpenIsRefusedAtEveryRea
         }
         binding.reset();
         store.reset();
+        QFile::remove(stickyPath);
+    }
+}
+
+// Words the sticky note shows, saved or still waiting, are in no file once a
+// link leading out takes the note's place: the binding keeps them in a named
+// copy beside the note at once, so that they outlive a quit, and says where.
+TEST_F(FileContentBindingLinkTest, ARefusedNoteKeepsTheWordsItShowsInANamedCopy)
+{
+    struct Case {
+        const char* label;
+        QString typed; // none: the words shown are the saved ones
+    };
+    const std::vector<Case> cases{
+        {"saved words", QString()},
+        {"words waiting for their save", QStringLiteral("sticky words\ntyped\n")},
+    };
+    for (const Case& c : cases) {
+        open();
+        QString kept;
+        QObject::connect(binding.get(), &FileContentBinding::unsavedTextKept,
+                         [&kept](const QString& path) { kept = path; });
+        if (!c.typed.isEmpty())
+            binding->setText(c.typed);
+        const QString shown = binding->sharedDocument()->text();
+        replaceByLinkOut();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return binding->loadState() == LoadState::unreadable; })) << c.label;
+        const QStringList copies =
+            QDir(vault.path(QStringLiteral("notes"))).entryList({QStringLiteral("Sticky (conflict *")}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1) << c.label << ": the words shown are in no file";
+        const QString copy = vault.path(QStringLiteral("notes/") + copies.first());
+        EXPECT_EQ(NotesTest::readFile(copy), shown.toUtf8()) << c.label;
+        EXPECT_EQ(kept, copy) << c.label;
+        EXPECT_EQ(NotesTest::readFile(outsideTarget), "outside words\n") << c.label;
+        binding.reset();
+        store.reset();
+        QFile::remove(copy);
         QFile::remove(stickyPath);
     }
 }

@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Notes/FileSettling.h"
 
+#include "Support/OtherProcessWriter.h"
 #include "Support/TempVault.h"
 
 #include <QFile>
@@ -7,6 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <thread>
 
 #include <fcntl.h>
@@ -154,17 +158,72 @@ TEST_F(FileSettlingTest, APartialTextIsNeverStableAndWholeOnesComeBetweenWrites)
     }
 }
 
-// An emptied file under a text is the likeliest writer stalled after its
-// truncate: a short wait decides nothing on it; a long one takes it once it
-// stayed empty for half the wait.
-TEST_F(FileSettlingTest, AnEmptiedFileIsStableOnlyAfterStayingEmpty)
+// A read that drops much of the text (down to an emptied file) is the
+// likeliest writer stalled after its truncate or between two opens: a save's
+// short wait decides nothing on it; the holder's long one takes it once it
+// stayed so. A smaller cut is taken at once.
+TEST_F(FileSettlingTest, AReadDroppingMuchIsStableOnlyAfterALongerQuiet)
 {
-    put(QByteArray());
-    EXPECT_FALSE(readOnce({}, 0).stable);
-    const FileSettling::SettledRead waited = readOnce({}, 4);
-    EXPECT_TRUE(waited.stable);
-    ASSERT_TRUE(waited.read.note.has_value());
-    EXPECT_TRUE(waited.read.note->text.isEmpty());
+    const QByteArray earlier = PieceWriter::version(0);
+    struct Row {
+        const char* label;
+        QByteArray bytes;
+        bool stableInASave;
+    };
+    const Row rows[] = {
+        {"emptied", QByteArray(), false},
+        {"a third left", earlier.left(earlier.size() / 3), false},
+        {"half left", earlier.left(earlier.size() / 2), false},
+        {"one line cut", earlier.left(earlier.lastIndexOf("line 7\n")), true},
+    };
+    for (const Row& row : rows) {
+        put(row.bytes);
+        EXPECT_EQ(readOnce({}, FileSettling::saveWaitLimit).stable, row.stableInASave) << row.label;
+        const FileSettling::SettledRead waited = readOnce();
+        EXPECT_TRUE(waited.stable) << row.label;
+        ASSERT_TRUE(waited.read.note.has_value()) << row.label;
+        EXPECT_EQ(waited.read.note->text.toUtf8(), row.bytes) << row.label;
+    }
+}
+
+// Another process holding the file open for writing is in the middle of a
+// write, however long it pauses: nothing it has written so far counts, until
+// it closes the file. A logger that keeps the file open counts once an
+// append of whole lines is done: text we knew, with lines added at its end.
+TEST_F(FileSettlingTest, AnotherProcessMidWriteIsNeverStableALoggersWholeLinesAre)
+{
+    const QByteArray earlier = PieceWriter::version(0);
+    const QByteArray next = PieceWriter::version(1);
+    struct Step {
+        const char* label;
+        std::function<void(OtherProcessWriter&)> act;
+        std::optional<QByteArray> stableText; // none: unstable
+    };
+    const std::vector<std::vector<Step>> writers = {
+        {{"emptied", [](OtherProcessWriter& w) { w.open("w"); }, std::nullopt},
+         {"half written", [&](OtherProcessWriter& w) { w.write(next.left(next.size() / 2)); }, std::nullopt},
+         {"all written, still open", [&](OtherProcessWriter& w) { w.write(next.mid(next.size() / 2)); }, std::nullopt},
+         {"closed", [](OtherProcessWriter& w) { w.close(); }, next}},
+        {{"opened to append", [](OtherProcessWriter& w) { w.open("a"); }, earlier},
+         {"part of a line", [](OtherProcessWriter& w) { w.write("logged 1"); }, std::nullopt},
+         {"the line done", [](OtherProcessWriter& w) { w.write(" done\n"); }, earlier + "logged 1 done\n"},
+         {"another line", [](OtherProcessWriter& w) { w.write("logged 2\n"); }, earlier + "logged 1 done\nlogged 2\n"}},
+    };
+    for (const std::vector<Step>& steps : writers) {
+        put(earlier);
+        OtherProcessWriter writer(path);
+        for (const Step& step : steps) {
+            step.act(writer);
+            // What may count is given the holder's whole wait; what may not,
+            // a save's short one, within which two reads agree.
+            const FileSettling::SettledRead settled =
+                readOnce({}, step.stableText ? FileSettling::waitLimit : FileSettling::saveWaitLimit);
+            EXPECT_EQ(settled.stable, step.stableText.has_value()) << step.label;
+            if (step.stableText && settled.read.note) {
+                EXPECT_EQ(settled.read.note->text.toUtf8(), *step.stableText) << step.label;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "MirelNotesCore/Notes/NoteSaveJob.h"
 
+#include "MirelNotesCore/Notes/FileSettling.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
 #include "SteadyWriter.h"
+#include "Support/OtherProcessWriter.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -273,6 +276,75 @@ TEST_F(NoteSaveJobTest, AFileThatNeverSettlesIsMergedAndWritten)
     EXPECT_TRUE(outcome.mergedWith->startsWith(QStringLiteral("tick ")) && outcome.mergedWith->endsWith(QStringLiteral("\nmilk\n")))
         << outcome.mergedWith->toStdString();
     EXPECT_TRUE(readFile(path).endsWith("\nmilk\neggs\n"));
+}
+
+// A program holding the note open for writing keeps writing to the file it
+// opened: a logger appending a line through its handle between our saves,
+// and a program that opens the note, waits while we save, and then appends.
+// Each save types a line at the top over the text it last knew, as a holder
+// does; every line of both sides ends up in the note, once, and no other.
+TEST_F(NoteSaveJobTest, NoWriteOfAProgramHoldingTheNoteOpenIsLost)
+{
+    struct Shape {
+        const char* label;
+        const char* writes; // each of the writer's lines: this and a serial
+        std::function<void(OtherProcessWriter&, int)> beforeSave;
+        std::function<void(OtherProcessWriter&, int)> afterSave;
+    };
+    const auto line = [](const char* what, int serial) { return QByteArray(what) + QByteArray::number(serial) + '\n'; };
+    const Shape shapes[] = {
+        {"a logger kept open", "logged ",
+         [&](OtherProcessWriter& w, int serial) {
+             if (serial == 0)
+                 w.open("a");
+             w.write(line("logged ", serial));
+         },
+         [](OtherProcessWriter&, int) {}},
+        {"opens, waits and appends", "appended ", [](OtherProcessWriter& w, int) { w.open("a"); },
+         [&](OtherProcessWriter& w, int serial) {
+             w.write(line("appended ", serial));
+             w.close();
+         }},
+    };
+    constexpr int saves = 4;
+    for (const Shape& shape : shapes) {
+        const QString baseText = QStringLiteral("body 1\nbody 2\n");
+        put(baseText.toUtf8());
+        QString known = baseText;
+        QByteArrayList expected = baseText.toUtf8().split('\n');
+        {
+            OtherProcessWriter writer(path);
+            for (int serial = 0; serial < saves; ++serial) {
+                shape.beforeSave(writer, serial);
+                NoteSaveRequest save = request(QStringLiteral("typed %1\n").arg(serial) + known, {known});
+                save.base = known;
+                NoteSaveOutcome outcome = NoteSaveJob::run(save);
+                if (outcome.status == Status::changedOnDisk) {
+                    // Stood back for want of a quiet moment: the holder reads
+                    // the file with its longer wait and saves on what it read.
+                    const FileSettling::SettledRead settled =
+                        FileSettling::readSettled(path, &NoteFileCodec::read, {known}, known, save.settleDelay);
+                    ASSERT_TRUE(settled.stable && settled.read.note) << shape.label;
+                    save.knownTexts = {settled.read.note->text};
+                    save.base = settled.read.note->text;
+                    save.text = QStringLiteral("typed %1\n").arg(serial) + settled.read.note->text;
+                    outcome = NoteSaveJob::run(save);
+                }
+                ASSERT_EQ(outcome.status, Status::written) << shape.label << " " << outcome.reason.toStdString();
+                EXPECT_TRUE(outcome.writerHoldingIt.has_value()) << shape.label << " the save did not know of the writer";
+                known = outcome.writtenText(save);
+                shape.afterSave(writer, serial);
+                expected << line("typed ", serial).trimmed();
+            }
+        }
+        const QByteArray final = readFile(path);
+        QByteArrayList lines = final.split('\n');
+        for (int serial = 0; serial < saves; ++serial)
+            expected << line(shape.writes, serial).trimmed();
+        std::sort(lines.begin(), lines.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected) << shape.label << ":\n" << final.toStdString();
+    }
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/ExternalChangeCheck.h"
+#include "MirelNotesCore/Notes/SaveCycle.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
+#include "MirelNotesCore/Platform/HeapTrim.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +105,79 @@ TEST(SharedDocument, OnlyTextsItTookInAreMergeBasesForItsText)
               MergeResult::clean(merged));
     EXPECT_EQ(ExternalChangeCheck::ontoMergedSave(posted, merged, typed, document.earlierTexts()), MergeResult::clean(typed))
         << "against every text the file held, the other program's line is lost";
+}
+
+// Another program read the note twenty of our saves ago (at twenty of its
+// writes a second, a second or so) and wrote its version of that text: the
+// document still holds that text, and the check merges against it, so the
+// lines saved since stay. A big note keeps fewer texts: their characters are
+// bounded, the newest two always kept.
+TEST(SharedDocument, KeepsTheTextALaggingWriterBuiltOnWithinABound)
+{
+    struct Case {
+        const char* label;
+        int lineLength;
+        int lagging;    // how many saves back the other program read
+        bool keepsBase; // the text it read is still among the earlier texts
+    };
+    const QList<Case> cases{
+        {"a small note, twenty saves back", 8, 20, true},
+        {"a small note, thirty saves back", 8, 30, true},
+        {"a big note, two saves back", 300'000, 2, true},
+        {"a big note, twenty saves back", 300'000, 20, false},
+    };
+    for (const Case& test : cases) {
+        const QString body = QString(test.lineLength, u'b') + u'\n';
+        const auto saved = [&body](int saves) {
+            QString text = QStringLiteral("# Plan\n");
+            for (int line = 1; line <= saves; ++line)
+                text += QStringLiteral("s%1\n").arg(line);
+            return text + body + QStringLiteral("---\no1\n");
+        };
+        constexpr int saves = 40;
+        SharedDocument document(url, saved(0));
+        for (int save = 0; save <= saves; ++save)
+            document.rememberFileText(saved(save));
+        const QString read = saved(saves - test.lagging);
+        qsizetype characters = 0;
+        for (const QString& text : document.earlierTexts())
+            characters += text.size();
+        EXPECT_LE(document.earlierTexts().size(), SaveCycle::earlierTextsKept) << test.label;
+        EXPECT_LE(characters, std::max(SaveCycle::earlierTextsCharacters, 2 * saved(saves).size())) << test.label;
+        EXPECT_EQ(document.earlierTexts().contains(read), test.keepsBase) << test.label;
+        if (!test.keepsBase)
+            continue;
+        QString theirs = read;
+        theirs.replace(QStringLiteral("---\no1\n"), QStringLiteral("---\no1r2\n"));
+        const ExternalChangeCheck::Decision decision =
+            ExternalChangeCheck::decide({theirs, saved(saves), saved(saves), {}, false, document.earlierTexts()});
+        QString expected = saved(saves);
+        expected.replace(QStringLiteral("---\no1\n"), QStringLiteral("---\no1r2\n"));
+        EXPECT_EQ(decision.action, ExternalChangeCheck::Decision::Action::merged) << test.label;
+        EXPECT_EQ(decision.mergedText, expected) << test.label << ": the lines saved since stay";
+    }
+}
+
+// A big note under a writer that never stops drops a text at every new one;
+// the allocator keeps their pages until the file has been quiet a while, and
+// then they are given back.
+TEST(SharedDocument, GivesTheDroppedTextsPagesBackOnceTheFileIsQuiet)
+{
+    const QString big(SaveCycle::earlierTextsCharacters / 2, u'b');
+    SharedDocument document(url, big);
+    document.rememberFileText(big);
+    document.rememberFileText(big + u'1');
+    const int before = HeapTrim::runs();
+    QTest::qWait(100);
+    EXPECT_EQ(HeapTrim::runs(), before) << "nothing was dropped yet";
+    document.rememberFileText(big + u'2');
+    EXPECT_EQ(document.earlierTexts().size(), 2);
+    QTest::qWait(1000);
+    document.rememberFileText(big + u'3');
+    QTest::qWait(1500);
+    EXPECT_EQ(HeapTrim::runs(), before) << "the writer is still at work";
+    EXPECT_TRUE(QTest::qWaitFor([before] { return HeapTrim::runs() > before; }, 5000))
+        << "the quiet file's dropped texts stay with the allocator";
 }
 
 TEST(SharedDocument, ARegistrysDocumentsTakeTheHandlesOfItsFactory)

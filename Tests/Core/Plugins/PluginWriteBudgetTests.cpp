@@ -41,8 +41,43 @@ TEST(PluginWriteBudgetTest, WritesPastTheBudgetWaitUntilOlderOnesAreAMinuteOld)
     }
 }
 
+// The whole budget is the largest write there is: a write of it passes on a
+// budget nothing was spent of, and a write just over it (a byte more, so a
+// block more) never passes, which the page is told apart from a spent
+// budget, with both sizes it can tell apart.
+TEST(PluginWriteBudgetTest, AWriteJustOverTheWholeBudgetIsLargerThanAnyMinuteAllows)
+{
+    const qint64 limit = PluginWriteBudget::defaultBytesPerMinute;
+    struct Case {
+        const char* name;
+        qint64 spentFirst;
+        PluginWriteCharge charge;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"the whole budget at once", 0, PluginWriteCharge::rewrite(0, limit), Verdict::allowed},
+        {"a byte over it", 0, PluginWriteCharge::rewrite(0, limit + 1), Verdict::largerThanBudget},
+        {"a byte over it, half the budget spent", limit / 2, PluginWriteCharge::rewrite(0, limit + 1),
+         Verdict::largerThanBudget},
+        {"a block over it, as a new note", 0, PluginWriteCharge::create(limit + oneBlock), Verdict::largerThanBudget},
+    };
+    for (const Case& test : cases) {
+        PluginWriteBudget budget;
+        const Clock::time_point start = Clock::now();
+        if (test.spentFirst > 0)
+            budget.spend({test.spentFirst, 0}, start);
+        EXPECT_EQ(budget.judge(test.charge, start), test.verdict) << test.name;
+        EXPECT_EQ(budget.judge(test.charge, start + 10min), test.verdict) << test.name << ": any minute later";
+    }
+    PluginWriteBudget budget;
+    EXPECT_EQ(budget.refusalText(Verdict::largerThanBudget, PluginWriteCharge::rewrite(0, limit + 1)),
+              QStringLiteral("Write budget exceeded: this write takes 8196 KiB on disk, more than the 8192 KiB a "
+                             "plug-in may write in a minute"));
+}
+
 // What the disk pays: whole blocks of each file, at least one, whatever the
-// call's length; a new note also counts as a note made.
+// call's length; a new note also counts as a note made, and each folder it
+// makes as a block and a folder made.
 TEST(PluginWriteBudgetTest, EachFileIsChargedInWholeBlocks)
 {
     struct Case {
@@ -55,6 +90,8 @@ TEST(PluginWriteBudgetTest, EachFileIsChargedInWholeBlocks)
         {"an empty call", PluginWriteCharge::create(0), {oneBlock, 1}},
         {"a note of one oneBlock", PluginWriteCharge::create(oneBlock), {oneBlock, 1}},
         {"a byte past a oneBlock", PluginWriteCharge::create(oneBlock + 1), {2 * oneBlock, 1}},
+        {"a note in a new folder", PluginWriteCharge::create(1, 1), {2 * oneBlock, 1, 1}},
+        {"a note in eight new folders", PluginWriteCharge::create(oneBlock + 1, 8), {10 * oneBlock, 1, 8}},
         {"an update of a small note", PluginWriteCharge::rewrite(60, 10), {oneBlock, 0}},
         {"an update of a 30 MB note", PluginWriteCharge::rewrite(60, 30'000'000), {30'003'200, 0}},
         {"a move to the trash", PluginWriteCharge::remove(80), {oneBlock, 0}},
@@ -64,31 +101,38 @@ TEST(PluginWriteBudgetTest, EachFileIsChargedInWholeBlocks)
     for (const Case& test : cases) {
         EXPECT_EQ(test.charge.bytes, test.expected.bytes) << test.name;
         EXPECT_EQ(test.charge.notesCreated, test.expected.notesCreated) << test.name;
+        EXPECT_EQ(test.charge.foldersCreated, test.expected.foldersCreated) << test.name;
     }
 }
 
 // One-byte notes made as fast as a page can ask: a minute lets through the
 // notes the budget's count allows and the blocks its bytes allow, whichever
-// ends first, and a note more once the first ones are a minute old.
-TEST(PluginWriteBudgetTest, TinyNotesAreBoundedByTheirBlocksAndTheirCount)
+// ends first, and a note more once the first ones are a minute old. A note
+// made in new folders spends a block and a count for each of them too.
+TEST(PluginWriteBudgetTest, TinyNotesAndTheirFoldersAreBoundedByTheirBlocksAndTheirCount)
 {
     struct Case {
         const char* name;
         qint64 bytesPerMinute;
         int notesPerMinute;
+        int newFolders;
         int made;
         Verdict last;
     };
     const Case cases[] = {
-        {"the default budget", PluginWriteBudget::defaultBytesPerMinute, PluginWriteBudget::defaultNotesPerMinute,
+        {"the default budget", PluginWriteBudget::defaultBytesPerMinute, PluginWriteBudget::defaultNotesPerMinute, 0,
          PluginWriteBudget::defaultNotesPerMinute, Verdict::notesSpent},
-        {"bytes end first", 100 * oneBlock, 1000, 100, Verdict::bytesSpent},
-        {"the count ends first", 100 * oneBlock, 10, 10, Verdict::notesSpent},
+        {"bytes end first", 100 * oneBlock, 1000, 0, 100, Verdict::bytesSpent},
+        {"the count ends first", 100 * oneBlock, 10, 0, 10, Verdict::notesSpent},
+        {"eight new folders a note, the default budget", PluginWriteBudget::defaultBytesPerMinute,
+         PluginWriteBudget::defaultNotesPerMinute, 8, PluginWriteBudget::defaultNotesPerMinute / 9, Verdict::notesSpent},
+        {"three new folders a note, bytes end first", 100 * oneBlock, 1000, 3, 25, Verdict::bytesSpent},
+        {"three new folders a note, the count ends first", 100 * oneBlock, 10, 3, 2, Verdict::notesSpent},
     };
     for (const Case& test : cases) {
         PluginWriteBudget budget(test.bytesPerMinute, test.notesPerMinute);
         const Clock::time_point start = Clock::now();
-        const PluginWriteCharge note = PluginWriteCharge::create(1);
+        const PluginWriteCharge note = PluginWriteCharge::create(1, test.newFolders);
         int made = 0;
         Verdict verdict = Verdict::allowed;
         for (; (verdict = budget.judge(note, start + 1ms * made)) == Verdict::allowed; ++made)
@@ -116,7 +160,7 @@ TEST(PluginWriteBudgetTest, ARefusalSaysWhy)
     EXPECT_EQ(budget.refusalText(Verdict::bytesSpent, note),
               QStringLiteral("Write budget exceeded: the plug-in wrote its 8.0 MiB of the last minute"));
     EXPECT_EQ(budget.refusalText(Verdict::notesSpent, note),
-              QStringLiteral("Write budget exceeded: the plug-in made its 2000 new notes of the last minute"));
+              QStringLiteral("Write budget exceeded: the plug-in made its 2000 new notes and folders of the last minute"));
 }
 
 } // namespace

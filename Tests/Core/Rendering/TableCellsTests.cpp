@@ -11,7 +11,7 @@ struct CellsRow {
 
 class ParseCellsTest : public testing::TestWithParam<CellsRow> {};
 
-TEST_P(ParseCellsTest, SplitsAtEveryPipe)
+TEST_P(ParseCellsTest, SplitsAtEveryUnescapedPipe)
 {
     const CellsRow& row = GetParam();
     QStringList expected;
@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseCellsTest, testing::Values(
     CellsRow{u"a", {u"a"}},
     CellsRow{u"|\ta\t|\u00a0b\u3000|", {u"a", u"b"}},        // tabs and Unicode spaces
     CellsRow{u"| a\u2028 | b |", {u"a\u2028", u"b"}},        // a line separator is not trimmed
-    CellsRow{u"| a\\| b |", {u"a\\", u"b"}},                 // escaped pipes are not recognised
+    CellsRow{u"| a\\| b |", {u"a| b"}},                       // an escaped pipe is the cell's text
+    CellsRow{u"| a1 \\| q1 | b1 |", {u"a1 | q1", u"b1"}},
+    CellsRow{u"| a\\\\| b |", {u"a\\\\", u"b"}},                // an escaped backslash escapes no pipe
+    CellsRow{u"| \\*a\\* | b\\ |", {u"\\*a\\*", u"b\\"}},      // other escapes are the styling's
     CellsRow{u"| \U0001F600 | x |", {u"\U0001F600", u"x"}},
     CellsRow{u"| **b** | `c` |", {u"**b**", u"`c`"}}));
 

@@ -127,9 +127,16 @@ void RecentPageModel::reload()
     });
 }
 
+// A workspace whose folder the tree list lost shows the vault's notes in its
+// sidebar; its list is the vault's notes too, not the none filed under it.
 std::optional<int> RecentPageModel::scope() const
 {
-    return listsAllWorkspaces() ? std::nullopt : std::optional(m_store.activeGroup());
+    if (listsAllWorkspaces())
+        return std::nullopt;
+    const int active = m_store.activeGroup();
+    if (WorkspaceOperations::hasLostLink(m_prefs.workspaces(), m_prefs.fileTrees(), active))
+        return vaultWorkspace();
+    return active;
 }
 
 void RecentPageModel::showItems(QList<RecentItem> items)

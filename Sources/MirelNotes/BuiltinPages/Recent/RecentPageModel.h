@@ -111,7 +111,8 @@ private:
     void activeGroupChanged();
     void treeSectionsChanged();
     int vaultWorkspace() const;
-    // The scope the page lists now: every workspace from the vault's, else the active one.
+    // The scope the page lists now: every workspace from the vault's, the
+    // vault's from one whose folder is lost, else the active one.
     std::optional<int> scope() const;
     void showItems(QList<RecentItem> items);
     void previewLoaded(const QUrl& url, const QString& text);

@@ -25,6 +25,8 @@
 #include "Support/StoreTestFixture.h"
 #include "Support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -285,11 +289,136 @@ TEST_P(RecentViewWithTheListLost, TheVaultsWorkspaceListsItsNotesAfterTheFirstIs
         << "the vault's note, under the vault's workspace: " << alphaGroup().value_or(-1);
     EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("All Recent Notes"));
 
+    // Its own folder lost with the list, the first one's sidebar shows the
+    // vault's notes, and so does its list.
     store->tabs().switchToGroup(0);
-    EXPECT_TRUE(QTest::qWaitFor([&page] { return page.showsEmptyState(); })) << "the first workspace has none of them";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alphaGroup() == place; })) << "the first workspace lists the vault's notes";
+    EXPECT_FALSE(page.showsEmptyState());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLaterPlace, RecentViewWithTheListLost, testing::Values(1, 2));
+
+// A start with the vault's workspace (grey, the first colour) and one bound
+// to a second folder (blue) in each order, and the tree list damaged in each
+// way: whichever of the two is active, Recent Notes lists the vault's notes,
+// as the notice and the sidebar say they are shown.
+struct DamagedListShape {
+    const char* name;
+    bool vaultEntry;         // the vault's entry is in the list
+    bool vaultEntryFolder;   // and names its folder
+    bool secondEntry;        // the second folder's entry is in the list
+    bool secondEntryFolder;  // and names its folder
+    qint64 vaultPlace;       // where the grey workspace stands
+    qint64 secondPlace;      // where the blue one stands
+};
+
+void PrintTo(const DamagedListShape& shape, std::ostream* out)
+{
+    *out << shape.name << ", grey at " << shape.vaultPlace << ", blue at " << shape.secondPlace;
+}
+
+class RecentViewAfterADamagedList : public RecentViewTest, public testing::WithParamInterface<DamagedListShape> {
+protected:
+    // The trees as the damage left them.
+    static QList<FileTreeConfig> damaged(const FileTreeConfig& vaultTree, const FileTreeConfig& secondTree)
+    {
+        const DamagedListShape& shape = GetParam();
+        const auto entry = [](FileTreeConfig tree, bool folder) {
+            if (!folder)
+                tree.rootPath.clear();
+            return tree;
+        };
+        QList<FileTreeConfig> trees;
+        if (shape.vaultEntry)
+            trees.append(entry(vaultTree, shape.vaultEntryFolder));
+        if (shape.secondEntry)
+            trees.append(entry(secondTree, shape.secondEntryFolder));
+        return trees;
+    }
+
+    // The grey workspace (made first) and the blue one (made second) moved
+    // to their places, the others keeping their order around them.
+    static QList<qint64> order(qsizetype count)
+    {
+        QList<qint64> rest;
+        for (qint64 index = 2; index < count; ++index)
+            rest.append(index);
+        QList<qint64> placed;
+        for (qint64 place = 0; place < count; ++place) {
+            if (place == GetParam().vaultPlace)
+                placed.append(0);
+            else if (place == GetParam().secondPlace)
+                placed.append(1);
+            else
+                placed.append(rest.takeFirst());
+        }
+        return placed;
+    }
+
+    // The workspace of the vault's note "alpha" among the rows, if listed.
+    std::optional<int> alphaGroup() const
+    {
+        for (const RecentListModel::Row& row : view->rows().rows()) {
+            if (row.item && row.text == QStringLiteral("alpha"))
+                return row.item->groupIndex;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(RecentViewAfterADamagedList, BothWorkspacesListTheVaultsNotes)
+{
+    const DamagedListShape& shape = GetParam();
+    const FileTreeConfig vaultTree = FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true);
+    const FileTreeConfig secondTree = FileTreeConfig::make(QUuid::createUuid(), work.root(), std::nullopt, false, true);
+    prefs->setFileTrees({vaultTree, secondTree});
+    prefs->setRootPath(std::nullopt, 2);
+    prefs->setRootPath(vault.root(), 0);
+    prefs->setRootPath(work.root(), 1);
+    ASSERT_EQ(prefs->workspaces().at(0).colorIndex, 0);
+    ASSERT_EQ(prefs->workspaces().at(1).colorIndex, 1);
+    prefs->setTabGroupOrder(order(prefs->workspaces().size()));
+    ASSERT_EQ(prefs->rootPath(shape.secondPlace), std::optional(work.root()));
+    prefs->setFileTrees(damaged(vaultTree, secondTree));
+
+    RecentView& page = show(int(shape.secondPlace));
+    // The vault the store falls back to when the list no longer names it.
+    QFile alpha(QDir(store->vaultURL().toLocalFile()).filePath(QStringLiteral("alpha.md")));
+    ASSERT_TRUE(alpha.open(QIODevice::WriteOnly));
+    alpha.write("# Alpha\n\nfirst");
+    alpha.close();
+    store->rescan();
+    // The blue workspace with its folder still listed lists its own notes.
+    const bool blueKeepsItsFolder = shape.secondEntry && shape.secondEntryFolder;
+    for (const qint64 active : {shape.secondPlace, shape.vaultPlace}) {
+        if (active == shape.secondPlace && blueKeepsItsFolder)
+            continue;
+        SCOPED_TRACE(testing::Message() << "active: " << active);
+        store->tabs().switchToGroup(int(active));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alphaGroup().has_value(); }))
+            << "Recent Notes says \"" << page.emptyText().toStdString() << "\"";
+        EXPECT_FALSE(page.showsEmptyState());
+    }
+    page.grab().save(MirelTest::screenshotPath(QStringLiteral("recent-after-a-damaged-list")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryShapeAndOrder, RecentViewAfterADamagedList,
+    testing::Values(DamagedListShape{"Unreadable", false, false, false, false, 1, 0},
+                    DamagedListShape{"Unreadable", false, false, false, false, 0, 1},
+                    DamagedListShape{"Unreadable", false, false, false, false, 2, 0},
+                    DamagedListShape{"Unreadable", false, false, false, false, 2, 1},
+                    DamagedListShape{"SecondEntryLost", true, true, false, false, 1, 0},
+                    DamagedListShape{"SecondEntryLost", true, true, false, false, 0, 1},
+                    DamagedListShape{"SecondEntryWithoutFolder", true, true, true, false, 1, 0},
+                    DamagedListShape{"VaultEntryWithoutFolder", true, false, true, true, 1, 0},
+                    DamagedListShape{"VaultEntryWithoutFolder", true, false, true, true, 0, 1},
+                    DamagedListShape{"BothWithoutFolders", true, false, true, false, 1, 0},
+                    DamagedListShape{"BothWithoutFolders", true, false, true, false, 0, 1}),
+    [](const testing::TestParamInfo<DamagedListShape>& shape) {
+        return std::string(shape.param.name) + "Grey" + std::to_string(shape.param.vaultPlace) + "Blue"
+               + std::to_string(shape.param.secondPlace);
+    });
 
 TEST_F(RecentViewTest, TheSearchBarFollowsTheModel)
 {

@@ -1,5 +1,6 @@
 #include "../EditorPaneTestFixture.h"
 
+#include "MirelNotes/Drawing/TableGrid.h"
 #include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/Find/EditorFindController.h"
 #include "MirelNotes/Editor/Find/FindBarButton.h"
@@ -7,11 +8,15 @@
 #include "MirelNotes/Editor/Find/FindSearchField.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotesCore/Rendering/TableInfo.h"
 #include "Support/TestEnvironment.h"
 
 #include <QScrollBar>
+#include <QTextFrame>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -212,6 +217,62 @@ TEST_F(EditorFindTest, ClosingTheBarReturnsTheKeyboardAndClearsTheTints)
     EXPECT_EQ(QApplication::focusWidget(), &view());
     type(view(), QStringLiteral("x"));
     EXPECT_TRUE(tints().isEmpty()); // editing afterwards tints nothing
+}
+
+// The table drawn as a grid at the text's start, none when there is none.
+std::shared_ptr<const TableInfo> gridOf(const EditorTextView& view)
+{
+    for (const StyleStore::Run& run : view.styles().enumerate(AttributeKey::tableRendered, {0, view.text().size()})) {
+        if (run.value)
+            return std::get<std::shared_ptr<const TableInfo>>(*run.value);
+    }
+    return nullptr;
+}
+
+// A match inside a table drawn as a grid is tinted on the cell text the grid
+// draws, not on the clear text under the grid, which stands elsewhere: over
+// the matched characters, in their row and column, and never among the
+// text's own tints. An escaped pipe is the cell's text, as the grid shows it.
+TEST_F(EditorFindTest, AMatchInADrawnTableIsTintedOnTheCellTheGridDraws)
+{
+    const QString note = QStringLiteral("Intro\n\n| a1 \\| q1 | b1 |\n| --- | --- |\n| zz | q1 |\n\nq1 after\n");
+    openNotes({{QStringLiteral("t.md"), note.toUtf8()}});
+    caret(view(), note.indexOf(QStringLiteral("q1 after")));
+    find(QStringLiteral("q1"));
+    ASSERT_EQ(appState->findMatchCount(), 3);
+    const std::shared_ptr<const TableInfo> grid = gridOf(view());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(tints().size(), 1) << "only the match outside the table is tinted on the text";
+
+    QPixmap picture = view().viewport()->grab();
+    EXPECT_TRUE(picture.save(MirelTest::screenshotPath(QStringLiteral("editor-find-match-in-table-grid"))));
+    std::vector<QRectF> drawnTints;
+    std::map<QString, QRectF> cellBoxes; // the drawn cell texts' boxes
+    for (const DrawItem* item : view().drawing().lastFrame().of(DrawPass::tables)) {
+        if (item->kind == DrawItem::Kind::fill)
+            drawnTints.push_back(item->path.boundingRect());
+        if (item->kind == DrawItem::Kind::layout)
+            cellBoxes[item->text] = item->rect;
+    }
+    ASSERT_EQ(drawnTints.size(), 2u) << "two rows: no stripes, one tint a match";
+    ASSERT_EQ(cellBoxes.count(QStringLiteral("a1 | q1")), 1u) << "the escaped pipe drawn as a pipe, in one cell";
+    ASSERT_EQ(cellBoxes.count(QStringLiteral("q1")), 1u);
+
+    const double left = view().document()->rootFrame()->frameFormat().leftMargin();
+    const std::vector<double> widths = grid->columnWidths(TableGrid::availableWidth(view().viewport()->width(), left));
+    ASSERT_EQ(widths.size(), 2u);
+    const QRectF headerCell = cellBoxes[QStringLiteral("a1 | q1")];
+    const QRectF rowCell = cellBoxes[QStringLiteral("q1")];
+    EXPECT_NEAR(headerCell.left(), left + 8, 0.5) << "the first column";
+    EXPECT_NEAR(rowCell.left(), left + widths[0] + 8, 0.5) << "the second column";
+    const QRectF& inHeader = drawnTints[0];
+    const QRectF& inRow = drawnTints[1];
+    EXPECT_TRUE(headerCell.contains(inHeader)) << "on the drawn \"a1 | q1\"";
+    EXPECT_GT(inHeader.left() - headerCell.left(), inHeader.width()) << "after the drawn \"a1 | \"";
+    EXPECT_NEAR(inHeader.top(), headerCell.top(), 0.5);
+    EXPECT_TRUE(rowCell.contains(inRow)) << "on the drawn \"q1\"";
+    EXPECT_NEAR(inRow.left(), rowCell.left(), 0.5) << "the cell's text starts with the match";
+    EXPECT_NEAR(inRow.top(), rowCell.top(), 0.5);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#include "NoteSessionFiles.h"
+
+#include "GuardedNoteRead.h"
+#include "NoteFileRoots.h"
+
+#include <QFileInfo>
+
+namespace NoteSessionFiles {
+
+QString nameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+std::optional<QString> linkLeadingOut(const QStringList& roots, const QString& path)
+{
+    if (!NoteFileRoots::isPlacedIn(path, roots))
+        return std::nullopt;
+    return NoteFileRoots::leadsOut(path, roots);
+}
+
+QStringList guardingRoots(const QStringList& roots, const QString& path)
+{
+    return NoteFileRoots::isPlacedIn(path, roots) ? roots : QStringList();
+}
+
+NoteFileReadResult readNote(const QStringList& roots, const QString& path)
+{
+    return GuardedNoteRead::read(guardingRoots(roots, path), path);
+}
+
+std::optional<FileSettling::SettledRead> readIfChanged(const QString& path, const QStringList& roots,
+                                                       const std::optional<QDateTime>& knownDate,
+                                                       bool evenWithSameDate, const QStringList& known,
+                                                       const QString& base, std::chrono::milliseconds settleDelay)
+{
+    const std::optional<QDateTime> date = FileSettling::fileModDate(path);
+    if (!date || (!evenWithSameDate && date == knownDate))
+        return std::nullopt;
+    const auto read = [&roots](const QString& file) { return readNote(roots, file); };
+    return FileSettling::readSettled(path, read, known, base, settleDelay);
+}
+
+} // namespace NoteSessionFiles
