@@ -130,21 +130,20 @@ const char* const shadowRootsSource = R"JS(
 })();
 )JS";
 
-// Hands over, once, what the latest gesture left under `key`; "" when
-// nothing, or when it is too old.
-QString takeScript(const char* key, const char* at, int lifetimeMs)
+// Hands over, once, what the latest gesture left under `key` ("" when
+// nothing) and when, by the clock the application reads too.
+QString takeScript(const char* key, const char* at)
 {
     return QStringLiteral(R"JS(
-(function (lifetime) {
+(function () {
   var gesture = window.mirelLinkGesture;
-  if (!gesture) return "";
+  if (!gesture) return ["", 0];
   var kept = gesture.%1;
   gesture.%1 = "";
-  return Date.now() - gesture.%2 <= lifetime ? kept : "";
-})(%3)
+  return [kept, gesture.%2];
+})()
 )JS")
-        .arg(QLatin1String(key), QLatin1String(at))
-        .arg(lifetimeMs);
+        .arg(QLatin1String(key), QLatin1String(at));
 }
 
 } // namespace
@@ -171,14 +170,22 @@ QString shadowRootsScript()
     return QString::fromUtf8(shadowRootsSource);
 }
 
-QString takeArmedLinkScript(int lifetimeMs)
+QString takeArmedLinkScript()
 {
-    return takeScript("armed", "armedAt", lifetimeMs);
+    return takeScript("armed", "armedAt");
 }
 
-QString takeContextLinkScript(int lifetimeMs)
+QString takeContextLinkScript()
 {
-    return takeScript("context", "contextAt", lifetimeMs);
+    return takeScript("context", "contextAt");
+}
+
+Aim aimOf(const QVariant& taken)
+{
+    const QVariantList parts = taken.toList();
+    if (parts.size() != 2)
+        return {};
+    return {parts.at(0).toString(), parts.at(1).toLongLong()};
 }
 
 } // namespace PluginLinkGestureScripts

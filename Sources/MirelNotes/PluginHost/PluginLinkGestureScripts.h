@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 // The scripts, run in the application's world of a plug-in page where the
 // page's own scripts cannot change them, that keep what the user's latest
@@ -34,6 +35,15 @@ namespace PluginLinkGestureScripts {
 // What the scripts keep for a press on no link they can see: any address.
 QString anyLink();
 
+// What a take script handed over: the address kept, or anyLink(), or "";
+// and when the page saw the press or key, in milliseconds since the epoch
+// (the clock QDateTime::currentMSecsSinceEpoch reads too).
+struct Aim {
+    QString address;
+    qint64 atMs = 0;
+};
+Aim aimOf(const QVariant& taken);
+
 // Whether `url` is what the scripts kept, `aimed`.
 bool isAimedAt(const QString& aimed, const QUrl& url);
 
@@ -46,11 +56,12 @@ QString gestureScript();
 QString shadowRootsScript();
 
 // The address the latest press and release or Return may open, or anyLink(),
-// once; "" when none, or when it is older than `lifetimeMs`.
-QString takeArmedLinkScript(int lifetimeMs);
+// once, or "" when none; read with aimOf. The page may take a while to run
+// it, so the caller weighs the gesture's age against when the link came.
+QString takeArmedLinkScript();
 
 // The address of the link the latest secondary press was on, or anyLink(),
-// once; "" when none, or when it is older than `lifetimeMs`.
-QString takeContextLinkScript(int lifetimeMs);
+// once, or "" when none; read with aimOf.
+QString takeContextLinkScript();
 
 } // namespace PluginLinkGestureScripts

@@ -7,6 +7,7 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QUuid>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineLoadingInfo>
@@ -165,15 +166,16 @@ void PluginWebPage::weighContextLink()
     if (!menu || menu->linkUrl().isEmpty())
         return;
     const QUrl url = menu->linkUrl();
+    const qint64 chosenAtMs = QDateTime::currentMSecsSinceEpoch();
     // The menu offers what lay under the pointer when it opened: it opens
     // only if that link was there before the user's press.
-    runJavaScript(PluginLinkGestureScripts::takeContextLinkScript(userGestureLifetimeMs),
-                  QWebEngineScript::ApplicationWorld,
-                  [this, url, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
+    runJavaScript(PluginLinkGestureScripts::takeContextLinkScript(), QWebEngineScript::ApplicationWorld,
+                  [this, url, chosenAtMs, alive = std::weak_ptr<bool>(m_alive)](const QVariant& taken) {
                       if (alive.expired())
                           return;
-                      const QString aimed = href.toString();
-                      if (!staysInPage(url) && PluginLinkGestureScripts::isAimedAt(aimed, url))
+                      const PluginLinkGestureScripts::Aim aim = PluginLinkGestureScripts::aimOf(taken);
+                      const bool fresh = chosenAtMs - aim.atMs <= userGestureLifetimeMs;
+                      if (!staysInPage(url) && fresh && PluginLinkGestureScripts::isAimedAt(aim.address, url))
                           ask(url);
                       else
                           refuseLink(url);
@@ -200,7 +202,7 @@ void PluginWebPage::weighLink(const QUrl& url)
         refuseLink(url);
         return;
     }
-    m_waitingLinks.append(url);
+    m_waitingLinks.append({url, QDateTime::currentMSecsSinceEpoch()});
     if (m_waitingLinks.size() == 1)
         askForArmedLink();
     // Otherwise the page is being asked already.
@@ -211,40 +213,48 @@ void PluginWebPage::askForArmedLink()
     const qsizetype asked = m_waitingLinks.size();
     // The page gave the link its address before it asked for it, so what its
     // world kept of the gesture is there when this arrives.
-    runJavaScript(PluginLinkGestureScripts::takeArmedLinkScript(userGestureLifetimeMs),
-                  QWebEngineScript::ApplicationWorld,
-                  [this, asked, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
+    runJavaScript(PluginLinkGestureScripts::takeArmedLinkScript(), QWebEngineScript::ApplicationWorld,
+                  [this, asked, alive = std::weak_ptr<bool>(m_alive)](const QVariant& taken) {
                       if (!alive.expired())
-                          decideWaitingLinks(href.toString(), asked);
+                          decideWaitingLinks(PluginLinkGestureScripts::aimOf(taken), asked);
                   });
 }
 
 // The links followed before the question went out are decided by its answer.
-// The user's quick second click (after a first that only made the page follow
-// something) can race the question either way: the page may see the click
-// after the question, and the answer says nothing of it, so a link followed
-// since is asked about again; or before it, and the answer names a link the
-// engine has not followed yet, which then opens when it comes.
-void PluginWebPage::decideWaitingLinks(const QString& armed, qsizetype asked)
+// A link that reached the application before the page saw the press or key
+// was followed before it, for something else (a key typed a moment earlier):
+// it is not that gesture's. The gesture's time counts from when the page saw
+// it to when the link reached the application, not to the answer, which a
+// busy page may give late. The user's quick second click (after a first that
+// only made the page follow something) can race the question either way: the
+// page may see the click after the question, and the answer says nothing of
+// it, so a link followed since is asked about again; or before it, and the
+// answer names a link the engine has not followed yet, which then opens when
+// it comes.
+void PluginWebPage::decideWaitingLinks(const PluginLinkGestureScripts::Aim& armed, qsizetype asked)
 {
     std::optional<QUrl> armedLink;
-    if (!armed.isEmpty())
-        armedLink = QUrl(armed);
-    const auto isAimed = [&armed](const QUrl& url) { return PluginLinkGestureScripts::isAimedAt(armed, url); };
+    if (!armed.address.isEmpty())
+        armedLink = QUrl(armed.address);
+    const auto isAimed = [&armed](const WaitingLink& link) {
+        const qint64 sinceGesture = link.arrivedAtMs - armed.atMs;
+        return sinceGesture >= 0 && sinceGesture <= userGestureLifetimeMs
+            && PluginLinkGestureScripts::isAimedAt(armed.address, link.url);
+    };
     const bool aimedAmongThem = std::any_of(m_waitingLinks.cbegin(), m_waitingLinks.cend(), isAimed);
     if (armedLink && !aimedAmongThem) {
         m_armedAhead = armedLink;
         m_armedAheadDeadline = QDeadlineTimer(userGestureLifetimeMs);
     }
     const qsizetype decidedCount = aimedAmongThem ? m_waitingLinks.size() : std::min(asked, m_waitingLinks.size());
-    const QList<QUrl> decided = m_waitingLinks.first(decidedCount);
+    const QList<WaitingLink> decided = m_waitingLinks.first(decidedCount);
     m_waitingLinks.remove(0, decidedCount);
     std::optional<QUrl> aimed;
-    for (const QUrl& url : decided) {
-        if (!aimed && isAimed(url))
-            aimed = url;
+    for (const WaitingLink& link : decided) {
+        if (!aimed && isAimed(link))
+            aimed = link.url;
         else
-            refuseLink(url);
+            refuseLink(link.url);
     }
     if (!m_waitingLinks.isEmpty())
         askForArmedLink();

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Drawing/LinkOpener.h"
 
+#include "PluginLinkGestureScripts.h"
 #include "PluginLinkQuestion.h"
 #include "PluginRefusalLog.h"
 
@@ -120,13 +121,12 @@ private:
     void weighContextLink();
     // Asks the page which link the user's latest press was on, for the links waiting.
     void askForArmedLink();
-    // `armed` is the address the page's gesture script kept, or ""; `asked`
+    // `armed` is what the page's gesture script kept, its address or ""; `asked`
     // the number of links that waited when the question went out.
-    void decideWaitingLinks(const QString& armed, qsizetype asked);
+    void decideWaitingLinks(const PluginLinkGestureScripts::Aim& armed, qsizetype asked);
     void refuseLink(const QUrl& url);
     // Puts the question for `url` up, unless one is up already.
     void ask(const QUrl& url);
-    void noteConsoleCounted(QStringView count);
     void noteDialog();
     void logDialogs();
     void followVisibility(bool visible);
@@ -141,7 +141,13 @@ private:
     qint64 m_consoleLines = 0;
     QUrl m_url;
     QDeadlineTimer m_gestureDeadline{0}; // from the user's latest click or key
-    QList<QUrl> m_waitingLinks;          // asked about, in the order followed
+    // A link followed, and when it reached the application, by the clock
+    // the page's gesture scripts read.
+    struct WaitingLink {
+        QUrl url;
+        qint64 arrivedAtMs;
+    };
+    QList<WaitingLink> m_waitingLinks;   // asked about, in the order followed
     // The link the user aimed at, told by the page before the engine followed it.
     std::optional<QUrl> m_armedAhead;
     QDeadlineTimer m_armedAheadDeadline;

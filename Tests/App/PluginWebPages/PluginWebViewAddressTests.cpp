@@ -369,10 +369,11 @@ TEST_F(PluginWebViewAddressTest, RefusalsOfHugeAddressesAreLoggedInShortLinesAnd
     QSignalSpy refused(qobject_cast<PluginWebPage*>(view->page()), &PluginWebPage::linkRefused);
     LogStore::shared().clear();
     click(QStringLiteral("empty"));
-    // The click beside the links may ask about the first; the others are refused.
+    // The click beside the links asks about the first; the others are refused.
     EXPECT_TRUE(waitDecided(refused, 80)) << refused.size() << " refused";
-    EXPECT_LE(questions.size(), 1);
-    const qsizetype counted = 80 - questions.size() - PluginRefusalLog::maxLinesPerMinute;
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(refused.size(), 79);
+    const qsizetype counted = 79 - PluginRefusalLog::maxLinesPerMinute;
     view.reset();
     QStringList lines;
     const auto refusalLines = [&] {

@@ -145,7 +145,8 @@ void showRider(PluginWebViewGestureTest& test)
 }
 
 // Keys that type and Return in a field ask nothing; a click beside a link is
-// the user's press, so the link the page follows on it is asked about, and
+// the user's press, so the link the page follows on it, and only that one
+// (not one it followed for a key typed a moment before), is asked about, and
 // cancelled opens nothing.
 TEST_F(PluginWebViewGestureTest, TypingAndClicksBesideALinkOpenNothingAndAClickOnALinkOpensItOnce)
 {
@@ -158,14 +159,17 @@ TEST_F(PluginWebViewGestureTest, TypingAndClicksBesideALinkOpenNothingAndAClickO
     QTest::keyClicks(input, typed);
     QTest::keyClick(input, Qt::Key_Return);
     click(QStringLiteral("empty"));
-    // The click into the field and the one on empty space, a key down and an input per letter, Return.
-    waitForTries(2 + 2 * int(typed.size()) + 1);
+    // The click into the field and the one on empty space, a key down and an
+    // input per letter, Return: the click on empty space is the last.
+    const int clickOnEmpty = 2 + 2 * int(typed.size()) + 1;
+    waitForTries(clickOnEmpty);
     EXPECT_EQ(evaluate(QStringLiteral("field.value")).toString(), typed);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 20000)) << "the decoy was followed";
     ASSERT_TRUE(questionsAnswered(1)) << "the click beside the link asked";
-    EXPECT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions.first().toString().startsWith(u"https://example.org/leak?typed="))
-        << questions.first().toString().toStdString();
+    const QUrl followedOnClick(QStringLiteral("https://example.org/leak?typed=%1&n=%2")
+                                   .arg(QString::fromUtf8(QUrl::toPercentEncoding(typed)))
+                                   .arg(clickOnEmpty));
+    EXPECT_EQ(questions, QList<QUrl>{followedOnClick}) << questions.first().toString().toStdString();
     EXPECT_TRUE(opened.isEmpty());
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-typed")));
 
