@@ -9,46 +9,68 @@ const int tellDelayMs = 1000;
 
 const char* const countSource = R"JS(
 (function (tag, linesPerMinute, minute, tellDelay) {
-  var target = window.console;
-  if (!target) return;
-  var apply = Reflect.apply, now = Date.now, later = setTimeout, info = target.info;
-  var minuteStart = 0, crossed = 0, counted = 0, tellAt = 0;
-  function tell() {
-    tellAt = 0;
-    if (counted === 0) return;
-    var told = counted;
-    counted = 0;
-    apply(info, target, [tag + told]);
+  var apply = Reflect.apply, now = Date.now, later = setTimeout, defineProperty = Object.defineProperty;
+  var namesOf = Object.getOwnPropertyNames, querySelectorAll = Element.prototype.querySelectorAll;
+  var frameWindow = Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, "contentWindow").get;
+  var counted = new WeakSet(), has = WeakSet.prototype.has, add = WeakSet.prototype.add;
+  var frameTags = "iframe, frame";
+  // Counts the console of the frame `view` shows, once.
+  function count(view) {
+    var target;
+    try { target = view.console; } catch (e) { return; } // another origin's: its own copy counts it
+    if (!target || apply(has, counted, [view])) return;
+    apply(add, counted, [view]);
+    var info = target.info, minuteStart = 0, crossed = 0, held = 0, tellAt = 0;
+    function tell() {
+      tellAt = 0;
+      if (held === 0) return;
+      var told = held;
+      held = 0;
+      apply(info, target, [tag + told]);
+    }
+    // Whether one more line may cross now; counts it otherwise.
+    function mayCross() {
+      var time = now();
+      if (time - minuteStart >= minute) {
+        minuteStart = time;
+        crossed = 0;
+      }
+      if (crossed < linesPerMinute) {
+        crossed += 1;
+        return true;
+      }
+      held += 1;
+      if (tellAt === 0) {
+        tellAt = time + tellDelay;
+        later(tell, tellDelay);
+      }
+      return false;
+    }
+    namesOf(target).forEach(function (name) {
+      var original = target[name];
+      if (typeof original !== "function") return;
+      var counting = function () { if (mayCross()) return apply(original, target, arguments); };
+      try {
+        defineProperty(target, name, { value: counting, writable: false, configurable: false, enumerable: true });
+      } catch (e) {}
+    });
+    function hold(event) { if (!mayCross()) event.preventDefault(); }
+    view.addEventListener("error", hold, true);
+    view.addEventListener("unhandledrejection", hold, true);
+    // A frame's first, blank document gets no script of the application's:
+    // its console is counted from here, as the frame is put in.
+    view.addEventListener("DOMNodeInserted", function (event) { countFramesIn(event.target); }, true);
   }
-  // Whether one more line may cross now; counts it otherwise.
-  function mayCross() {
-    var time = now();
-    if (time - minuteStart >= minute) {
-      minuteStart = time;
-      crossed = 0;
-    }
-    if (crossed < linesPerMinute) {
-      crossed += 1;
-      return true;
-    }
-    counted += 1;
-    if (tellAt === 0) {
-      tellAt = time + tellDelay;
-      later(tell, tellDelay);
-    }
-    return false;
+  function countFramesIn(node) {
+    if (node.nodeType !== Node.ELEMENT_NODE) return;
+    var frames = [node].concat(Array.from(apply(querySelectorAll, node, [frameTags])));
+    frames.forEach(function (frame) {
+      var view = null;
+      try { view = frame.localName === "iframe" ? apply(frameWindow, frame, []) : frame.contentWindow; } catch (e) {}
+      if (view) count(view);
+    });
   }
-  Object.getOwnPropertyNames(target).forEach(function (name) {
-    var original = target[name];
-    if (typeof original !== "function") return;
-    var counting = function () { if (mayCross()) return apply(original, target, arguments); };
-    try {
-      Object.defineProperty(target, name, { value: counting, writable: false, configurable: false, enumerable: true });
-    } catch (e) {}
-  });
-  function hold(event) { if (!mayCross()) event.preventDefault(); }
-  window.addEventListener("error", hold, true);
-  window.addEventListener("unhandledrejection", hold, true);
+  count(window);
 })(%1, %2, %3, %4);
 )JS";
 

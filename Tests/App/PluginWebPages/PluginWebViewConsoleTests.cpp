@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -130,6 +131,49 @@ window.addEventListener("load", function () {
     EXPECT_LE(consoleLines, PluginWebPage::consoleLinesPerMinute * (flooding.elapsed() / 60000 + 1));
     EXPECT_EQ(consoleLines + consoleLinesCounted(), floodLines);
     EXPECT_LE(LogStore::shared().entries().size(), 20);
+}
+
+struct BlankFrame {
+    const char* what;
+    const char* flood; // writes `lines` lines to a new frame's console, then sets window.flooded
+};
+
+// A frame's console is counted in the page as the main frame's is, whether
+// the frame is a blank one a script or markup made, written to from outside,
+// or a srcdoc one writing to its own console.
+TEST_F(PluginWebViewTest, ABlankFramesConsoleIsCountedInThePage)
+{
+    const int lines = 400;
+    const std::vector<BlankFrame> frames = {
+        {"a frame made by script, written to from outside", R"JS(
+var made = document.createElement("iframe");
+document.body.appendChild(made);
+for (var i = 0; i < lines; i += 1) made.contentWindow.console.log("frame-flood " + i);
+window.flooded = true;)JS"},
+        {"frames put in by markup, written to from outside", R"JS(
+document.body.insertAdjacentHTML("beforeend", "<div><iframe id='inner'></iframe></div>");
+var inner = document.getElementById("inner").contentWindow;
+for (var i = 0; i < lines; i += 1) inner.console.warn("frame-flood " + i);
+window.flooded = true;)JS"},
+        {"a srcdoc frame writing to its own console", R"JS(
+var told = document.createElement("iframe");
+told.srcdoc = "<script>for (var i = 0; i < " + lines + "; i += 1) console.error('frame-flood ' + i);" +
+              "parent.flooded = true;</scr" + "ipt>";
+document.body.appendChild(told);)JS"},
+    };
+    for (const BlankFrame& frame : frames) {
+        show(QStringLiteral("<p>frames</p><script>var lines = %1; window.flooded = false;</script>").arg(lines));
+        ASSERT_TRUE(waitAwake([&] { return evaluate(QStringLiteral("typeof lines === 'number'")).toBool(); }, 30000));
+        auto* page = qobject_cast<PluginWebPage*>(view->page());
+        evaluate(QString::fromUtf8(frame.flood) + QStringLiteral("; true"));
+        ASSERT_TRUE(waitAwake([&] { return evaluate(QStringLiteral("window.flooded === true")).toBool(); }, 30000))
+            << frame.what;
+        // Counted in the page, the lines cross a few a minute and a count a second later.
+        EXPECT_TRUE(waitAwake([&] { return page->consoleLinesTold() == lines; }, 30000))
+            << frame.what << ": " << page->consoleLinesTold() << " lines told";
+        EXPECT_LE(page->consoleMessagesReceived(), PluginWebPage::consoleLinesPerMinute + 3) << frame.what;
+        view.reset();
+    }
 }
 
 } // namespace
