@@ -136,9 +136,19 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
 {
     QElapsedTimer clock;
     clock.start();
-    const qint64 patience = qint64(settleDelay.count()) * std::max(waits, 0);
     const qint64 gap = std::max<qint64>(1, settleDelay.count() / stableGapsPerDelay);
-    Sample first = sample(path, read, clock);
+    // The wait is counted in settle delays between reads: the reads' own time
+    // is added, or a big note on a busy machine, read slower than the whole
+    // wait, would never count as stable though nobody writes it.
+    qint64 reading = 0;
+    const auto take = [&] {
+        const qint64 start = clock.elapsed();
+        Sample made = sample(path, read, clock);
+        reading += clock.elapsed() - start;
+        return made;
+    };
+    const auto patience = [&, waited = qint64(settleDelay.count()) * std::max(waits, 0)] { return waited + reading; };
+    Sample first = take();
     // The quiet the first sample's text needs, asked of the kernel once per
     // text while it can count; a text mid-write is asked about again.
     // Not yet asked; a plain number, as GCC's flow analysis at -O2 takes an
@@ -149,11 +159,11 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
         const NoteFileReadResult& now = first.taken.read;
         if (first.undisturbed() && now.note && known.contains(now.note->text))
             break;
-        if (clock.elapsed() >= patience)
+        if (clock.elapsed() >= patience())
             return first.taken; // unstable: nothing may be decided on it
         const qint64 stillToWait = quiet != notAsked ? quiet - (clock.elapsed() - first.at) : 0;
         QThread::msleep(quint64(std::max(gap, stillToWait)));
-        const Sample next = sample(path, read, clock);
+        const Sample next = take();
         if (!confirms(first, next)) {
             first = next;
             quiet = notAsked;
@@ -168,7 +178,7 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
             QThread::msleep(quint64(settleDelay.count()));
             continue;
         }
-        if (first.at + quiet > patience)
+        if (first.at + quiet > patience())
             return first.taken; // cannot stay quiet long enough within this wait
         if (next.at - first.at >= quiet) {
             first = next;
