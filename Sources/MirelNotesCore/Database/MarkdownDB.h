@@ -257,6 +257,24 @@ private:
         MarkdownFileIndexer::RootIndex index;
         bool changed = false; // some record differs from the index it began from
     };
+    // What a rescan found: the whole index, after a walk of every root; or,
+    // after a rescan of changed paths, the records now at and below them
+    // (`index`) and those the index held there when it began (`region`).
+    struct Rescanned {
+        MarkdownFileIndexer::RootIndex index;
+        std::optional<MarkdownFileIndexer::RootIndex> region;
+        bool changed = false;
+    };
+    // The records (and their stamps) at and below the paths: all that a
+    // rescan of those paths reads, reuses or drops.
+    MarkdownFileIndexer::RootIndex regionOf(const QSet<QString>& paths) const;
+    // True when one of the paths is a root's own folder: only a walk of every
+    // root takes in a root that changed itself.
+    bool namesARoot(const QSet<QString>& paths) const;
+    Rescanned rescan(const QList<QUrl>& roots, const PendingChanges& changes,
+                     const MarkdownFileIndexer::RootIndex& previous, const std::atomic_bool* stop);
+    // Makes the index hold at the region's place what a rescan found there.
+    void takeRegion(const MarkdownFileIndexer::RootIndex& region, const MarkdownFileIndexer::RootIndex& found);
     // The index with the changed paths read again; none when every root must
     // be walked whole (a root itself changed).
     std::optional<Patched> patchIndex(const QList<QUrl>& roots, const QSet<QString>& paths,
@@ -265,8 +283,7 @@ private:
     static bool take(MarkdownFileIndexer::RootIndex& index, const QUrl& path,
                      const MarkdownFileIndexer::RootIndex& found);
     static bool dropBelow(MarkdownFileIndexer::RootIndex& index, const QStringList& folders);
-    void finishRescan(quint64 generation, bool changed, MarkdownFileIndexer::RootIndex index,
-                      const PendingChanges& changes);
+    void finishRescan(quint64 generation, Rescanned rescanned, const PendingChanges& changes);
     void startFirstIndex();
     void finishFirstIndex(const QList<QUrl>& roots, MarkdownFileIndexer::RootIndex index);
 
