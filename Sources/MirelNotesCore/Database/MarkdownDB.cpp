@@ -94,6 +94,9 @@ MarkdownDB::MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments
     m_rescanTimer.setSingleShot(true);
     m_rescanTimer.setInterval(defaultRescanDelay);
     connect(&m_rescanTimer, &QTimer::timeout, this, &MarkdownDB::startRescan);
+    m_writesQuiet.setSingleShot(true);
+    m_writesQuiet.setInterval(writesQuietDelay);
+    connect(&m_writesQuiet, &QTimer::timeout, this, &MarkdownDB::giveBackAfterWrites);
     m_roots = cleanedRoots(roots);
     m_rootSet = QSet<QUrl>(m_roots.cbegin(), m_roots.cend());
     if (firstIndex == FirstIndex::inBackground) {

@@ -50,6 +50,10 @@ class MarkdownDB : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds defaultRescanDelay{300};
+    // The quiet spell after a burst of writes before its freed pages go back.
+    static constexpr std::chrono::milliseconds writesQuietDelay{2000};
+    // The writes that make a burst worth a visit of every heap.
+    static constexpr int writesWorthAGiveBack = 100;
 
     enum class FirstIndex {
         now,          // the constructor returns with the index built
@@ -214,6 +218,10 @@ private:
     // the freed pages back.
     bool fitIndex();
     MarkdownWriteResult refuse(const QString& operation, MarkdownWriteResult result) const;
+    // Counts a write done and restarts the quiet spell after which a burst
+    // of them gives back its free pages.
+    void countWrite();
+    void giveBackAfterWrites();
     // Publishes what a rewrite of the note at url did, and its result.
     MarkdownWriteResult tookRewrite(const QUrl& url, MarkdownNoteWriter::Rewritten rewritten);
     // The checks update() makes before it reads the note; none when it may go on.
@@ -299,6 +307,11 @@ private:
     FolderWatchHub& m_watches;
     std::vector<int> m_follows;
     QTimer m_rescanTimer;
+    // A page's burst of writes leaves the blocks its threads freed (each
+    // file's text, the records read back, the rescans they start) with the
+    // allocator, which keeps them (see HeapTrim): a few kilobytes a note.
+    int m_writesSinceGiveBack = 0;
+    QTimer m_writesQuiet;
     PendingChanges m_pending;
     // Counts every change of the index made here; a rescan begun before one is stale.
     quint64 m_generation = 0;
