@@ -110,17 +110,17 @@ Replaced putBack(bool restored)
     return restored ? Replaced::putBack : Replaced::notPutBack;
 }
 
-// Sends `size` bytes of ours to the file's end as an appending program does,
-// and reads the appends of others that came before them, past the first
-// `oldSize` bytes: afterwards the start of the file up to the end of what we
-// sent, the others' appends among it, is ours to write over in place, as no
-// later append lands there.
 struct Extended {
     Replaced failure = Replaced::yes; // yes: extended
     QByteArray appended;              // the others' appends before ours
     off_t end = 0;                    // the end of what we sent
 };
 
+// Makes the file `size` bytes longer as an appending program does, and reads
+// the appends of others that came before ours, past the first `oldSize`
+// bytes: afterwards the file up to the end of what we added, the others'
+// appends among it, is ours to write over in place, as no later append
+// lands there.
 Extended extend(int fd, off_t oldSize, qsizetype size)
 {
     const std::optional<Landing> landing = appendAtEnd(fd, QByteArray(size, '\n'));
@@ -135,9 +135,9 @@ Extended extend(int fd, off_t oldSize, qsizetype size)
     return {Replaced::yes, std::move(*appended), end};
 }
 
-// A longer text: its tail goes to the end as an append, then it and the
-// appends of others that came before its tail are written, in that order,
-// over what was ours.
+// A longer text: room for its tail is made at the end as an append, then
+// the text and the appends of others that came before that room are
+// written, in that order, over what was ours.
 Replaced grow(int fd, const QByteArray& bytes, const QByteArray& old)
 {
     const Extended extended = extend(fd, off_t(old.size()), bytes.size() - old.size());
