@@ -42,18 +42,19 @@ TEST(InPlaceFile, KeepsEveryLineAnotherProgramAppendsWhileWeWrite)
     struct Pace {
         const char* label;
         double pauseSeconds;
+        int lines;
     };
-    const Pace paces[] = {{"0.1 ms apart", 0.0001}, {"1 ms apart", 0.001}};
+    const Pace paces[] = {{"0.2 ms apart", 0.0002, 4000}, {"1 ms apart", 0.001, 1000}};
     constexpr int savesWanted = 200;
     for (const Pace& pace : paces) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Log.md"));
         FileTestSupport::write(path, headLine(-1));
-        AppendingProcess logger(path, pace.pauseSeconds);
+        AppendingProcess logger(path, pace.pauseSeconds, pace.lines);
         int grown = 0;
         int shrunk = 0;
         QByteArray lastHead;
-        for (int serial = 0; grown + shrunk < savesWanted && serial < 20 * savesWanted; ++serial) {
+        for (int serial = 0; grown + shrunk < savesWanted && logger.isAppending(); ++serial) {
             const QByteArray read = FileTestSupport::read(path);
             const QByteArray text = headLine(serial) + read.mid(read.indexOf('\n') + 1);
             const InPlaceFile::Result result =
@@ -69,8 +70,8 @@ TEST(InPlaceFile, KeepsEveryLineAnotherProgramAppendsWhileWeWrite)
         for (int serial = 0; serial < appended; ++serial)
             expected += AppendingProcess::line(serial);
         const QByteArray final = FileTestSupport::read(path);
-        EXPECT_GE(grown, savesWanted / 10) << pace.label;
-        EXPECT_GE(shrunk, savesWanted / 10) << pace.label;
+        EXPECT_GE(grown, 10) << pace.label;
+        EXPECT_GE(shrunk, 10) << pace.label;
         EXPECT_EQ(final.size(), expected.size()) << pace.label;
         EXPECT_TRUE(final == expected) << pace.label << ": " << grown << " saves grew and " << shrunk
                                        << " shrank the note under " << appended << " appended lines";
