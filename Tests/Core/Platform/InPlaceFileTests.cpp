@@ -44,7 +44,9 @@ TEST(InPlaceFile, KeepsEveryLineAnotherProgramAppendsWhileWeWrite)
         double pauseSeconds;
         int lines;
     };
-    const Pace paces[] = {{"0.2 ms apart", 0.0002, 4000}, {"1 ms apart", 0.001, 1000}};
+    // Enough lines to outlast the saves wanted on a machine several times
+    // slower than usual; the loop stops the logger once they are made.
+    const Pace paces[] = {{"0.2 ms apart", 0.0002, 20000}, {"1 ms apart", 0.001, 5000}};
     constexpr int savesWanted = 200;
     for (const Pace& pace : paces) {
         QTemporaryDir dir;
