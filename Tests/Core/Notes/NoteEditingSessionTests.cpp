@@ -409,6 +409,50 @@ TEST_F(NoteEditingSessionTest, LocalEditsMergeCleanlyWithOtherLines)
     EXPECT_EQ(logCount(QStringLiteral("Auto-merge clean: Plan.md")), 3);
 }
 
+// Another program's copy made before the line the user saved (a sync
+// client's, say) comes back over the note: it derives from the text the note
+// was opened with, which the document took in, not from the one saved since,
+// so the saved line is no deletion of its author's. Whether the check after a
+// watch event meets it or the save of keys typed since does, both sides are
+// kept.
+struct EarlierVersion {
+    const char* label;
+    bool checkedOnAWatchEvent;
+    const char* typedAfter; // keys typed and not yet written when the copy comes back
+
+    friend void PrintTo(const EarlierVersion& version, std::ostream* out) { *out << version.label; }
+};
+
+class NoteEditingSessionEarlierTextTest : public NoteEditingSessionTest,
+                                          public ::testing::WithParamInterface<EarlierVersion> {};
+
+TEST_P(NoteEditingSessionEarlierTextTest, AnOutsideVersionOfAnEarlierTextKeepsTheLineSavedSince)
+{
+    const QString saved = base + QStringLiteral("mine\n");
+    use(1h);
+    open(base.toUtf8());
+    session->updateContent(saved);
+    ASSERT_EQ(session->flushSave(), FlushResult::clean);
+    ASSERT_EQ(disk(), saved.toUtf8());
+    const QString typedAfter = QLatin1String(GetParam().typedAfter);
+    if (GetParam().checkedOnAWatchEvent) {
+        changeOnDisk(theirsFirst.toUtf8());
+    } else {
+        session->updateContent(saved + typedAfter);
+        SaveTest::writeAsOtherProgram(path, theirsFirst.toUtf8());
+    }
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    const QString expected = theirsFirst + QStringLiteral("mine\n") + typedAfter;
+    EXPECT_FALSE(session->mergeConflict().has_value());
+    EXPECT_EQ(session->editingContent(), expected);
+    EXPECT_EQ(disk(), expected.toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, NoteEditingSessionEarlierTextTest,
+                         ::testing::Values(EarlierVersion{"CheckedOnAWatchEvent", true, ""},
+                                           EarlierVersion{"MetByTheSave", false, "more\n"}),
+                         [](const auto& test) { return std::string(test.param.label); });
+
 // The editor gets back every text but its own keys: a reload, a merge, a
 // conflict settled where another view typed, and that view's keys; each
 // outside change reaches the editor and the shared document once.
