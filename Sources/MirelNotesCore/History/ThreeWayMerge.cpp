@@ -1,6 +1,9 @@
 #include "ThreeWayMerge.h"
 
+#include "CommonLineEnds.h"
 #include "LineDiff.h"
+
+#include <algorithm>
 
 namespace ThreeWayMerge {
 
@@ -90,6 +93,45 @@ QList<Change> extractChanges(const QList<LineDiffChange>& diff, const QStringLis
     return changes;
 }
 
+namespace {
+
+// The lines all three texts start and end with: changed by neither side, so
+// the merge passes them over at the cost of a comparison and diffs only what
+// lies between. In a big note under another program's writes that is a few
+// lines, where cutting and classing every line of the three texts is what
+// the merge would cost otherwise.
+struct SharedEnds {
+    qsizetype headChars = 0;
+    qsizetype tailChars = 0;
+
+    static SharedEnds of(QStringView base, QStringView ours, QStringView theirs)
+    {
+        const CommonLineEnds withOurs = CommonLineEnds::of(base, ours);
+        const CommonLineEnds withTheirs = CommonLineEnds::of(base, theirs);
+        // Lines equal in all three are the same characters in each, so the
+        // shorter run of either pair holds for both.
+        return {std::min(withOurs.headChars, withTheirs.headChars),
+                withOurs.tailLines < withTheirs.tailLines ? withOurs.tailChars : withTheirs.tailChars};
+    }
+
+    QString middleOf(const QString& text) const { return text.sliced(headChars, text.size() - headChars - tailChars); }
+};
+
+std::optional<QString> mergeLines(const QString& base, const QString& ours, const QString& theirs)
+{
+    const QStringList baseLines = base.split(u'\n');
+    const QStringList ourLines = ours.split(u'\n');
+    const QStringList theirLines = theirs.split(u'\n');
+    const QList<Change> ourChanges = extractChanges(LineDiff::changes(base, ours), ourLines);
+    const QList<Change> theirChanges = extractChanges(LineDiff::changes(base, theirs), theirLines);
+    const std::optional<QStringList> merged = BaseWalk(baseLines, ourChanges, theirChanges).run();
+    if (!merged)
+        return std::nullopt;
+    return merged->join(u'\n');
+}
+
+} // namespace
+
 MergeResult merge(const QString& base, const QString& ours, const QString& theirs)
 {
     if (ours == theirs)
@@ -99,14 +141,12 @@ MergeResult merge(const QString& base, const QString& ours, const QString& their
     if (base == theirs)
         return MergeResult::clean(ours);
 
-    const QStringList baseLines = base.split(u'\n');
-    const QStringList ourLines = ours.split(u'\n');
-    const QStringList theirLines = theirs.split(u'\n');
-    const QList<Change> ourChanges = extractChanges(LineDiff::changes(base, ours), ourLines);
-    const QList<Change> theirChanges = extractChanges(LineDiff::changes(base, theirs), theirLines);
-
-    const std::optional<QStringList> merged = BaseWalk(baseLines, ourChanges, theirChanges).run();
-    return merged ? MergeResult::clean(merged->join(u'\n')) : MergeResult::conflicted();
+    const SharedEnds ends = SharedEnds::of(base, ours, theirs);
+    const std::optional<QString> middle =
+        mergeLines(ends.middleOf(base), ends.middleOf(ours), ends.middleOf(theirs));
+    if (!middle)
+        return MergeResult::conflicted();
+    return MergeResult::clean(base.first(ends.headChars) + *middle + base.last(ends.tailChars));
 }
 
 } // namespace ThreeWayMerge

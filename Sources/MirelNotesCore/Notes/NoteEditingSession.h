@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -60,10 +61,11 @@ enum class FlushResult {
 // moment (RecoveryCopy). A file that exists but cannot be
 // read as UTF-8 opens read-only and is never written. An outside change is
 // decided only once the file has settled (no write for a short delay), so a
-// write caught half way is never merged or offered. The file is read for that
-// on the thread pool, one check at a time, and decided here against the text
-// of that moment; only a flush reads it on this thread, since it must decide
-// before it returns.
+// write caught half way is never merged or offered. The file is read and the
+// check decided for that on the thread pool, one check at a time, and the
+// decision applied here only while the texts it was taken on are still the
+// session's (else it is taken again); only a flush reads and decides on this
+// thread, since it must decide before it returns.
 //
 // Published properties emit their `…Changed` signal on every assignment, also of
 // an equal value.
@@ -231,16 +233,23 @@ private:
 
     void requestCheck(bool evenWithSameDate);
     void startCheck();
-    void checkFinished(quint64 ticket, const QString& path, const std::optional<FileSettling::SettledRead>& settled);
+    static ExternalChangeCheck::Decided decideOn(ExternalChangeCheck::Input input, const QString& diskText);
+    static void handBack(const QPointer<NoteEditingSession>& self, quint64 ticket, const QString& path,
+                         std::optional<FileSettling::SettledRead> settled,
+                         std::optional<ExternalChangeCheck::Decided> decided);
+    void decideAgain(quint64 ticket, const QString& path, const FileSettling::SettledRead& settled);
+    void checkFinished(quint64 ticket, const QString& path, const std::optional<FileSettling::SettledRead>& settled,
+                       const std::optional<ExternalChangeCheck::Decided>& decided);
     void checkNow();
     void checkDone();
-    void applyRead(const FileSettling::SettledRead& settled, const QString& path);
+    bool applyRead(const FileSettling::SettledRead& settled, const QString& path,
+                   const std::optional<ExternalChangeCheck::Decided>& decided);
+    ExternalChangeCheck::Input checkInput(const QString& diskText) const;
     QStringList knownTexts() const;
     QStringList earlierTexts() const;
     void noteTakenIn(const QString& fileText);
     void resetNoteState();
     void saveHeldBack();
-    void applyCheck(const NoteFileText& disk, const QString& name);
     void applyDecision(const ExternalChangeCheck::Decision& decision, const NoteFileText& disk, const QString& name);
     void takeDiskText(const NoteFileText& disk);
     void reloadSilently(const NoteFileText& disk, const QString& name);

@@ -39,6 +39,13 @@ TEST(ThreeWayMerge, Rules)
         {"final line feed added on one side", "a\nb\nc", "a\nb\nc\n", "x\nb\nc", clean("x\nb\nc\n")},
         {"empty base replaced on both sides", "", "a", "b", conflicted},
         {"empty base, one side adds after the empty line", "", "\nb", "a", clean("a\nb")},
+        {"a change at the start against one at the end", base, "X\nl2\nl3\nl4\n", base + "Z\n",
+         clean("X\nl2\nl3\nl4\nZ\n")},
+        {"insertions on both sides of lines all three share", base, "l1\nA\nl2\nl3\nl4\n", "l1\nl2\nl3\nB\nl4\n",
+         clean("l1\nA\nl2\nl3\nB\nl4\n")},
+        {"the same line changed between lines all three share", base, "l1\nl2\nX\nl4\n", "l1\nl2\nY\nl4\n",
+         conflicted},
+        {"a line deleted and the line after it changed", base, "l1\nl3\nl4\n", "l1\nl2\nY\nl4\n", clean("l1\nY\nl4\n")},
         {"CRLF lines merge as lines ending in CR", "a\r\nb\r\nc\r\n", "A\r\nb\r\nc\r\n", "a\r\nb\r\nC\r\n",
          clean("A\r\nb\r\nC\r\n")},
     };
