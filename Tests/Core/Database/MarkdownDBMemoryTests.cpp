@@ -174,8 +174,9 @@ TEST(MarkdownDBMemoryTest, ARescanOfChangedNotesSharesNoRecordBeyondThem)
     bool written = false;
     QObject::connect(&db, &MarkdownDB::rescanStarted, &db, [&] {
         unshared.append(db.documents().isDetached());
-        if (!std::exchange(written, true))
+        if (!std::exchange(written, true)) {
             ASSERT_TRUE(db.create(std::nullopt, QStringLiteral("made.md"), {}, QStringLiteral("x")).isDone());
+        }
     });
     for (int i = 0; i < changed; ++i)
         vault.write(QStringLiteral("n%1.md").arg(i), "# Changed\n");
@@ -219,8 +220,9 @@ TEST(MarkdownDBMemoryTest, ABurstOfWritesGivesBackWhatItFreedOnceQuiet)
                                   [&done](const MarkdownWriteResult& result) { done += result.isDone() ? 1 : 0; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return done == test.writes; }, 60000)) << test.name;
         QTest::qWait(int(MarkdownDB::writesQuietDelay.count()) * 2);
-        if (test.giveBacks > 0)
+        if (test.giveBacks > 0) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return HeapTrim::runs() > before; }, 30000)) << test.name;
+        }
         QThreadPool::globalInstance()->waitForDone();
         EXPECT_EQ(HeapTrim::runs() - before, test.giveBacks) << test.name;
     }
