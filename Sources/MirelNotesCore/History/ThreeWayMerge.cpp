@@ -36,6 +36,25 @@ private:
 
     bool startsHere(const Change* change) const { return change && change->baseStart == position; }
 
+    // Two changes of the same base lines agree when one brings the same lines
+    // as the other or begins or ends with all of them: another program's
+    // appends, one of them already taken in on our side, come so. The longer
+    // holds every line of both. None when they differ, or when one only
+    // deletes: a deletion against an edit is a conflict.
+    static const QStringList* covering(const QStringList& one, const QStringList& other)
+    {
+        const QStringList& shorter = one.size() <= other.size() ? one : other;
+        const QStringList& longer = one.size() <= other.size() ? other : one;
+        if (shorter == longer)
+            return &longer;
+        if (shorter.isEmpty())
+            return nullptr;
+        const auto matches = [&shorter, &longer](qsizetype from) {
+            return std::equal(shorter.cbegin(), shorter.cend(), longer.cbegin() + from);
+        };
+        return matches(0) || matches(longer.size() - shorter.size()) ? &longer : nullptr;
+    }
+
     // A change applies unless the other side's next change starts inside it.
     bool apply(const Change& change, const Change* other)
     {
@@ -51,9 +70,10 @@ private:
         const Change* o = next(ours, oursIndex);
         const Change* t = next(theirs, theirsIndex);
         if (startsHere(o) && startsHere(t)) {
-            if (o->baseEnd != t->baseEnd || o->replacement != t->replacement)
+            const QStringList* taken = o->baseEnd == t->baseEnd ? covering(o->replacement, t->replacement) : nullptr;
+            if (!taken)
                 return false;
-            merged += o->replacement;
+            merged += *taken;
             position = o->baseEnd;
             ++oursIndex;
             ++theirsIndex;
