@@ -93,6 +93,13 @@ Decision decide(const Input& input)
     return {Action::conflicted, {}};
 }
 
+Decided decideOn(Input input, const QString& diskText)
+{
+    input.diskText = diskText;
+    Decision decision = decide(input);
+    return {std::move(input), std::move(decision)};
+}
+
 bool sameInputs(const Input& taken, const Input& now)
 {
     return taken.conflictPending == now.conflictPending && sameText(taken.diskText, now.diskText)

@@ -87,6 +87,9 @@ struct Decided {
 // meanwhile, or a text of the file taken in, asks for a new decision, so that
 // no merge lands on stale inputs and no key is lost.
 bool sameInputs(const Input& taken, const Input& now);
+// The decision on the holder's texts with the file's text just read: for a
+// worker thread, which hands both back to be checked with sameInputs.
+Decided decideOn(Input input, const QString& diskText);
 
 // How many of the closest merge bases a check tries: a version further from
 // all of them than that is no lagging writer's, and each try is a merge.

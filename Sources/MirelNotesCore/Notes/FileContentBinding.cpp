@@ -405,16 +405,9 @@ void FileContentBinding::readInBackground()
             FileSettling::readSettled(path, readNote, known, input.diskContent, settleDelay);
         std::optional<ExternalChangeCheck::Decided> decided;
         if (settled.stable && settled.read.note)
-            decided = decideOn(input, settled.read.note->text);
+            decided = ExternalChangeCheck::decideOn(input, settled.read.note->text);
         handBack(self, ticket, std::move(settled), std::move(decided));
     });
-}
-
-ExternalChangeCheck::Decided FileContentBinding::decideOn(ExternalChangeCheck::Input input, const QString& diskText)
-{
-    input.diskText = diskText;
-    ExternalChangeCheck::Decision decision = ExternalChangeCheck::decide(input);
-    return {std::move(input), std::move(decision)};
 }
 
 void FileContentBinding::handBack(const QPointer<FileContentBinding>& self, quint64 ticket,
@@ -439,7 +432,8 @@ void FileContentBinding::decideAgain(quint64 ticket, const FileSettling::Settled
 {
     QPointer<FileContentBinding> self(this);
     QThreadPool::globalInstance()->start([self, ticket, settled, input = checkInput(QString())] {
-        std::optional<ExternalChangeCheck::Decided> decided = decideOn(input, settled.read.note->text);
+        std::optional<ExternalChangeCheck::Decided> decided =
+            ExternalChangeCheck::decideOn(input, settled.read.note->text);
         handBack(self, ticket, settled, std::move(decided));
     });
 }

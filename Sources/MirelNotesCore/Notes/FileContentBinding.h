@@ -188,7 +188,6 @@ private:
     void stopWatching();
     void fileChanged();
     void readInBackground();
-    static ExternalChangeCheck::Decided decideOn(ExternalChangeCheck::Input input, const QString& diskText);
     static void handBack(const QPointer<FileContentBinding>& self, quint64 ticket, FileSettling::SettledRead settled,
                          std::optional<ExternalChangeCheck::Decided> decided);
     void decideAgain(quint64 ticket, const FileSettling::SettledRead& settled);

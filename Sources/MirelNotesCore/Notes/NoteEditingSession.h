@@ -233,7 +233,6 @@ private:
 
     void requestCheck(bool evenWithSameDate);
     void startCheck();
-    static ExternalChangeCheck::Decided decideOn(ExternalChangeCheck::Input input, const QString& diskText);
     static void handBack(const QPointer<NoteEditingSession>& self, quint64 ticket, const QString& path,
                          std::optional<FileSettling::SettledRead> settled,
                          std::optional<ExternalChangeCheck::Decided> decided);

@@ -97,16 +97,9 @@ void NoteEditingSession::startCheck()
             path, roots, knownDate, evenWithSameDate, known, input.diskContent, settleDelay);
         std::optional<ExternalChangeCheck::Decided> decided;
         if (settled && settled->stable && settled->read.note)
-            decided = decideOn(input, settled->read.note->text);
+            decided = ExternalChangeCheck::decideOn(input, settled->read.note->text);
         handBack(self, ticket, path, std::move(settled), std::move(decided));
     });
-}
-
-ExternalChangeCheck::Decided NoteEditingSession::decideOn(ExternalChangeCheck::Input input, const QString& diskText)
-{
-    input.diskText = diskText;
-    ExternalChangeCheck::Decision decision = ExternalChangeCheck::decide(input);
-    return {std::move(input), std::move(decision)};
 }
 
 void NoteEditingSession::handBack(const QPointer<NoteEditingSession>& self, quint64 ticket, const QString& path,
@@ -131,7 +124,8 @@ void NoteEditingSession::decideAgain(quint64 ticket, const QString& path, const 
 {
     QPointer<NoteEditingSession> self(this);
     QThreadPool::globalInstance()->start([self, ticket, path, settled, input = checkInput(QString())] {
-        std::optional<ExternalChangeCheck::Decided> decided = decideOn(input, settled.read.note->text);
+        std::optional<ExternalChangeCheck::Decided> decided =
+            ExternalChangeCheck::decideOn(input, settled.read.note->text);
         handBack(self, ticket, path, settled, std::move(decided));
     });
 }

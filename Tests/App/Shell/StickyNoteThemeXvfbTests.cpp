@@ -178,8 +178,14 @@ TEST_P(StickyNoteThemeOnX11, TheHeadingTakesTheNewThemesInkAtOnce)
     ASSERT_NE(note, nullptr);
     EditorTextView& view = *editorOf(*note);
     if (change.clickedIntoTheBody) {
-        ASSERT_TRUE(clickAt(view, view.rect().center()));
-        ASSERT_TRUE(waitUntil([&] { return view.hasFocus() && view.textCursor().blockNumber() > 0; }));
+        // On a busy machine the window manager may still be mapping the note
+        // at the first click: the user clicks again.
+        const auto inTheBody = [&] { return view.hasFocus() && view.textCursor().blockNumber() > 0; };
+        for (int attempt = 0; attempt < 5 && !inTheBody(); ++attempt) {
+            ASSERT_TRUE(clickAt(view, view.rect().center()));
+            waitUntil(inTheBody, 2000);
+        }
+        ASSERT_TRUE(inTheBody());
     }
     delegate->openPreferences();
     ASSERT_TRUE(waitUntil([&] { return themeRow(change.to) && delegate->preferencesWindow()->window().isActiveWindow(); }));
