@@ -137,18 +137,13 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
     QElapsedTimer clock;
     clock.start();
     const qint64 gap = std::max<qint64>(1, settleDelay.count() / stableGapsPerDelay);
-    // The wait is counted in settle delays between reads: the reads' own time
-    // is added, or a big note on a busy machine, read slower than the whole
-    // wait, would never count as stable though nobody writes it.
-    qint64 reading = 0;
-    const auto take = [&] {
-        const qint64 start = clock.elapsed();
-        Sample made = sample(path, read, clock);
-        reading += clock.elapsed() - start;
-        return made;
-    };
-    const auto patience = [&, waited = qint64(settleDelay.count()) * std::max(waits, 0)] { return waited + reading; };
-    Sample first = take();
+    Sample first = sample(path, read, clock);
+    // The wait starts once the first read is done: a big note on a busy
+    // machine, read slower than the whole wait, still gets the read that
+    // confirms it, though nobody writes it. Only the first read counts, so a
+    // big note another program keeps rewriting is read a few times, not
+    // without end.
+    const qint64 patience = clock.elapsed() + qint64(settleDelay.count()) * std::max(waits, 0);
     // The quiet the first sample's text needs, asked of the kernel once per
     // text while it can count; a text mid-write is asked about again.
     // Not yet asked; a plain number, as GCC's flow analysis at -O2 takes an
@@ -159,11 +154,11 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
         const NoteFileReadResult& now = first.taken.read;
         if (first.undisturbed() && now.note && known.contains(now.note->text))
             break;
-        if (clock.elapsed() >= patience())
+        if (clock.elapsed() >= patience)
             return first.taken; // unstable: nothing may be decided on it
         const qint64 stillToWait = quiet != notAsked ? quiet - (clock.elapsed() - first.at) : 0;
         QThread::msleep(quint64(std::max(gap, stillToWait)));
-        const Sample next = take();
+        const Sample next = sample(path, read, clock);
         if (!confirms(first, next)) {
             first = next;
             quiet = notAsked;
@@ -178,7 +173,7 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
             QThread::msleep(quint64(settleDelay.count()));
             continue;
         }
-        if (first.at + quiet > patience())
+        if (first.at + quiet > patience)
             return first.taken; // cannot stay quiet long enough within this wait
         if (next.at - first.at >= quiet) {
             first = next;

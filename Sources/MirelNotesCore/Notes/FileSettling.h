@@ -65,8 +65,8 @@ struct SettledRead {
 };
 
 // Reads the file with `read` until a read is stable, for at most `waits`
-// settle delays besides the reads' own time. A text among `known` (the caller's own saves) is taken as
-// soon as one read of it was not overlapped by a write. A read that would drop
+// settle delays after the first read. A text among `known` (the caller's own
+// saves) is taken as soon as one read of it was not overlapped by a write. A read that would drop
 // much of a text that was not empty (`base`: it keeps less than two thirds of
 // its bytes or lines, down to an emptied file) is the likeliest half-done
 // write (a writer stalled after truncating, or between two opens): it counts
