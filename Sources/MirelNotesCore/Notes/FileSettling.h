@@ -3,7 +3,6 @@
 #include "NoteFileCodec.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -46,21 +45,27 @@ inline constexpr int stableGapsPerDelay = 10;
 // than a save waits for a read, so only a holder's own check takes it.
 inline constexpr int dropQuietDelays = 10;
 
-// The file's content modification date; none for a missing file.
-std::optional<QDateTime> fileModDate(const QString& path);
+// A file changed within this long may change again within the same tick of
+// the kernel's clock (a few milliseconds; seconds on some file systems)
+// without moving its stamp.
+inline constexpr std::chrono::seconds freshWindow{1};
+
 // The device, inode, size and dates of the file at the path (a link
 // followed), in nanoseconds; empty for no file.
 QByteArray fileStamp(const QString& path);
 // The same for the file open as `fd`.
 QByteArray descriptorStamp(int fd);
+// The file's stamp when an unchanged stamp will mean an unchanged file:
+// empty for no file and for a file changed within freshWindow, which the
+// next check must read whatever its stamp says.
+QByteArray watchStamp(const QString& path);
 
-// One read of a note file, with the file's date and stamp taken just before
-// it. `stable`: the read was confirmed as described above (or is a text the
+// One read of a note file, with the file's stamps taken just before it. `stable`: the read was confirmed as described above (or is a text the
 // caller knows as its own); an unstable read must not be decided on.
 struct SettledRead {
     NoteFileReadResult read;
-    std::optional<QDateTime> modDate;
     QByteArray stamp;
+    QByteArray watchStamp; // see watchStamp(), taken before the stamp
     bool stable = false;
 };
 

@@ -16,7 +16,7 @@
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
 
-#include <QDateTime>
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -132,7 +132,10 @@ public:
 
     std::shared_ptr<SharedDocument> activeDocument() const { return m_activeDocument; }
     const QString& diskContent() const { return m_diskContent; }
-    const std::optional<QDateTime>& diskModDate() const { return m_diskModDate; }
+    // The file's stamp when last read or written, to skip a check that would
+    // read the same file; empty while that cannot be trusted (see
+    // FileSettling::watchStamp), which makes the next check read.
+    const QByteArray& diskStamp() const { return m_diskStamp; }
     // How the open note's file writes its text (BOM, CRLF): what a snapshot of the
     // edited text must use so that it matches the bytes a save would write.
     const NoteFileFormat& diskFormat() const { return m_diskFormat; }
@@ -231,7 +234,7 @@ private:
     void takeMergedSave(const QString& posted, const NoteFileText& merged);
     QString keepFailedText(const QString& reason);
 
-    void requestCheck(bool evenWithSameDate);
+    void requestCheck(bool evenWithSameStamp);
     void startCheck();
     static void handBack(const QPointer<NoteEditingSession>& self, quint64 ticket, const QString& path,
                          std::optional<FileSettling::SettledRead> settled,
@@ -276,7 +279,7 @@ private:
     quint64 m_checkTicket = 0;
     bool m_checkRunning = false;
     bool m_checkAgain = false;
-    bool m_checkEvenWithSameDate = false;
+    bool m_checkEvenWithSameStamp = false;
     bool m_saveAfterCheck = false;
     bool m_isFlushing = false;
     DirectoryWatcher m_currentFileSource{fileWatchDelay};
@@ -297,7 +300,7 @@ private:
     // rather than the shade's editor: a conflict is settled there, not asked.
     bool m_lastEditFromHolder = false;
     QString m_diskContent;
-    std::optional<QDateTime> m_diskModDate;
+    QByteArray m_diskStamp;
     NoteFileFormat m_diskFormat;
     // Counts loads, so that the outcome of a save posted for an earlier note
     // never sets the disk state of the one open now.

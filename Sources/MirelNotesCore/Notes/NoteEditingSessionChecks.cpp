@@ -59,11 +59,10 @@ void NoteEditingSession::reloadCurrentFileIfChanged()
 
 // One check runs at a time, so that a stale read never lands after a newer
 // one; changes seen meanwhile are gathered into one more check after it. A
-// save that stood back asks even when the date did not move within a
-// millisecond.
-void NoteEditingSession::requestCheck(bool evenWithSameDate)
+// save that stood back asks even when the stamp did not move.
+void NoteEditingSession::requestCheck(bool evenWithSameStamp)
 {
-    m_checkEvenWithSameDate = m_checkEvenWithSameDate || evenWithSameDate;
+    m_checkEvenWithSameStamp = m_checkEvenWithSameStamp || evenWithSameStamp;
     if (m_checkRunning) {
         m_checkAgain = true;
         return;
@@ -88,13 +87,13 @@ void NoteEditingSession::startCheck()
     }
     m_checkRunning = true;
     const quint64 ticket = ++m_checkTicket;
-    const bool evenWithSameDate = std::exchange(m_checkEvenWithSameDate, false);
+    const bool evenWithSameStamp = std::exchange(m_checkEvenWithSameStamp, false);
     QPointer<NoteEditingSession> self(this);
     QThreadPool::globalInstance()->start([self, ticket, path = *path, roots = fileRoots(),
-                                          knownDate = m_diskModDate, evenWithSameDate, known = knownTexts(),
+                                          knownStamp = m_diskStamp, evenWithSameStamp, known = knownTexts(),
                                           input = checkInput(QString()), settleDelay = m_settleDelay] {
         std::optional<FileSettling::SettledRead> settled = NoteSessionFiles::readIfChanged(
-            path, roots, knownDate, evenWithSameDate, known, input.diskContent, settleDelay);
+            path, roots, knownStamp, evenWithSameStamp, known, input.diskContent, settleDelay);
         std::optional<ExternalChangeCheck::Decided> decided;
         if (settled && settled->stable && settled->read.note)
             decided = ExternalChangeCheck::decideOn(input, settled->read.note->text);
@@ -154,7 +153,7 @@ void NoteEditingSession::checkNow()
     ++m_checkTicket;
     m_checkRunning = false;
     m_checkAgain = false;
-    m_checkEvenWithSameDate = false;
+    m_checkEvenWithSameStamp = false;
     const std::optional<QString> path = saveTargetPath();
     if (m_environment.selectedURL() && path) {
         const QStringList roots = fileRoots();
@@ -185,7 +184,7 @@ bool NoteEditingSession::applyRead(const FileSettling::SettledRead& settled, con
     const ExternalChangeCheck::Input now = checkInput(settled.read.note->text);
     if (decided && !ExternalChangeCheck::sameInputs(decided->input, now))
         return false;
-    m_diskModDate = settled.modDate;
+    m_diskStamp = settled.watchStamp;
     applyDecision(decided ? decided->decision : ExternalChangeCheck::decide(now), *settled.read.note,
                   NoteSessionFiles::nameOf(path));
     return true;
@@ -196,7 +195,7 @@ void NoteEditingSession::resetNoteState()
     ++m_checkTicket;
     m_checkRunning = false;
     m_checkAgain = false;
-    m_checkEvenWithSameDate = false;
+    m_checkEvenWithSameStamp = false;
     m_saveAfterCheck = false;
     m_saveFailed = false;
     m_conflictCopy.reset();
