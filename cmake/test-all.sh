@@ -56,7 +56,20 @@ wait_for_side_builds() {
   return $status
 }
 
-run_phase "tests"                ctest --preset debug -j "$jobs"
+# On a failure, the assertions that failed are printed again last, where a
+# log cut to its end still shows them.
+run_tests() {
+  local preset="$1" status=0
+  ctest --preset "$preset" -j "$jobs" || status=$?
+  if [ $status -ne 0 ]; then
+    echo "== Failed assertions ($preset)"
+    grep -a -B 3 -A 12 -E ': Failure$|^\[  FAILED  \]|Timeout|\*\*\*Exception' \
+      "build/$preset/Testing/Temporary/LastTest.log" | grep -av 'dev\.kmarlo\.' | tail -n 80 || true
+  fi
+  return $status
+}
+
+run_phase "tests"                run_tests debug
 run_phase "sanitizer and optimised builds, after the tests" wait_for_side_builds
-run_phase "sanitizer tests"      ctest --preset asan -j "$jobs"
+run_phase "sanitizer tests"      run_tests asan
 summary

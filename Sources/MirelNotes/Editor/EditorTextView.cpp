@@ -159,6 +159,9 @@ void EditorTextView::applyBaseLook()
 void EditorTextView::rerender()
 {
     applyBaseLook();
+    // Asked on a settings change the renderer may not have heard of yet: the
+    // pass must restyle everything, not only what the text changed.
+    m_renderer.noteSettingsChanged();
     fullRender();
     viewport()->update();
 }

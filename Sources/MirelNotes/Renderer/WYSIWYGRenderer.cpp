@@ -113,7 +113,7 @@ WYSIWYGRenderer::WYSIWYGRenderer(const AppPreferences& prefs, const ImageLoader*
     , m_tableRowWidths(std::make_unique<TableRowWidths>())
     , m_tableRowCells(std::make_unique<TableRowCells>())
 {
-    connect(&m_prefs, &AppPreferences::changed, this, [this] { ++m_settingsVersion; });
+    connect(&m_prefs, &AppPreferences::changed, this, &WYSIWYGRenderer::noteSettingsChanged);
 }
 
 WYSIWYGRenderer::~WYSIWYGRenderer() = default;

@@ -82,6 +82,11 @@ public:
     std::optional<ImageFile> resolveImageURL(const QString& name) const { return m_images.resolveImageURL(name); }
     // A view recorded new sizes: the next pass restyles the embeds' lines.
     void imageSizesChanged() { imagesChanged(); }
+    // The preferences changed: the next pass restyles the whole text. The
+    // renderer hears of every change itself, but a view that restyles on the
+    // same signal may hear of it first (slots run in the order they were
+    // connected) and tells it, or its pass would find nothing to restyle.
+    void noteSettingsChanged() { ++m_settingsVersion; }
     // Timing lines go to the log in developer mode; tests switch them on.
     void setLogsTimings(bool logs) { m_logsTimings = logs; }
     // Texts at least this long are styled in steps, when the view asks for it.

@@ -94,6 +94,9 @@ MarkdownDB::MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments
     m_rescanTimer.setSingleShot(true);
     m_rescanTimer.setInterval(defaultRescanDelay);
     connect(&m_rescanTimer, &QTimer::timeout, this, &MarkdownDB::startRescan);
+    m_writesQuiet.setSingleShot(true);
+    m_writesQuiet.setInterval(writesQuietDelay);
+    connect(&m_writesQuiet, &QTimer::timeout, this, &MarkdownDB::giveBackAfterWrites);
     m_roots = cleanedRoots(roots);
     m_rootSet = QSet<QUrl>(m_roots.cbegin(), m_roots.cend());
     if (firstIndex == FirstIndex::inBackground) {
@@ -288,9 +291,10 @@ MarkdownFileIndexer::RootIndex MarkdownDB::buildIndex(const QList<QUrl>& roots,
 // changed paths: whatever is at a path now is read (a file whose stamp stayed
 // keeps its record, a folder is walked whole) and what the index held at or
 // below it and is not there any more goes. A path is read under the first
-// root that holds it, as buildIndex lists it. The index is copied (off the
-// GUI thread) only when a record changes; `changed` says whether one did, so
-// that no two whole indexes are compared.
+// root that holds it, as buildIndex lists it. `previous` need hold only the
+// records at and below the paths; it is copied (off the GUI thread) only when
+// a record changes, and `changed` says whether one did, so that no two whole
+// indexes are compared.
 std::optional<MarkdownDB::Patched> MarkdownDB::patchIndex(const QList<QUrl>& roots, const QSet<QString>& paths,
                                                           const MarkdownFileIndexer::RootIndex& previous,
                                                           const std::atomic_bool* stop)
@@ -445,46 +449,106 @@ void MarkdownDB::scheduleRescan()
 }
 
 // Takes what the watchers reported; with nothing reported (a change of roots,
-// a stale result of a whole walk) every root is walked.
+// a stale result of a whole walk) every root is walked. A rescan of changed
+// paths holds only the records at and below them, never the whole index: a
+// page's writes while it runs change the index in place instead of copying
+// every record of it.
 void MarkdownDB::startRescan()
 {
     const quint64 generation = m_generation;
     const QList<QUrl> roots = m_roots;
     const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
     PendingChanges changes = std::exchange(m_pending, {});
-    if (changes.paths.isEmpty())
+    if (changes.paths.isEmpty() || namesARoot(changes.paths))
         changes.everything = true;
+    MarkdownFileIndexer::RootIndex previous = changes.everything ? indexed() : regionOf(changes.paths);
     QPointer<MarkdownDB> guard(this);
-    m_rescans->post([this, guard, generation, roots, previous = indexed(), stopping, changes]() mutable {
-        std::optional<Patched> patched;
-        if (!changes.everything)
-            patched = patchIndex(roots, changes.paths, previous, stopping.get());
-        MarkdownFileIndexer::RootIndex index =
-            patched ? std::move(patched->index) : buildIndex(roots, previous, stopping.get());
+    m_rescans->post([this, guard, generation, roots, previous = std::move(previous), stopping, changes]() mutable {
+        Rescanned rescanned = rescan(roots, changes, previous, stopping.get());
         if (stopping->load())
             return;
-        // Compared here, not on the GUI thread: while the generation holds,
-        // the index there is still the one this walk began from.
-        const bool changed = patched ? patched->changed : index.documents != previous.documents;
         previous = {}; // this job's share of the index it began from ends here
         // `this` lives until this job ends (the destructor waits for it); the
         // queued call is dropped with it if it goes before the call runs.
         QMetaObject::invokeMethod(
             this,
-            [guard, generation, changed, index = std::move(index), changes]() mutable {
+            [guard, generation, rescanned = std::move(rescanned), changes]() mutable {
                 if (guard)
-                    guard->finishRescan(generation, changed, std::move(index), changes);
+                    guard->finishRescan(generation, std::move(rescanned), changes);
             },
             Qt::QueuedConnection);
     });
     emit rescanStarted();
 }
 
-// Only swaps: the comparison ran with the walk. Whichever index is left over
-// (the one replaced, or a result not taken) is freed on the rescan's thread:
-// freeing tens of thousands of records would hold the window.
-void MarkdownDB::finishRescan(quint64 generation, bool changed, MarkdownFileIndexer::RootIndex index,
-                              const PendingChanges& changes)
+// Compares here, not on the GUI thread: while the generation holds, the index
+// there is still the one this rescan began from.
+MarkdownDB::Rescanned MarkdownDB::rescan(const QList<QUrl>& roots, const PendingChanges& changes,
+                                         const MarkdownFileIndexer::RootIndex& previous, const std::atomic_bool* stop)
+{
+    if (!changes.everything) {
+        if (std::optional<Patched> patched = patchIndex(roots, changes.paths, previous, stop))
+            return {std::move(patched->index), previous, patched->changed};
+    }
+    // A root that changed itself after all (namesARoot missed it) has every
+    // root walked: its files outside the region are read again.
+    MarkdownFileIndexer::RootIndex index = buildIndex(roots, previous, stop);
+    const bool changed = !changes.everything || index.documents != previous.documents;
+    return {std::move(index), std::nullopt, changed};
+}
+
+MarkdownFileIndexer::RootIndex MarkdownDB::regionOf(const QSet<QString>& paths) const
+{
+    MarkdownFileIndexer::RootIndex region;
+    const auto take = [&](const QUrl& url, const MarkdownDocument& record) {
+        region.documents.insert(url, record);
+        if (const auto stamp = m_readFiles.constFind(url); stamp != m_readFiles.cend())
+            region.readFiles.insert(url, *stamp);
+    };
+    QSet<QString> folders; // paths that name no record: what lies below them is in the region
+    for (const QString& changed : paths) {
+        const QString path = QDir::cleanPath(changed);
+        if (const auto held = m_documents.constFind(fileUrl(path)); held != m_documents.cend())
+            take(held.key(), *held);
+        else
+            folders.insert(path);
+    }
+    if (folders.isEmpty())
+        return region;
+    for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it) {
+        if (liesBelowAny(it.key().toLocalFile(), folders))
+            take(it.key(), *it);
+    }
+    return region;
+}
+
+bool MarkdownDB::namesARoot(const QSet<QString>& paths) const
+{
+    const QStringList roots = rootPaths();
+    return std::any_of(paths.cbegin(), paths.cend(),
+                       [&roots](const QString& path) { return roots.contains(QDir::cleanPath(path)); });
+}
+
+void MarkdownDB::takeRegion(const MarkdownFileIndexer::RootIndex& region, const MarkdownFileIndexer::RootIndex& found)
+{
+    for (auto it = region.documents.cbegin(); it != region.documents.cend(); ++it) {
+        if (!found.documents.contains(it.key()))
+            m_documents.remove(it.key());
+    }
+    for (auto it = region.readFiles.cbegin(); it != region.readFiles.cend(); ++it) {
+        if (!found.readFiles.contains(it.key()))
+            m_readFiles.remove(it.key());
+    }
+    for (auto it = found.documents.cbegin(); it != found.documents.cend(); ++it)
+        replaceRecord(it.key(), it.value());
+    m_readFiles.insert(found.readFiles);
+}
+
+// Only swaps or takes in a region: the comparison ran with the rescan.
+// Whichever records are left over (the index replaced, or a result not taken)
+// are freed on the rescan's thread: freeing tens of thousands of records
+// would hold the window.
+void MarkdownDB::finishRescan(quint64 generation, Rescanned rescanned, const PendingChanges& changes)
 {
     const bool stale = generation != m_generation;
     if (stale) {
@@ -493,22 +557,26 @@ void MarkdownDB::finishRescan(quint64 generation, bool changed, MarkdownFileInde
         m_pending.paths.unite(changes.paths);
         m_pending.everything |= changes.everything;
         scheduleRescan();
+    } else if (rescanned.region) {
+        takeRegion(*rescanned.region, rescanned.index);
+        if (rescanned.changed)
+            ++m_generation;
     } else {
-        std::swap(m_readFiles, index.readFiles);
-        if (changed) {
-            std::swap(m_documents, index.documents);
+        std::swap(m_readFiles, rescanned.index.readFiles);
+        if (rescanned.changed) {
+            std::swap(m_documents, rescanned.index.documents);
             ++m_generation;
         }
     }
     // Announced while the old index is still held here, so that a page
     // letting go of its own copy of it meanwhile never frees it.
-    if (!stale && changed)
+    if (!stale && rescanned.changed)
         Q_EMIT documentsChanged();
     // After a whole walk the index left over is as large as the vault's, and
     // after a walk that found most notes gone, as large as the vault was:
     // its pages go back once it is freed.
     const bool fitted = !stale && fitIndex();
-    m_rescans->post([leftOver = std::move(index), trim = changes.everything || fitted]() mutable {
+    m_rescans->post([leftOver = std::move(rescanned), trim = changes.everything || fitted]() mutable {
         leftOver = {};
         if (trim)
             HeapTrim::giveBackFreePages();

@@ -50,6 +50,10 @@ class MarkdownDB : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds defaultRescanDelay{300};
+    // The quiet spell after a burst of writes before its freed pages go back.
+    static constexpr std::chrono::milliseconds writesQuietDelay{2000};
+    // The writes that make a burst worth a visit of every heap.
+    static constexpr int writesWorthAGiveBack = 100;
 
     enum class FirstIndex {
         now,          // the constructor returns with the index built
@@ -214,6 +218,10 @@ private:
     // the freed pages back.
     bool fitIndex();
     MarkdownWriteResult refuse(const QString& operation, MarkdownWriteResult result) const;
+    // Counts a write done and restarts the quiet spell after which a burst
+    // of them gives back its free pages.
+    void countWrite();
+    void giveBackAfterWrites();
     // Publishes what a rewrite of the note at url did, and its result.
     MarkdownWriteResult tookRewrite(const QUrl& url, MarkdownNoteWriter::Rewritten rewritten);
     // The checks update() makes before it reads the note; none when it may go on.
@@ -257,6 +265,24 @@ private:
         MarkdownFileIndexer::RootIndex index;
         bool changed = false; // some record differs from the index it began from
     };
+    // What a rescan found: the whole index, after a walk of every root; or,
+    // after a rescan of changed paths, the records now at and below them
+    // (`index`) and those the index held there when it began (`region`).
+    struct Rescanned {
+        MarkdownFileIndexer::RootIndex index;
+        std::optional<MarkdownFileIndexer::RootIndex> region;
+        bool changed = false;
+    };
+    // The records (and their stamps) at and below the paths: all that a
+    // rescan of those paths reads, reuses or drops.
+    MarkdownFileIndexer::RootIndex regionOf(const QSet<QString>& paths) const;
+    // True when one of the paths is a root's own folder: only a walk of every
+    // root takes in a root that changed itself.
+    bool namesARoot(const QSet<QString>& paths) const;
+    Rescanned rescan(const QList<QUrl>& roots, const PendingChanges& changes,
+                     const MarkdownFileIndexer::RootIndex& previous, const std::atomic_bool* stop);
+    // Makes the index hold at the region's place what a rescan found there.
+    void takeRegion(const MarkdownFileIndexer::RootIndex& region, const MarkdownFileIndexer::RootIndex& found);
     // The index with the changed paths read again; none when every root must
     // be walked whole (a root itself changed).
     std::optional<Patched> patchIndex(const QList<QUrl>& roots, const QSet<QString>& paths,
@@ -265,8 +291,7 @@ private:
     static bool take(MarkdownFileIndexer::RootIndex& index, const QUrl& path,
                      const MarkdownFileIndexer::RootIndex& found);
     static bool dropBelow(MarkdownFileIndexer::RootIndex& index, const QStringList& folders);
-    void finishRescan(quint64 generation, bool changed, MarkdownFileIndexer::RootIndex index,
-                      const PendingChanges& changes);
+    void finishRescan(quint64 generation, Rescanned rescanned, const PendingChanges& changes);
     void startFirstIndex();
     void finishFirstIndex(const QList<QUrl>& roots, MarkdownFileIndexer::RootIndex index);
 
@@ -282,6 +307,11 @@ private:
     FolderWatchHub& m_watches;
     std::vector<int> m_follows;
     QTimer m_rescanTimer;
+    // A page's burst of writes leaves the blocks its threads freed (each
+    // file's text, the records read back, the rescans they start) with the
+    // allocator, which keeps them (see HeapTrim): a few kilobytes a note.
+    int m_writesSinceGiveBack = 0;
+    QTimer m_writesQuiet;
     PendingChanges m_pending;
     // Counts every change of the index made here; a rescan begun before one is stale.
     quint64 m_generation = 0;

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 
 // Tables of one span of buckets are left as they are. A table keeps the
@@ -317,6 +319,7 @@ void MarkdownDB::publishChange(const QUrl& url, std::optional<MarkdownDocument> 
 {
     ++m_generation; // a rescan begun before this write must not undo it
     m_readFiles.remove(url); // its record is no longer the one read from disk
+    countWrite();
     if (record) {
         m_documents.insert(url, std::move(*record));
     } else {
@@ -335,6 +338,18 @@ bool MarkdownDB::fitIndex()
     m_documents.squeeze();
     m_readFiles.squeeze();
     return true;
+}
+
+void MarkdownDB::countWrite()
+{
+    ++m_writesSinceGiveBack;
+    m_writesQuiet.start();
+}
+
+void MarkdownDB::giveBackAfterWrites()
+{
+    if (std::exchange(m_writesSinceGiveBack, 0) >= writesWorthAGiveBack)
+        HeapTrim::giveBackFreePagesInBackground();
 }
 
 MarkdownWriteResult MarkdownDB::refuse(const QString& operation, MarkdownWriteResult result) const

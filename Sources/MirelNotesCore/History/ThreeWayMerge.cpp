@@ -1,6 +1,9 @@
 #include "ThreeWayMerge.h"
 
+#include "CommonLineEnds.h"
 #include "LineDiff.h"
+
+#include <algorithm>
 
 namespace ThreeWayMerge {
 
@@ -33,6 +36,25 @@ private:
 
     bool startsHere(const Change* change) const { return change && change->baseStart == position; }
 
+    // Two changes of the same base lines agree when one brings the same lines
+    // as the other or begins or ends with all of them: another program's
+    // appends, one of them already taken in on our side, come so. The longer
+    // holds every line of both. None when they differ, or when one only
+    // deletes: a deletion against an edit is a conflict.
+    static const QStringList* covering(const QStringList& one, const QStringList& other)
+    {
+        const QStringList& shorter = one.size() <= other.size() ? one : other;
+        const QStringList& longer = one.size() <= other.size() ? other : one;
+        if (shorter == longer)
+            return &longer;
+        if (shorter.isEmpty())
+            return nullptr;
+        const auto matches = [&shorter, &longer](qsizetype from) {
+            return std::equal(shorter.cbegin(), shorter.cend(), longer.cbegin() + from);
+        };
+        return matches(0) || matches(longer.size() - shorter.size()) ? &longer : nullptr;
+    }
+
     // A change applies unless the other side's next change starts inside it.
     bool apply(const Change& change, const Change* other)
     {
@@ -48,9 +70,10 @@ private:
         const Change* o = next(ours, oursIndex);
         const Change* t = next(theirs, theirsIndex);
         if (startsHere(o) && startsHere(t)) {
-            if (o->baseEnd != t->baseEnd || o->replacement != t->replacement)
+            const QStringList* taken = o->baseEnd == t->baseEnd ? covering(o->replacement, t->replacement) : nullptr;
+            if (!taken)
                 return false;
-            merged += o->replacement;
+            merged += *taken;
             position = o->baseEnd;
             ++oursIndex;
             ++theirsIndex;
@@ -90,6 +113,45 @@ QList<Change> extractChanges(const QList<LineDiffChange>& diff, const QStringLis
     return changes;
 }
 
+namespace {
+
+// The lines all three texts start and end with: changed by neither side, so
+// the merge passes them over at the cost of a comparison and diffs only what
+// lies between. In a big note under another program's writes that is a few
+// lines, where cutting and classing every line of the three texts is what
+// the merge would cost otherwise.
+struct SharedEnds {
+    qsizetype headChars = 0;
+    qsizetype tailChars = 0;
+
+    static SharedEnds of(QStringView base, QStringView ours, QStringView theirs)
+    {
+        const CommonLineEnds withOurs = CommonLineEnds::of(base, ours);
+        const CommonLineEnds withTheirs = CommonLineEnds::of(base, theirs);
+        // Lines equal in all three are the same characters in each, so the
+        // shorter run of either pair holds for both.
+        return {std::min(withOurs.headChars, withTheirs.headChars),
+                withOurs.tailLines < withTheirs.tailLines ? withOurs.tailChars : withTheirs.tailChars};
+    }
+
+    QString middleOf(const QString& text) const { return text.sliced(headChars, text.size() - headChars - tailChars); }
+};
+
+std::optional<QString> mergeLines(const QString& base, const QString& ours, const QString& theirs)
+{
+    const QStringList baseLines = base.split(u'\n');
+    const QStringList ourLines = ours.split(u'\n');
+    const QStringList theirLines = theirs.split(u'\n');
+    const QList<Change> ourChanges = extractChanges(LineDiff::changes(base, ours), ourLines);
+    const QList<Change> theirChanges = extractChanges(LineDiff::changes(base, theirs), theirLines);
+    const std::optional<QStringList> merged = BaseWalk(baseLines, ourChanges, theirChanges).run();
+    if (!merged)
+        return std::nullopt;
+    return merged->join(u'\n');
+}
+
+} // namespace
+
 MergeResult merge(const QString& base, const QString& ours, const QString& theirs)
 {
     if (ours == theirs)
@@ -99,14 +161,12 @@ MergeResult merge(const QString& base, const QString& ours, const QString& their
     if (base == theirs)
         return MergeResult::clean(ours);
 
-    const QStringList baseLines = base.split(u'\n');
-    const QStringList ourLines = ours.split(u'\n');
-    const QStringList theirLines = theirs.split(u'\n');
-    const QList<Change> ourChanges = extractChanges(LineDiff::changes(base, ours), ourLines);
-    const QList<Change> theirChanges = extractChanges(LineDiff::changes(base, theirs), theirLines);
-
-    const std::optional<QStringList> merged = BaseWalk(baseLines, ourChanges, theirChanges).run();
-    return merged ? MergeResult::clean(merged->join(u'\n')) : MergeResult::conflicted();
+    const SharedEnds ends = SharedEnds::of(base, ours, theirs);
+    const std::optional<QString> middle =
+        mergeLines(ends.middleOf(base), ends.middleOf(ours), ends.middleOf(theirs));
+    if (!middle)
+        return MergeResult::conflicted();
+    return MergeResult::clean(base.first(ends.headChars) + *middle + base.last(ends.tailChars));
 }
 
 } // namespace ThreeWayMerge

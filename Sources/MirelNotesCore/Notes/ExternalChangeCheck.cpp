@@ -36,6 +36,18 @@ qsizetype linesApart(QStringView from, QStringView to)
     return qsizetype(one.size() + other.size() - 2 * common.size());
 }
 
+// Texts handed from one thread to another share their characters: the same
+// characters are the same text without comparing them.
+bool sameText(const QString& one, const QString& other)
+{
+    return one.size() == other.size() && (one.constData() == other.constData() || one == other);
+}
+
+bool sameTexts(const QStringList& one, const QStringList& other)
+{
+    return std::equal(one.cbegin(), one.cend(), other.cbegin(), other.cend(), sameText);
+}
+
 struct Candidate {
     QString text;
     qsizetype order = 0;   // the base first, then the newest earlier text
@@ -79,6 +91,20 @@ Decision decide(const Input& input)
             return {Action::merged, result.text()};
     }
     return {Action::conflicted, {}};
+}
+
+Decided decideOn(Input input, const QString& diskText)
+{
+    input.diskText = diskText;
+    Decision decision = decide(input);
+    return {std::move(input), std::move(decision)};
+}
+
+bool sameInputs(const Input& taken, const Input& now)
+{
+    return taken.conflictPending == now.conflictPending && sameText(taken.diskText, now.diskText)
+           && sameText(taken.editingContent, now.editingContent) && sameText(taken.diskContent, now.diskContent)
+           && sameTexts(taken.ownTexts, now.ownTexts) && sameTexts(taken.earlierTexts, now.earlierTexts);
 }
 
 // Candidates are ranked by their line counts first, which cost no hashing:

@@ -77,6 +77,20 @@ struct Decision {
 
 Decision decide(const Input& input);
 
+// A decision taken off the window's thread, with the inputs it was taken on.
+struct Decided {
+    Input input;
+    Decision decision;
+};
+// Decided on another thread, the check holds on the window's thread only
+// while the holder's texts are still those it was taken on: a key typed
+// meanwhile, or a text of the file taken in, asks for a new decision, so that
+// no merge lands on stale inputs and no key is lost.
+bool sameInputs(const Input& taken, const Input& now);
+// The decision on the holder's texts with the file's text just read: for a
+// worker thread, which hands both back to be checked with sameInputs.
+Decided decideOn(Input input, const QString& diskText);
+
 // How many of the closest merge bases a check tries: a version further from
 // all of them than that is no lagging writer's, and each try is a merge.
 inline constexpr qsizetype mergeBasesTried = 6;

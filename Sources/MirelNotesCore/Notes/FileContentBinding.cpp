@@ -380,9 +380,11 @@ void FileContentBinding::fileChanged()
     readInBackground();
 }
 
-// The result comes back on the GUI thread through the application object, so
-// that a binding released meanwhile is simply not found. A link put in the
-// file's place that leads out of the roots is not read at all.
+// The read and the decision on what it read (a merge of a big note costs
+// more than a frame) run on the pool; the result comes back on the GUI thread
+// through the application object, so that a binding released meanwhile is
+// simply not found. A link put in the file's place that leads out of the
+// roots is not read at all.
 void FileContentBinding::readInBackground()
 {
     const quint64 ticket = ++m_readTicket;
@@ -396,26 +398,63 @@ void FileContentBinding::readInBackground()
     const QString path = m_url.toLocalFile();
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
     QPointer<FileContentBinding> self(this);
-    QThreadPool::globalInstance()->start([self, ticket, path, known, base = m_base, roots = m_allowedRoots] {
+    QThreadPool::globalInstance()->start([self, ticket, path, known, input = checkInput(QString()),
+                                          roots = m_allowedRoots] {
         const auto readNote = [&roots](const QString& file) { return GuardedNoteRead::read(roots, file); };
-        FileSettling::SettledRead settled = FileSettling::readSettled(path, readNote, known, base, settleDelay);
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [self, ticket, settled = std::move(settled)] {
-                if (self)
-                    self->readFinished(ticket, settled);
-            },
-            Qt::QueuedConnection);
+        FileSettling::SettledRead settled =
+            FileSettling::readSettled(path, readNote, known, input.diskContent, settleDelay);
+        std::optional<ExternalChangeCheck::Decided> decided;
+        if (settled.stable && settled.read.note)
+            decided = ExternalChangeCheck::decideOn(input, settled.read.note->text);
+        handBack(self, ticket, std::move(settled), std::move(decided));
     });
 }
 
-void FileContentBinding::readFinished(quint64 ticket, const FileSettling::SettledRead& settled)
+void FileContentBinding::handBack(const QPointer<FileContentBinding>& self, quint64 ticket,
+                                  FileSettling::SettledRead settled,
+                                  std::optional<ExternalChangeCheck::Decided> decided)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [self, ticket, settled = std::move(settled), decided = std::move(decided)] {
+            if (self)
+                self->readFinished(ticket, settled, decided);
+        },
+        Qt::QueuedConnection);
+}
+
+// The text read is decided again on the pool against the binding's texts of
+// now; the read stays under way meanwhile.
+void FileContentBinding::decideAgain(quint64 ticket, const FileSettling::SettledRead& settled)
+{
+    QPointer<FileContentBinding> self(this);
+    QThreadPool::globalInstance()->start([self, ticket, settled, input = checkInput(QString())] {
+        std::optional<ExternalChangeCheck::Decided> decided =
+            ExternalChangeCheck::decideOn(input, settled.read.note->text);
+        handBack(self, ticket, settled, std::move(decided));
+    });
+}
+
+ExternalChangeCheck::Input FileContentBinding::checkInput(const QString& diskText) const
+{
+    return {diskText, m_text, m_base, ownTexts(), false, m_document->earlierTexts()};
+}
+
+// A decision holds only for the texts it was taken on: a key typed or a text
+// of the file taken in meanwhile asks for it again.
+void FileContentBinding::readFinished(quint64 ticket, const FileSettling::SettledRead& settled,
+                                      const std::optional<ExternalChangeCheck::Decided>& decided)
 {
     if (ticket != m_readTicket)
         return; // a newer read, a save or a new address made it stale
+    if (decided && !m_document->isManaged()
+        && !ExternalChangeCheck::sameInputs(decided->input, checkInput(decided->input.diskText))) {
+        decideAgain(ticket, settled);
+        return;
+    }
     m_readRunning = false;
     ++m_readsApplied;
     if (m_document->isManaged())
@@ -425,16 +464,16 @@ void FileContentBinding::readFinished(quint64 ticket, const FileSettling::Settle
     else if (!settled.read.note)
         readFailed(settled.read);
     else
-        applyRead(*settled.read.note);
+        applyRead(*settled.read.note, decided->decision);
     if (m_readAgain && !m_readRunning)
         readInBackground();
 }
 
-void FileContentBinding::applyRead(const NoteFileText& disk)
+void FileContentBinding::applyRead(const NoteFileText& disk, const ExternalChangeCheck::Decision& decision)
 {
     m_document->setReadFailure(std::nullopt);
     setLoadState(LoadState::ok);
-    applyDiskText(disk);
+    applyDiskText(disk, decision);
 }
 
 // Another program kept writing the file: what was read may be part of its
@@ -476,9 +515,12 @@ void FileContentBinding::becameUnreadable(const QString& reason)
 
 void FileContentBinding::applyDiskText(const NoteFileText& disk)
 {
+    applyDiskText(disk, ExternalChangeCheck::decide(checkInput(disk.text)));
+}
+
+void FileContentBinding::applyDiskText(const NoteFileText& disk, const ExternalChangeCheck::Decision& decision)
+{
     using Action = ExternalChangeCheck::Decision::Action;
-    const ExternalChangeCheck::Decision decision =
-        ExternalChangeCheck::decide({disk.text, m_text, m_base, ownTexts(), false, m_document->earlierTexts()});
     setBase(disk.text);
     m_format = disk.format;
     switch (decision.action) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExternalChangeCheck.h"
 #include "FileSettling.h"
 #include "KeptTextCopy.h"
 #include "NoteFileCodec.h"
@@ -13,6 +14,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -186,12 +188,18 @@ private:
     void stopWatching();
     void fileChanged();
     void readInBackground();
-    void readFinished(quint64 ticket, const FileSettling::SettledRead& settled);
+    static void handBack(const QPointer<FileContentBinding>& self, quint64 ticket, FileSettling::SettledRead settled,
+                         std::optional<ExternalChangeCheck::Decided> decided);
+    void decideAgain(quint64 ticket, const FileSettling::SettledRead& settled);
+    ExternalChangeCheck::Input checkInput(const QString& diskText) const;
+    void readFinished(quint64 ticket, const FileSettling::SettledRead& settled,
+                      const std::optional<ExternalChangeCheck::Decided>& decided);
     void readUnsettled();
     void readFailed(const NoteFileReadResult& read);
-    void applyRead(const NoteFileText& disk);
+    void applyRead(const NoteFileText& disk, const ExternalChangeCheck::Decision& decision);
     void becameUnreadable(const QString& reason);
     void applyDiskText(const NoteFileText& disk);
+    void applyDiskText(const NoteFileText& disk, const ExternalChangeCheck::Decision& decision);
     void conflicted(const QString& diskText);
     void takeOutsideText(const QString& text);
 

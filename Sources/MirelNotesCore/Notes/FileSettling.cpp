@@ -6,10 +6,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 
 #include <sys/stat.h>
 
@@ -26,6 +26,18 @@ QByteArray stampOf(const struct stat& status)
     return stamp;
 }
 
+// Whether the file changed so lately that another write within the same tick
+// of the kernel's clock could leave its stamp as it is. The change date is the
+// kernel's own (a program may set the modification date to anything); one
+// ahead of the clock counts as late.
+bool changedLately(const struct stat& status)
+{
+    const auto changed = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(status.st_ctim.tv_sec) + std::chrono::nanoseconds(status.st_ctim.tv_nsec)));
+    return std::chrono::system_clock::now() - changed < FileSettling::freshWindow;
+}
+
 // One read framed by the file's stamp before and after it.
 struct Sample {
     FileSettling::SettledRead taken;
@@ -40,7 +52,9 @@ Sample sample(const QString& path, const std::function<NoteFileReadResult(const 
 {
     Sample made;
     made.at = clock.elapsed();
-    made.taken.modDate = FileSettling::fileModDate(path);
+    // Before the stamp: a write between the two leaves a watch stamp older
+    // than the read, which only costs a later check one more read.
+    made.taken.watchStamp = FileSettling::watchStamp(path);
     made.taken.stamp = FileSettling::fileStamp(path);
     made.taken.read = read(path);
     made.stampAfter = FileSettling::fileStamp(path);
@@ -108,16 +122,18 @@ std::optional<qint64> quietNeeded(const QString& path, const NoteFileReadResult&
 
 namespace FileSettling {
 
-std::optional<QDateTime> fileModDate(const QString& path)
-{
-    const QDateTime date = QFileInfo(path).lastModified();
-    return date.isValid() ? std::optional(date) : std::nullopt;
-}
-
 QByteArray fileStamp(const QString& path)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return stampOf(status);
+}
+
+QByteArray watchStamp(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || changedLately(status))
         return {};
     return stampOf(status);
 }
@@ -136,9 +152,14 @@ SettledRead readSettled(const QString& path, const std::function<NoteFileReadRes
 {
     QElapsedTimer clock;
     clock.start();
-    const qint64 patience = qint64(settleDelay.count()) * std::max(waits, 0);
     const qint64 gap = std::max<qint64>(1, settleDelay.count() / stableGapsPerDelay);
     Sample first = sample(path, read, clock);
+    // The wait starts once the first read is done: a big note on a busy
+    // machine, read slower than the whole wait, still gets the read that
+    // confirms it, though nobody writes it. Only the first read counts, so a
+    // big note another program keeps rewriting is read a few times, not
+    // without end.
+    const qint64 patience = clock.elapsed() + qint64(settleDelay.count()) * std::max(waits, 0);
     // The quiet the first sample's text needs, asked of the kernel once per
     // text while it can count; a text mid-write is asked about again.
     // Not yet asked; a plain number, as GCC's flow analysis at -O2 takes an

@@ -3,7 +3,6 @@
 #include "NoteFileCodec.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -46,27 +45,33 @@ inline constexpr int stableGapsPerDelay = 10;
 // than a save waits for a read, so only a holder's own check takes it.
 inline constexpr int dropQuietDelays = 10;
 
-// The file's content modification date; none for a missing file.
-std::optional<QDateTime> fileModDate(const QString& path);
+// A file changed within this long may change again within the same tick of
+// the kernel's clock (a few milliseconds; seconds on some file systems)
+// without moving its stamp.
+inline constexpr std::chrono::seconds freshWindow{1};
+
 // The device, inode, size and dates of the file at the path (a link
 // followed), in nanoseconds; empty for no file.
 QByteArray fileStamp(const QString& path);
 // The same for the file open as `fd`.
 QByteArray descriptorStamp(int fd);
+// The file's stamp when an unchanged stamp will mean an unchanged file:
+// empty for no file and for a file changed within freshWindow, which the
+// next check must read whatever its stamp says.
+QByteArray watchStamp(const QString& path);
 
-// One read of a note file, with the file's date and stamp taken just before
-// it. `stable`: the read was confirmed as described above (or is a text the
+// One read of a note file, with the file's stamps taken just before it. `stable`: the read was confirmed as described above (or is a text the
 // caller knows as its own); an unstable read must not be decided on.
 struct SettledRead {
     NoteFileReadResult read;
-    std::optional<QDateTime> modDate;
     QByteArray stamp;
+    QByteArray watchStamp; // see watchStamp(), taken before the stamp
     bool stable = false;
 };
 
 // Reads the file with `read` until a read is stable, for at most `waits`
-// settle delays. A text among `known` (the caller's own saves) is taken as
-// soon as one read of it was not overlapped by a write. A read that would drop
+// settle delays after the first read. A text among `known` (the caller's own
+// saves) is taken as soon as one read of it was not overlapped by a write. A read that would drop
 // much of a text that was not empty (`base`: it keeps less than two thirds of
 // its bytes or lines, down to an emptied file) is the likeliest half-done
 // write (a writer stalled after truncating, or between two opens): it counts

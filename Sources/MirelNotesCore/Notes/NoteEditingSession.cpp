@@ -118,6 +118,8 @@ void NoteEditingSession::load(const QUrl& url)
     // that the read below finds it instead of the text it replaces.
     if (const std::shared_ptr<SharedDocument> live = m_documents.document(url))
         live->requestFlush();
+    // Taken before the read, so that a write during it shows as a change.
+    const QByteArray stamp = path.isEmpty() ? QByteArray() : FileSettling::watchStamp(path);
     const NoteFileReadResult read =
         path.isEmpty() ? NoteFileReadResult{NoteFileText{}, std::nullopt, {}} : NoteSessionFiles::readNote(fileRoots(), path);
     const bool usable = read.note || read.failure == NoteFileFailure::missing;
@@ -125,7 +127,7 @@ void NoteEditingSession::load(const QUrl& url)
     const bool keepsShownText = !usable && reloadsOpenNote;
     if (!keepsShownText)
         adoptLoadedText(note);
-    m_diskModDate = path.isEmpty() ? std::nullopt : FileSettling::fileModDate(path);
+    m_diskStamp = stamp;
     // An unreadable file leaves a shared buffer's text as it is: it may be the
     // only copy of what a sticky note holds.
     attachDocument(url, keepsShownText ? m_editingContent : note.text, usable);
@@ -194,7 +196,7 @@ void NoteEditingSession::close()
     detachDocument();
     m_recovery.stop();
     adoptLoadedText(NoteFileText{});
-    m_diskModDate.reset();
+    m_diskStamp.clear();
     setReadOnly(false);
 }
 

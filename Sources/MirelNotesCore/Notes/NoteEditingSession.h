@@ -16,9 +16,10 @@
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
 
-#include <QDateTime>
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -60,10 +61,11 @@ enum class FlushResult {
 // moment (RecoveryCopy). A file that exists but cannot be
 // read as UTF-8 opens read-only and is never written. An outside change is
 // decided only once the file has settled (no write for a short delay), so a
-// write caught half way is never merged or offered. The file is read for that
-// on the thread pool, one check at a time, and decided here against the text
-// of that moment; only a flush reads it on this thread, since it must decide
-// before it returns.
+// write caught half way is never merged or offered. The file is read and the
+// check decided for that on the thread pool, one check at a time, and the
+// decision applied here only while the texts it was taken on are still the
+// session's (else it is taken again); only a flush reads and decides on this
+// thread, since it must decide before it returns.
 //
 // Published properties emit their `…Changed` signal on every assignment, also of
 // an equal value.
@@ -130,7 +132,10 @@ public:
 
     std::shared_ptr<SharedDocument> activeDocument() const { return m_activeDocument; }
     const QString& diskContent() const { return m_diskContent; }
-    const std::optional<QDateTime>& diskModDate() const { return m_diskModDate; }
+    // The file's stamp when last read or written, to skip a check that would
+    // read the same file; empty while that cannot be trusted (see
+    // FileSettling::watchStamp), which makes the next check read.
+    const QByteArray& diskStamp() const { return m_diskStamp; }
     // How the open note's file writes its text (BOM, CRLF): what a snapshot of the
     // edited text must use so that it matches the bytes a save would write.
     const NoteFileFormat& diskFormat() const { return m_diskFormat; }
@@ -229,18 +234,24 @@ private:
     void takeMergedSave(const QString& posted, const NoteFileText& merged);
     QString keepFailedText(const QString& reason);
 
-    void requestCheck(bool evenWithSameDate);
+    void requestCheck(bool evenWithSameStamp);
     void startCheck();
-    void checkFinished(quint64 ticket, const QString& path, const std::optional<FileSettling::SettledRead>& settled);
+    static void handBack(const QPointer<NoteEditingSession>& self, quint64 ticket, const QString& path,
+                         std::optional<FileSettling::SettledRead> settled,
+                         std::optional<ExternalChangeCheck::Decided> decided);
+    void decideAgain(quint64 ticket, const QString& path, const FileSettling::SettledRead& settled);
+    void checkFinished(quint64 ticket, const QString& path, const std::optional<FileSettling::SettledRead>& settled,
+                       const std::optional<ExternalChangeCheck::Decided>& decided);
     void checkNow();
     void checkDone();
-    void applyRead(const FileSettling::SettledRead& settled, const QString& path);
+    bool applyRead(const FileSettling::SettledRead& settled, const QString& path,
+                   const std::optional<ExternalChangeCheck::Decided>& decided);
+    ExternalChangeCheck::Input checkInput(const QString& diskText) const;
     QStringList knownTexts() const;
     QStringList earlierTexts() const;
     void noteTakenIn(const QString& fileText);
     void resetNoteState();
     void saveHeldBack();
-    void applyCheck(const NoteFileText& disk, const QString& name);
     void applyDecision(const ExternalChangeCheck::Decision& decision, const NoteFileText& disk, const QString& name);
     void takeDiskText(const NoteFileText& disk);
     void reloadSilently(const NoteFileText& disk, const QString& name);
@@ -268,7 +279,7 @@ private:
     quint64 m_checkTicket = 0;
     bool m_checkRunning = false;
     bool m_checkAgain = false;
-    bool m_checkEvenWithSameDate = false;
+    bool m_checkEvenWithSameStamp = false;
     bool m_saveAfterCheck = false;
     bool m_isFlushing = false;
     DirectoryWatcher m_currentFileSource{fileWatchDelay};
@@ -289,7 +300,7 @@ private:
     // rather than the shade's editor: a conflict is settled there, not asked.
     bool m_lastEditFromHolder = false;
     QString m_diskContent;
-    std::optional<QDateTime> m_diskModDate;
+    QByteArray m_diskStamp;
     NoteFileFormat m_diskFormat;
     // Counts loads, so that the outcome of a save posted for an earlier note
     // never sets the disk state of the one open now.

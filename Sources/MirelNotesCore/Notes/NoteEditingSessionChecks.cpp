@@ -59,11 +59,10 @@ void NoteEditingSession::reloadCurrentFileIfChanged()
 
 // One check runs at a time, so that a stale read never lands after a newer
 // one; changes seen meanwhile are gathered into one more check after it. A
-// save that stood back asks even when the date did not move within a
-// millisecond.
-void NoteEditingSession::requestCheck(bool evenWithSameDate)
+// save that stood back asks even when the stamp did not move.
+void NoteEditingSession::requestCheck(bool evenWithSameStamp)
 {
-    m_checkEvenWithSameDate = m_checkEvenWithSameDate || evenWithSameDate;
+    m_checkEvenWithSameStamp = m_checkEvenWithSameStamp || evenWithSameStamp;
     if (m_checkRunning) {
         m_checkAgain = true;
         return;
@@ -71,11 +70,12 @@ void NoteEditingSession::requestCheck(bool evenWithSameDate)
     startCheck();
 }
 
-// The read runs on the pool with copies of what it needs; its result comes
-// back on the GUI thread through the application object, so that a session
-// gone meanwhile is simply not found. Dates carry whole milliseconds and may
-// go backwards (a copy that keeps its date), so any other date counts as a
-// change; the content decides the rest.
+// The read runs on the pool with copies of what it needs, and so does the
+// decision on what it read (a merge of a big note costs more than a frame);
+// the result comes back on the GUI thread through the application object, so
+// that a session gone meanwhile is simply not found. Dates carry whole
+// milliseconds and may go backwards (a copy that keeps its date), so any
+// other date counts as a change; the content decides the rest.
 void NoteEditingSession::startCheck()
 {
     m_checkAgain = false;
@@ -87,34 +87,59 @@ void NoteEditingSession::startCheck()
     }
     m_checkRunning = true;
     const quint64 ticket = ++m_checkTicket;
-    const bool evenWithSameDate = std::exchange(m_checkEvenWithSameDate, false);
+    const bool evenWithSameStamp = std::exchange(m_checkEvenWithSameStamp, false);
     QPointer<NoteEditingSession> self(this);
     QThreadPool::globalInstance()->start([self, ticket, path = *path, roots = fileRoots(),
-                                          knownDate = m_diskModDate, evenWithSameDate, known = knownTexts(),
-                                          base = m_diskContent, settleDelay = m_settleDelay] {
-        std::optional<FileSettling::SettledRead> settled =
-            NoteSessionFiles::readIfChanged(path, roots, knownDate, evenWithSameDate, known, base, settleDelay);
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [self, ticket, path, settled = std::move(settled)] {
-                if (self)
-                    self->checkFinished(ticket, path, settled);
-            },
-            Qt::QueuedConnection);
+                                          knownStamp = m_diskStamp, evenWithSameStamp, known = knownTexts(),
+                                          input = checkInput(QString()), settleDelay = m_settleDelay] {
+        std::optional<FileSettling::SettledRead> settled = NoteSessionFiles::readIfChanged(
+            path, roots, knownStamp, evenWithSameStamp, known, input.diskContent, settleDelay);
+        std::optional<ExternalChangeCheck::Decided> decided;
+        if (settled && settled->stable && settled->read.note)
+            decided = ExternalChangeCheck::decideOn(input, settled->read.note->text);
+        handBack(self, ticket, path, std::move(settled), std::move(decided));
+    });
+}
+
+void NoteEditingSession::handBack(const QPointer<NoteEditingSession>& self, quint64 ticket, const QString& path,
+                                  std::optional<FileSettling::SettledRead> settled,
+                                  std::optional<ExternalChangeCheck::Decided> decided)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [self, ticket, path, settled = std::move(settled), decided = std::move(decided)] {
+            if (self)
+                self->checkFinished(ticket, path, settled, decided);
+        },
+        Qt::QueuedConnection);
+}
+
+// The text read is decided again on the pool against the holder's texts of
+// now; the check stays under way meanwhile.
+void NoteEditingSession::decideAgain(quint64 ticket, const QString& path, const FileSettling::SettledRead& settled)
+{
+    QPointer<NoteEditingSession> self(this);
+    QThreadPool::globalInstance()->start([self, ticket, path, settled, input = checkInput(QString())] {
+        std::optional<ExternalChangeCheck::Decided> decided =
+            ExternalChangeCheck::decideOn(input, settled.read.note->text);
+        handBack(self, ticket, path, settled, std::move(decided));
     });
 }
 
 void NoteEditingSession::checkFinished(quint64 ticket, const QString& path,
-                                       const std::optional<FileSettling::SettledRead>& settled)
+                                       const std::optional<FileSettling::SettledRead>& settled,
+                                       const std::optional<ExternalChangeCheck::Decided>& decided)
 {
     if (ticket != m_checkTicket)
         return; // a load, a flush or the session's own save made it stale
+    if (settled && path == saveTargetPath() && !applyRead(*settled, path, decided)) {
+        decideAgain(ticket, path, *settled);
+        return;
+    }
     m_checkRunning = false;
-    if (settled && path == saveTargetPath())
-        applyRead(*settled, path);
     if (m_checkAgain)
         startCheck();
     else
@@ -128,12 +153,13 @@ void NoteEditingSession::checkNow()
     ++m_checkTicket;
     m_checkRunning = false;
     m_checkAgain = false;
-    m_checkEvenWithSameDate = false;
+    m_checkEvenWithSameStamp = false;
     const std::optional<QString> path = saveTargetPath();
     if (m_environment.selectedURL() && path) {
         const QStringList roots = fileRoots();
         const auto read = [&roots](const QString& file) { return NoteSessionFiles::readNote(roots, file); };
-        applyRead(FileSettling::readSettled(*path, read, knownTexts(), m_diskContent, m_settleDelay), *path);
+        applyRead(FileSettling::readSettled(*path, read, knownTexts(), m_diskContent, m_settleDelay), *path,
+                  std::nullopt);
     }
     checkDone();
 }
@@ -147,13 +173,21 @@ void NoteEditingSession::checkDone()
 
 // Unreadable for now, or caught while another program kept writing it (a
 // partial text is no version of anyone's): nothing changes until a later
-// read. A save that stood back is tried again meanwhile (checkDone).
-void NoteEditingSession::applyRead(const FileSettling::SettledRead& settled, const QString& path)
+// read. A save that stood back is tried again meanwhile (checkDone). A
+// decision taken on the pool applies only to the texts it was taken on; false
+// when they moved since. Without one (a flush), the check is decided here.
+bool NoteEditingSession::applyRead(const FileSettling::SettledRead& settled, const QString& path,
+                                   const std::optional<ExternalChangeCheck::Decided>& decided)
 {
     if (!settled.read.note || !settled.stable)
-        return;
-    m_diskModDate = settled.modDate;
-    applyCheck(*settled.read.note, NoteSessionFiles::nameOf(path));
+        return true;
+    const ExternalChangeCheck::Input now = checkInput(settled.read.note->text);
+    if (decided && !ExternalChangeCheck::sameInputs(decided->input, now))
+        return false;
+    m_diskStamp = settled.watchStamp;
+    applyDecision(decided ? decided->decision : ExternalChangeCheck::decide(now), *settled.read.note,
+                  NoteSessionFiles::nameOf(path));
+    return true;
 }
 
 void NoteEditingSession::resetNoteState()
@@ -161,7 +195,7 @@ void NoteEditingSession::resetNoteState()
     ++m_checkTicket;
     m_checkRunning = false;
     m_checkAgain = false;
-    m_checkEvenWithSameDate = false;
+    m_checkEvenWithSameStamp = false;
     m_saveAfterCheck = false;
     m_saveFailed = false;
     m_conflictCopy.reset();
@@ -180,11 +214,9 @@ QStringList NoteEditingSession::earlierTexts() const
     return m_activeDocument ? m_activeDocument->earlierTexts() : QStringList();
 }
 
-void NoteEditingSession::applyCheck(const NoteFileText& disk, const QString& name)
+ExternalChangeCheck::Input NoteEditingSession::checkInput(const QString& diskText) const
 {
-    applyDecision(ExternalChangeCheck::decide({disk.text, m_editingContent, m_diskContent, ownTexts(),
-                                               m_mergeConflict.has_value(), earlierTexts()}),
-                  disk, name);
+    return {diskText, m_editingContent, m_diskContent, ownTexts(), m_mergeConflict.has_value(), earlierTexts()};
 }
 
 void NoteEditingSession::applyDecision(const ExternalChangeCheck::Decision& decision, const NoteFileText& disk,

@@ -162,7 +162,9 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     if (request.generation != m_generation)
         return;
     m_diskContent = request.text;
-    m_diskModDate = outcome.modDate;
+    // Another program's write between ours and any look at the file would
+    // hide in a stamp taken now: the next check reads what the file holds.
+    m_diskStamp.clear();
     m_lastSavedText = outcome.writtenText(request);
     m_recovery.fileHolds(*m_lastSavedText);
     if (m_activeDocument) {

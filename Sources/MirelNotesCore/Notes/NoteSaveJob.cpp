@@ -77,7 +77,7 @@ NoteSaveOutcome written(const NoteSaveRequest& request, const std::optional<QStr
         handed.text = merged.value_or(request.text);
         handOn(handed);
     }
-    return {Status::written, {}, FileSettling::fileModDate(request.path), merged};
+    return {Status::written, {}, merged};
 }
 
 NoteSaveOutcome moveFailed(const StagedFile::Move& move)

@@ -5,7 +5,6 @@
 
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -75,7 +74,6 @@ struct NoteSaveOutcome {
 
     Status status = Status::failed;
     QString reason;                   // for refused and failed, in words for the user
-    std::optional<QDateTime> modDate; // the file's date after a write
     // For written: the text written when it is not the request's, because
     // another program's change was merged into it.
     std::optional<QString> merged = std::nullopt;

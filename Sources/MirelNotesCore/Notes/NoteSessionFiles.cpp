@@ -30,12 +30,12 @@ NoteFileReadResult readNote(const QStringList& roots, const QString& path)
 }
 
 std::optional<FileSettling::SettledRead> readIfChanged(const QString& path, const QStringList& roots,
-                                                       const std::optional<QDateTime>& knownDate,
-                                                       bool evenWithSameDate, const QStringList& known,
-                                                       const QString& base, std::chrono::milliseconds settleDelay)
+                                                       const QByteArray& knownStamp, bool evenWithSameStamp,
+                                                       const QStringList& known, const QString& base,
+                                                       std::chrono::milliseconds settleDelay)
 {
-    const std::optional<QDateTime> date = FileSettling::fileModDate(path);
-    if (!date || (!evenWithSameDate && date == knownDate))
+    const QByteArray stamp = FileSettling::fileStamp(path);
+    if (stamp.isEmpty() || (!evenWithSameStamp && stamp == knownStamp))
         return std::nullopt;
     const auto read = [&roots](const QString& file) { return readNote(roots, file); };
     return FileSettling::readSettled(path, read, known, base, settleDelay);

@@ -3,7 +3,6 @@
 #include "FileSettling.h"
 #include "NoteFileCodec.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -32,10 +31,11 @@ QStringList guardingRoots(const QStringList& roots, const QString& path);
 NoteFileReadResult readNote(const QStringList& roots, const QString& path);
 
 // The check of the file after a change, off the GUI thread: nothing when the
-// file is gone or its date did not move, else its text once settled.
+// file is gone or its stamp is the known watch stamp (FileSettling::
+// watchStamp; an empty one is never the file's), else its text once settled.
 std::optional<FileSettling::SettledRead> readIfChanged(const QString& path, const QStringList& roots,
-                                                       const std::optional<QDateTime>& knownDate,
-                                                       bool evenWithSameDate, const QStringList& known,
-                                                       const QString& base, std::chrono::milliseconds settleDelay);
+                                                       const QByteArray& knownStamp, bool evenWithSameStamp,
+                                                       const QStringList& known, const QString& base,
+                                                       std::chrono::milliseconds settleDelay);
 
 } // namespace NoteSessionFiles

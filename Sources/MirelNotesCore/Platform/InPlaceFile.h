@@ -10,9 +10,12 @@
 // replaced, where no reader of the path ever sees its words again. Unlike a
 // rename it is not atomic, so the caller checks the file through the open
 // handle right before the write, and a failed write puts the old bytes back.
-// An append of the other program's that lands during the write is kept where
-// the ordering allows: a shorter text is cut first and then written, so that
-// an appended line follows it.
+// What the other program appends after the check, even while the bytes are
+// being written, is kept after them: only the bytes checked are written over
+// (a longer text's tail goes to the end as an append would), and a shorter
+// text's surplus is taken out as a range that no append comes between, where
+// the file system can (ext4, XFS; elsewhere an append in the instant of the
+// cut can be lost).
 namespace InPlaceFile {
 
 enum class Status {

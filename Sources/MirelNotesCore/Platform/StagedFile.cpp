@@ -1,5 +1,7 @@
 #include "StagedFile.h"
 
+#include "WholeWrite.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -66,20 +68,6 @@ mode_t modeFor(const QString& target)
     return 0666;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 } // namespace
 
 StagedFile::StagedFile(const QString& target)
@@ -116,7 +104,7 @@ std::optional<StagedFile::Failure> StagedFile::write(const QByteArray& bytes)
         return Failure{QFileDevice::OpenError, systemReason(EEXIST)};
     m_path = candidate;
     // An existing file's mode is set again past the umask, as the file had it.
-    const bool ok = (mode == 0666 || ::fchmod(fd, mode) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = (mode == 0666 || ::fchmod(fd, mode) == 0) && WholeWrite::write(fd, bytes) == bytes.size() && ::fsync(fd) == 0;
     const int error = errno;
     const bool closed = ::close(fd) == 0;
     if (ok && closed)

@@ -155,6 +155,79 @@ TEST(MarkdownDBMemoryTest, AWalkOfEveryRootGivesBackWhatItFreedAndANotesRescanDo
     EXPECT_EQ(db->documents().size(), 3);
 }
 
+// A rescan of the notes another program changed holds only their records,
+// never a share of the whole index: a page's write while it runs changes the
+// index in place instead of copying every record of it first. The rescan the
+// write makes stale is made again, and the index ends up with both changes.
+TEST(MarkdownDBMemoryTest, ARescanOfChangedNotesSharesNoRecordBeyondThem)
+{
+    constexpr int notes = 2000;
+    constexpr int changed = 200;
+    DocumentRegistry documents;
+    TempVault vault;
+    for (int i = 0; i < notes; ++i)
+        vault.write(QStringLiteral("n%1.md").arg(i), "# Note\n");
+    MarkdownDB db({QUrl::fromLocalFile(vault.root())}, documents);
+    db.setRescanDelay(std::chrono::milliseconds(10));
+    ASSERT_TRUE(QTest::qWaitFor([&db] { return !db.isWalking(); }, 20000));
+    QList<bool> unshared; // at each rescan's start
+    bool written = false;
+    QObject::connect(&db, &MarkdownDB::rescanStarted, &db, [&] {
+        unshared.append(db.documents().isDetached());
+        if (!std::exchange(written, true)) {
+            ASSERT_TRUE(db.create(std::nullopt, QStringLiteral("made.md"), {}, QStringLiteral("x")).isDone());
+        }
+    });
+    for (int i = 0; i < changed; ++i)
+        vault.write(QStringLiteral("n%1.md").arg(i), "# Changed\n");
+    const QUrl lastChanged = vault.url(QStringLiteral("n%1.md").arg(changed - 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return db.documents().value(lastChanged).title == u"Changed"; }, 20000));
+    db.waitForRescanForTesting();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(unshared.isEmpty());
+    EXPECT_EQ(unshared.count(false), 0) << unshared.size() << " rescans";
+    EXPECT_TRUE(db.documents().contains(vault.url(QStringLiteral("made.md"))));
+    EXPECT_EQ(db.documents().size(), notes + 1);
+    for (int i = 0; i < changed; ++i)
+        EXPECT_EQ(db.documents().value(vault.url(QStringLiteral("n%1.md").arg(i))).title, u"Changed") << i;
+}
+
+// A page's burst of writes leaves the blocks the threads freed on its way
+// (each file's text, the records read back, the rescans the files start) with
+// the allocator, which keeps them: a few kilobytes a note, resident for good.
+// Once the writes go quiet the free pages go back, once for the burst; a few
+// writes leave them for the next work to reuse.
+TEST(MarkdownDBMemoryTest, ABurstOfWritesGivesBackWhatItFreedOnceQuiet)
+{
+    struct Case {
+        const char* name;
+        int writes;
+        int giveBacks;
+    };
+    const Case cases[] = {
+        {"a burst", MarkdownDB::writesWorthAGiveBack, 1},
+        {"a few writes", MarkdownDB::writesWorthAGiveBack - 1, 0},
+    };
+    for (const Case& test : cases) {
+        DocumentRegistry documents;
+        TempVault vault;
+        MarkdownDB db({QUrl::fromLocalFile(vault.root())}, documents);
+        QThreadPool::globalInstance()->waitForDone();
+        const int before = HeapTrim::runs();
+        int done = 0;
+        for (int i = 0; i < test.writes; ++i)
+            db.createInBackground(std::nullopt, QStringLiteral("p-%1.md").arg(i), {}, QStringLiteral("x"),
+                                  [&done](const MarkdownWriteResult& result) { done += result.isDone() ? 1 : 0; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done == test.writes; }, 60000)) << test.name;
+        QTest::qWait(int(MarkdownDB::writesQuietDelay.count()) * 2);
+        if (test.giveBacks > 0) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return HeapTrim::runs() > before; }, 30000)) << test.name;
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(HeapTrim::runs() - before, test.giveBacks) << test.name;
+    }
+}
+
 // A page that made thousands of notes and deleted them leaves the index as
 // small as it was: its tables are sized down to what they hold, not left
 // sized (and their pages held) for every note that was once there.

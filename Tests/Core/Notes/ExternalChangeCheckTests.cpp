@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Action = ExternalChangeCheck::Decision::Action;
@@ -175,6 +177,38 @@ TEST(ExternalChangeCheck, PutsTheKeysOntoTheMergeOverAVersionTakenInSinceThePost
               MergeResult::clean(QStringLiteral("t\nword\n---\no1r2\no3\n")));
     const QStringList combined = ExternalChangeCheck::postedWithLaterReads(posted, {before, takenIn});
     EXPECT_TRUE(combined.contains(QStringLiteral("t\nwor\n---\no1r2\n"))) << combined.join(u'|').toStdString();
+}
+
+// A decision taken on another thread holds only while every text it was
+// taken on is still the holder's; equal texts built apart count as the same.
+TEST(ExternalChangeCheck, ADecisionHoldsOnlyForTheTextsItWasTakenOn)
+{
+    using Input = ExternalChangeCheck::Input;
+    const Input taken{QStringLiteral("disk\n"), QStringLiteral("typed\nbody\n"), QStringLiteral("body\n"),
+                      {QStringLiteral("saved\n")}, false, {QStringLiteral("older\n")}};
+    struct Case {
+        const char* label;
+        Input now;
+        bool holds;
+    };
+    const auto with = [&taken](const std::function<void(Input&)>& change) {
+        Input now = taken;
+        change(now);
+        return now;
+    };
+    const QList<Case> cases{
+        {"the same texts", taken, true},
+        {"equal texts built apart", with([](Input& now) { now.editingContent = QStringLiteral("typed\n") + "body\n"; }),
+         true},
+        {"a key typed", with([](Input& now) { now.editingContent += u'x'; }), false},
+        {"another text read", with([](Input& now) { now.diskText = QStringLiteral("disk 2\n"); }), false},
+        {"a new base taken in", with([](Input& now) { now.diskContent = QStringLiteral("body 2\n"); }), false},
+        {"a save posted", with([](Input& now) { now.ownTexts.append(QStringLiteral("typed\n")); }), false},
+        {"a text the file held added", with([](Input& now) { now.earlierTexts.append(QStringLiteral("b\n")); }), false},
+        {"a conflict waiting", with([](Input& now) { now.conflictPending = true; }), false},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(ExternalChangeCheck::sameInputs(taken, test.now), test.holds) << test.label;
 }
 
 } // namespace

@@ -385,6 +385,49 @@ TEST_F(FileContentBindingTest, AChangeTheWatchHasNotToldOfIsMergedBeforeTheWrite
     }
 }
 
+// Another program's copy made before the line the user saved (a sync
+// client's, say) comes back over the note: it derives from the text the note
+// was opened with, which the document took in, not from the one saved since,
+// so the saved line is no deletion of its author's. Whether the watch tells
+// of it or the check before the next write finds it, both sides are kept.
+struct EarlierVersion {
+    const char* label;
+    bool toldByTheWatch;
+    const char* typedAfter; // keys typed and not yet written when the copy comes back
+
+    friend void PrintTo(const EarlierVersion& version, std::ostream* out) { *out << version.label; }
+};
+
+class FileContentBindingEarlierTextTest : public FileContentBindingTest,
+                                          public ::testing::WithParamInterface<EarlierVersion> {};
+
+TEST_P(FileContentBindingEarlierTextTest, AnOutsideVersionOfAnEarlierTextKeepsTheLineSavedSince)
+{
+    const QString saved = base + QStringLiteral("mine\n");
+    auto binding = open(base.toUtf8(), 1h);
+    edit(*binding, saved);
+    ASSERT_EQ(binding->flushPendingSave(), std::nullopt);
+    ASSERT_EQ(disk(), saved.toUtf8());
+    const QString typedAfter = QLatin1String(GetParam().typedAfter);
+    if (GetParam().toldByTheWatch) {
+        SaveTest::writeAsOtherProgram(path, theirsFirst.toUtf8());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return binding->text() != saved; }));
+    } else {
+        edit(*binding, saved + typedAfter);
+        replaceByRename(path, theirsFirst.toUtf8());
+    }
+    const std::optional<QString> unsaved = binding->flushPendingSave();
+    const QString expected = theirsFirst + QStringLiteral("mine\n") + typedAfter;
+    EXPECT_EQ(unsaved, std::nullopt) << unsaved.value_or(QString()).toStdString();
+    EXPECT_EQ(binding->text(), expected);
+    EXPECT_EQ(disk(), expected.toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, FileContentBindingEarlierTextTest,
+                         ::testing::Values(EarlierVersion{"ToldByTheWatch", true, ""},
+                                           EarlierVersion{"FoundBeforeTheWrite", false, "more\n"}),
+                         [](const auto& test) { return std::string(test.param.label); });
+
 // ---- File formats and files that are no notes
 
 TEST_F(FileContentBindingTest, AByteOrderMarkAndCrLfLineBreaksSurviveAnEdit)

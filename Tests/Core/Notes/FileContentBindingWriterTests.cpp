@@ -113,4 +113,28 @@ TEST_F(FileContentBindingWriterTest, AWriterInPiecesLosesNothingToItsPause)
     }
 }
 
+// The read of another program's write is decided on the pool, on the texts
+// of the moment it started; a line typed before its decision comes back
+// makes that decision stale, and the read is decided again on the text of
+// now: the typed line and the other program's both stay, with no conflict.
+TEST_F(FileContentBindingWriterTest, KeysTypedWhileTheReadIsDecidedStayWithTheOtherProgramsLine)
+{
+    auto binding = open("body\n");
+    QSignalSpy conflicts(binding->sharedDocument().get(), &SharedDocument::conflictKept);
+    {
+        OtherProcessWriter writer(path);
+        writer.open("a");
+        writer.write("appended\n");
+        writer.close();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->isReading(); }));
+    binding->setText(QStringLiteral("typed 0\n") + binding->text());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !binding->isReading(); }));
+    EXPECT_EQ(binding->text(), QStringLiteral("typed 0\nbody\nappended\n"));
+    EXPECT_EQ(conflicts.count(), 0);
+    binding->scheduleSave();
+    ASSERT_TRUE(settled(*binding));
+    expectLines({"typed 0", "body", "appended"});
+}
+
 } // namespace

@@ -130,6 +130,26 @@ TEST_F(FileSettlingTest, AFileAtRestReadsStable)
     }
 }
 
+// A read slower than the whole wait (a big note on a busy machine) still
+// settles on a file nobody writes, and one that drops much of its base still
+// gets its longer quiet.
+TEST_F(FileSettlingTest, ReadsSlowerThanTheWholeWaitStillSettleAFileAtRest)
+{
+    const auto slowRead = [](const QString& file) {
+        std::this_thread::sleep_for(150ms);
+        return NoteFileCodec::read(file);
+    };
+    const QByteArray whole = PieceWriter::version(5);
+    for (const QByteArray& bytes : {whole, whole.left(4)}) {
+        put(bytes);
+        const FileSettling::SettledRead settled =
+            FileSettling::readSettled(path, slowRead, {}, PieceWriter::version(0), 10ms, 2);
+        EXPECT_TRUE(settled.stable) << bytes.constData();
+        ASSERT_TRUE(settled.read.note.has_value());
+        EXPECT_EQ(settled.read.note->text.toUtf8(), bytes);
+    }
+}
+
 // A program rewriting the note in pieces, at several rates: a read caught
 // between its truncate and its last piece is never reported stable, and the
 // moments between its writes still give stable reads.

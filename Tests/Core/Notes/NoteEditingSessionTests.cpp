@@ -23,6 +23,9 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -92,6 +95,20 @@ protected:
 
     void settle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !session->hasUnsavedChanges(); })); }
     QByteArray disk() const { return readFile(path); }
+    // Another program writes the note and sets its modification date back to
+    // what it was, to the nanosecond.
+    void writeKeepingDate(const QByteArray& bytes, QIODevice::OpenMode openMode) const
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat before {};
+        ASSERT_EQ(::stat(name.constData(), &before), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(openMode));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        const struct timespec dates[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), dates, 0), 0);
+    }
     // Another program writes the open note, and the check runs as on a watch event.
     void changeOnDisk(const QByteArray& bytes)
     {
@@ -124,7 +141,6 @@ TEST_F(NoteEditingSessionTest, LoadsTheFileIntoItsSharedDocument)
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Loaded: ")), QStringList{QStringLiteral("Loaded: Plan.md (12B)")});
     EXPECT_EQ(session->editingContent(), QStringLiteral("Hello world\n"));
     EXPECT_EQ(session->diskContent(), QStringLiteral("Hello world\n"));
-    EXPECT_EQ(session->diskModDate(), QFileInfo(path).lastModified());
     const std::shared_ptr<SharedDocument> first = session->activeDocument();
     EXPECT_EQ(documents.document(vault.url(QStringLiteral("Plan.md"))), first);
     EXPECT_TRUE(first->isManaged());
@@ -142,7 +158,7 @@ TEST_F(NoteEditingSessionTest, APluginAddressLoadsEmptyAndIsNeverWritten)
     selected = plugin;
     session->load(plugin);
     EXPECT_EQ(session->editingContent(), QString());
-    EXPECT_FALSE(session->diskModDate());
+    EXPECT_TRUE(session->diskStamp().isEmpty());
     EXPECT_EQ(documents.document(plugin), session->activeDocument());
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Loaded: ")), QStringList()) << "no file was read: no nameless line";
     EXPECT_TRUE(session->updateContent(QStringLiteral("typed")));
@@ -229,7 +245,7 @@ TEST_F(NoteEditingSessionTest, ClearingTheOpenNoteForgetsItAndHandsTheDocumentBa
     EXPECT_FALSE(held->isManaged());
     EXPECT_EQ(session->editingContent(), QString());
     EXPECT_EQ(session->diskContent(), QString());
-    EXPECT_FALSE(session->diskModDate());
+    EXPECT_TRUE(session->diskStamp().isEmpty());
     held->setText(QStringLiteral("a sticky note's own edit"));
     SaveTest::writeAsOtherProgram(path, "changed");
     QTest::qWait(3 * int(NoteEditingSession::fileWatchDelay.count()));
@@ -251,7 +267,6 @@ TEST_F(NoteEditingSessionTest, EditsWithinTheDelayGiveOneWriteOfTheLastText)
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Saved: ")), QStringList{QStringLiteral("Saved: Plan.md")});
     EXPECT_EQ(recorded(), std::vector<QString>{QStringLiteral("second")});
     EXPECT_EQ(session->diskContent(), QStringLiteral("second"));
-    EXPECT_EQ(session->diskModDate(), QFileInfo(path).lastModified());
 }
 
 TEST_F(NoteEditingSessionTest, WithNoTabSelectedThePendingSaveIsCancelled)
@@ -340,9 +355,9 @@ TEST_F(NoteEditingSessionTest, TheWatchFollowsTheFileAcrossSaves)
 // ---- The external-change check
 
 // Another program writing the editor's text, or the known text again (a sync
-// client touching the file), moves only the date: no log, no notice, and the
+// client touching the file), moves only the stamp: no log, no notice, and the
 // local edits stay pending.
-TEST_F(NoteEditingSessionTest, AnOutsideWriteOfAKnownTextOnlyMovesTheDate)
+TEST_F(NoteEditingSessionTest, AnOutsideWriteOfAKnownTextOnlyMovesTheStamp)
 {
     struct Case {
         const char* written;
@@ -354,7 +369,7 @@ TEST_F(NoteEditingSessionTest, AnOutsideWriteOfAKnownTextOnlyMovesTheDate)
         session->updateContent(QStringLiteral("typed"));
         changeOnDisk(test.written);
         EXPECT_EQ(session->diskContent(), QString::fromUtf8(test.written)) << test.written;
-        EXPECT_EQ(session->diskModDate(), QFileInfo(path).lastModified()) << test.written;
+        EXPECT_EQ(session->diskStamp(), FileSettling::watchStamp(path)) << test.written;
         EXPECT_EQ(session->hasUnsavedChanges(), test.stillDirty) << test.written;
         EXPECT_EQ(session->editingContent(), QStringLiteral("typed")) << test.written;
     }
@@ -362,6 +377,29 @@ TEST_F(NoteEditingSessionTest, AnOutsideWriteOfAKnownTextOnlyMovesTheDate)
     EXPECT_FALSE(session->externalReloadNotice());
     EXPECT_EQ(session->flushSave(), FlushResult::clean);
     EXPECT_EQ(disk(), "typed");
+}
+
+// The check skips a file whose stamp it knows; a write that leaves the
+// modification date as it was (a second write within one tick of a coarse
+// kernel clock, a copy keeping its source's date) is still seen, on a file
+// that rested and right after the session's own save.
+TEST_F(NoteEditingSessionTest, AWriteKeepingTheFilesDateIsStillSeen)
+{
+    open("base\n");
+    QTest::qWait(int(std::chrono::milliseconds(FileSettling::freshWindow).count()) + 200);
+    checkFile();
+    ASSERT_FALSE(session->diskStamp().isEmpty()) << "a file at rest gives a stamp that skips checks";
+    writeKeepingDate("BASE\n", QIODevice::WriteOnly | QIODevice::Truncate);
+    checkFile();
+    EXPECT_EQ(session->editingContent(), QStringLiteral("BASE\n"));
+
+    ASSERT_TRUE(session->updateContent(QStringLiteral("typed\nBASE\n")));
+    settle();
+    writeKeepingDate("appended\n", QIODevice::WriteOnly | QIODevice::Append);
+    checkFile();
+    EXPECT_EQ(session->editingContent(), QStringLiteral("typed\nBASE\nappended\n"));
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    EXPECT_EQ(disk(), "typed\nBASE\nappended\n");
 }
 
 TEST_F(NoteEditingSessionTest, WithoutLocalEditsTheEditorTakesTheNewTextSilently)
@@ -408,6 +446,50 @@ TEST_F(NoteEditingSessionTest, LocalEditsMergeCleanlyWithOtherLines)
     EXPECT_EQ(logCount(QStringLiteral("External change: Plan.md hasLocalEdits=true")), 3);
     EXPECT_EQ(logCount(QStringLiteral("Auto-merge clean: Plan.md")), 3);
 }
+
+// Another program's copy made before the line the user saved (a sync
+// client's, say) comes back over the note: it derives from the text the note
+// was opened with, which the document took in, not from the one saved since,
+// so the saved line is no deletion of its author's. Whether the check after a
+// watch event meets it or the save of keys typed since does, both sides are
+// kept.
+struct EarlierVersion {
+    const char* label;
+    bool checkedOnAWatchEvent;
+    const char* typedAfter; // keys typed and not yet written when the copy comes back
+
+    friend void PrintTo(const EarlierVersion& version, std::ostream* out) { *out << version.label; }
+};
+
+class NoteEditingSessionEarlierTextTest : public NoteEditingSessionTest,
+                                          public ::testing::WithParamInterface<EarlierVersion> {};
+
+TEST_P(NoteEditingSessionEarlierTextTest, AnOutsideVersionOfAnEarlierTextKeepsTheLineSavedSince)
+{
+    const QString saved = base + QStringLiteral("mine\n");
+    use(1h);
+    open(base.toUtf8());
+    session->updateContent(saved);
+    ASSERT_EQ(session->flushSave(), FlushResult::clean);
+    ASSERT_EQ(disk(), saved.toUtf8());
+    const QString typedAfter = QLatin1String(GetParam().typedAfter);
+    if (GetParam().checkedOnAWatchEvent) {
+        changeOnDisk(theirsFirst.toUtf8());
+    } else {
+        session->updateContent(saved + typedAfter);
+        SaveTest::writeAsOtherProgram(path, theirsFirst.toUtf8());
+    }
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    const QString expected = theirsFirst + QStringLiteral("mine\n") + typedAfter;
+    EXPECT_FALSE(session->mergeConflict().has_value());
+    EXPECT_EQ(session->editingContent(), expected);
+    EXPECT_EQ(disk(), expected.toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, NoteEditingSessionEarlierTextTest,
+                         ::testing::Values(EarlierVersion{"CheckedOnAWatchEvent", true, ""},
+                                           EarlierVersion{"MetByTheSave", false, "more\n"}),
+                         [](const auto& test) { return std::string(test.param.label); });
 
 // The editor gets back every text but its own keys: a reload, a merge, a
 // conflict settled where another view typed, and that view's keys; each
@@ -578,9 +660,9 @@ TEST_F(NoteEditingSessionTest, AFailedReadDuringTheCheckChangesNothing)
     use(1h);
     open(base.toUtf8());
     session->updateContent(oursFirst);
-    const std::optional<QDateTime> knownDate = session->diskModDate();
+    const QByteArray knownStamp = session->diskStamp();
     changeOnDisk("caf\xe9\n");
-    EXPECT_EQ(session->diskModDate(), knownDate);
+    EXPECT_EQ(session->diskStamp(), knownStamp);
     EXPECT_EQ(session->diskContent(), base);
     EXPECT_EQ(session->editingContent(), oursFirst);
     EXPECT_EQ(session->flushSave(), FlushResult::failed); // and the Latin-1 file is not written

@@ -29,7 +29,7 @@ protected:
     DocumentRegistry documents;
     std::unique_ptr<NoteEditingSession> session;
 
-    void open(const QByteArray& bytes)
+    void open(const QByteArray& bytes, std::chrono::milliseconds saveDelay = 0ms)
     {
         SaveTest::writeAsOtherProgram(path, bytes);
         NoteEditingSession::Environment environment{
@@ -38,7 +38,7 @@ protected:
             [this] { return SaveRecipients{nullptr, nullptr, vault.root(), {}}; },
             {},
         };
-        session = std::make_unique<NoteEditingSession>(environment, documents, 0ms);
+        session = std::make_unique<NoteEditingSession>(environment, documents, saveDelay);
         session->load(*selected);
     }
     void type(int serial)
@@ -97,6 +97,29 @@ TEST_F(NoteEditingSessionWriterTest, NoLineOfAProgramHoldingTheNoteOpenIsLost)
         return text && text->startsWith(QStringLiteral("Log.md is open for writing in python3 (pid "));
     });
     EXPECT_GE(told, 1) << "the user is not told that another program keeps the note open";
+}
+
+// The check of another program's write is decided on the pool, on the texts
+// of the moment it started; a line typed before its decision comes back
+// makes that decision stale, and the check is decided again on the text of
+// now: the typed line and the other program's both stay, with no conflict.
+TEST_F(NoteEditingSessionWriterTest, KeysTypedWhileTheCheckIsDecidedStayWithTheOtherProgramsLine)
+{
+    open("body\n", 60s);
+    {
+        OtherProcessWriter writer(path);
+        writer.open("a");
+        writer.write("appended\n");
+        writer.close();
+    }
+    session->reloadCurrentFileIfChanged();
+    ASSERT_TRUE(session->isCheckingFile());
+    type(0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !session->isCheckingFile(); }, 10'000));
+    EXPECT_EQ(session->editingContent(), QStringLiteral("typed 0\nbody\nappended\n"));
+    EXPECT_FALSE(session->mergeConflict().has_value());
+    ASSERT_EQ(session->flushSave(), FlushResult::clean);
+    expectLines({"typed 0", "body", "appended"});
 }
 
 } // namespace

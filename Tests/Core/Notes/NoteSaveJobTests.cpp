@@ -67,7 +67,6 @@ TEST_F(NoteSaveJobTest, WritesOnlyOverAKnownText)
         EXPECT_EQ(outcome.status, test.expected) << test.label;
         const QByteArray expectedBytes = test.expected == Status::written ? "new" : test.onDisk.value_or("");
         EXPECT_EQ(readFile(path), expectedBytes) << test.label;
-        EXPECT_EQ(outcome.modDate.has_value(), test.expected == Status::written) << test.label;
     }
 }
 
