@@ -16,6 +16,7 @@
 #include "WebPagesProcess.h"
 
 #include "Support/EmptiedSuite.h"
+#include "Support/EventLoopWait.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 
@@ -87,14 +88,14 @@ protected:
     // Waits until `count` questions were put up and the last is answered.
     bool questionsAnswered(qsizetype count)
     {
-        return QTest::qWaitFor([&] { return questions.size() >= count && question() == nullptr; }, 20000);
+        return MirelTest::waitInLoop([&] { return questions.size() >= count && question() == nullptr; }, 20000);
     }
 
     // Waits for the question's "Open" to take a click, as the user sees it do.
     static bool waitForOpenButton(PluginLinkQuestion& shown)
     {
         auto* open = shown.findChild<QPushButton*>(QStringLiteral("pluginLinkOpen"));
-        return open && QTest::qWaitFor([open] { return open->isEnabled(); }, 10000);
+        return open && MirelTest::waitInLoop([open] { return open->isEnabled(); }, 10000);
     }
 
     void write(const QString& relative, const QByteArray& bytes) const { writeWebPageFile(vault.path(relative), bytes); }
@@ -127,7 +128,7 @@ protected:
     {
         std::shared_ptr<std::optional<QVariant>> result = std::make_shared<std::optional<QVariant>>();
         view->page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, 20000)) << script.toStdString();
+        EXPECT_TRUE(MirelTest::waitInLoop([&] { return result->has_value(); }, 20000)) << script.toStdString();
         return result->value_or(QVariant());
     }
 
@@ -150,7 +151,7 @@ protected:
     QJsonObject reportNamed(const QString& name, int timeoutMs = 30000)
     {
         // QTest's own waiting checks do not fail a GoogleTest test: wait, then expect.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(vault.path(name)); }, timeoutMs))
+        EXPECT_TRUE(MirelTest::waitInLoop([&] { return QFileInfo::exists(vault.path(name)); }, timeoutMs))
             << name.toStdString();
         const QByteArray text = read(name);
         return QJsonDocument::fromJson(text).object();

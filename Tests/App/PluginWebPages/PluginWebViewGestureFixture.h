@@ -2,6 +2,8 @@
 
 #include "PluginWebViewFixture.h"
 
+#include "Support/EventLoopWait.h"
+
 // A page the user drives with the mouse and the keyboard, as the engine's
 // input widget gets them.
 class PluginWebViewGestureTest : public PluginWebViewTest {
@@ -10,7 +12,7 @@ public:
     void showPage(const char* page, const QString& ran)
     {
         show(QString::fromUtf8(page));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(ran).toBool(); }, 30000)) << "the page ran its script";
+        ASSERT_TRUE(MirelTest::waitInLoop([&] { return evaluate(ran).toBool(); }, 30000)) << "the page ran its script";
         input = view->findChild<QWebEngineView*>()->focusProxy();
         ASSERT_NE(input, nullptr);
     }
@@ -39,7 +41,7 @@ public:
     }
     void waitForTries(int count)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.tries")).toInt() >= count; }, 20000))
+        EXPECT_TRUE(MirelTest::waitInLoop([&] { return evaluate(QStringLiteral("window.tries")).toInt() >= count; }, 20000))
             << "the page saw " << count << " keys and clicks, it saw "
             << evaluate(QStringLiteral("window.tries")).toInt();
     }
@@ -49,7 +51,7 @@ public:
     // Waits until `count` links were decided and no question is up.
     bool waitDecided(const QSignalSpy& refused, qsizetype count)
     {
-        return QTest::qWaitFor([&] { return decided(refused) >= count && question() == nullptr; }, 20000);
+        return MirelTest::waitInLoop([&] { return decided(refused) >= count && question() == nullptr; }, 20000);
     }
     // The addresses refused and asked about, fully encoded.
     QStringList followedLinks(const QSignalSpy& refused) const

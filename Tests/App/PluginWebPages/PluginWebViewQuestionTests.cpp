@@ -4,6 +4,8 @@
 
 #include "MirelNotesCore/Platform/LogStore.h"
 
+#include "Support/EventLoopWait.h"
+
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -122,7 +124,7 @@ public:
     {
         clickOn(element, Qt::RightButton);
         QMenu* menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(MirelTest::waitInLoop(
             [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 20000));
         for (QAction* action : menu->actions()) {
             if (action->text() == u"Open link in new tab") {
@@ -143,7 +145,7 @@ public:
     PluginLinkQuestion* nextQuestion()
     {
         PluginLinkQuestion* shown = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = question()) != nullptr && shown->isVisible(); }, 20000));
+        EXPECT_TRUE(MirelTest::waitInLoop([&] { return (shown = question()) != nullptr && shown->isVisible(); }, 20000));
         return shown;
     }
     static QString addressShown(const PluginLinkQuestion& shown)
@@ -190,7 +192,7 @@ TEST_F(PluginWebViewQuestionTest, EveryTrickAsksAndOpensNothingOnCancelAndOnceOn
             EXPECT_EQ(questions.last(), url) << what;
             answerAll(Answer::open);
             way.userDoes(*this, name);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << what << ": not opened";
+            EXPECT_TRUE(MirelTest::waitInLoop([&] { return !opened.isEmpty(); }, 20000)) << what << ": not opened";
             ASSERT_TRUE(questionsAnswered(askedBefore + 2)) << what;
             EXPECT_EQ(opened, QList<QUrl>{url}) << what;
             opened.clear();
@@ -212,7 +214,7 @@ TEST_F(PluginWebViewQuestionTest, TheQuestionShowsTheWholeAddressAndAnswersToIts
     show(QStringLiteral("<a id='long' href='%1' style='display:block;font-size:30px'>long</a>"
                         "<script>window.ready = true;</script>")
              .arg(href));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.ready === true")).toBool(); }, 30000));
+    ASSERT_TRUE(MirelTest::waitInLoop([&] { return evaluate(QStringLiteral("window.ready === true")).toBool(); }, 30000));
     input = view->findChild<QWebEngineView*>()->focusProxy();
     answerAll(Answer::none);
     const QUrl url(href);
@@ -243,20 +245,20 @@ TEST_F(PluginWebViewQuestionTest, TheQuestionShowsTheWholeAddressAndAnswersToIts
     EXPECT_FALSE(addressShown(*shown).contains(QChar(0x202E)));
     shown->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-link-question-whole")));
     QTest::keyClick(shown, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }, 20000));
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return question() == nullptr; }, 20000));
 
     click(QStringLiteral("long"));
     shown = nextQuestion();
     ASSERT_NE(shown, nullptr);
     shown->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-link-question")));
     QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("pluginLinkCancel")), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }, 20000));
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return question() == nullptr; }, 20000));
 
     click(QStringLiteral("long"));
     shown = nextQuestion();
     ASSERT_NE(shown, nullptr);
     shown->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }, 20000));
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return question() == nullptr; }, 20000));
     EXPECT_TRUE(opened.isEmpty());
 
     click(QStringLiteral("long"));
@@ -267,7 +269,7 @@ TEST_F(PluginWebViewQuestionTest, TheQuestionShowsTheWholeAddressAndAnswersToIts
     EXPECT_EQ(question(), shown);
     ASSERT_TRUE(waitForOpenButton(*shown));
     QTest::keyClick(shown, Qt::Key_O, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }, 20000));
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return question() == nullptr; }, 20000));
     EXPECT_EQ(opened, QList<QUrl>{url});
     EXPECT_TRUE(asked.isEmpty()) << "one question only";
 }
@@ -280,30 +282,30 @@ TEST_F(PluginWebViewQuestionTest, HonestLinksOfBigPagesImageMapsClosedRootsAndTh
     ASSERT_GT(evaluate(QStringLiteral("document.getElementsByTagName('*').length")).toInt(), 20500);
     const QUrl visible(QStringLiteral("https://example.org/visible"));
     click(QStringLiteral("visible"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 20000)) << "the visible link";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return opened.size() == 1; }, 20000)) << "the visible link";
     ASSERT_TRUE(questionsAnswered(1));
     click(QStringLiteral("visible"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, 20000)) << "the visible link again";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return opened.size() == 2; }, 20000)) << "the visible link again";
     ASSERT_TRUE(questionsAnswered(2));
     EXPECT_EQ(opened, (QList<QUrl>{visible, visible}));
     opened.clear();
 
     click(QStringLiteral("map"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the image map's area";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return !opened.isEmpty(); }, 20000)) << "the image map's area";
     ASSERT_TRUE(questionsAnswered(3));
     click(QStringLiteral("declared"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() >= 2; }, 20000)) << "the declared closed root's link";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return opened.size() >= 2; }, 20000)) << "the declared closed root's link";
     ASSERT_TRUE(questionsAnswered(4));
     click(QStringLiteral("mail"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() >= 3; }, 20000)) << "the mail link";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return opened.size() >= 3; }, 20000)) << "the mail link";
     ASSERT_TRUE(questionsAnswered(5));
     evaluate(QStringLiteral("document.getElementById('beforeLast').scrollIntoView(); true"));
     clickOn(QStringLiteral("document.getElementById('beforeLast')"));
     QTest::keyClick(input, Qt::Key_Tab);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(MirelTest::waitInLoop(
         [&] { return evaluate(QStringLiteral("document.activeElement.textContent")).toString() == u"l501 "; }, 20000));
     QTest::keyClick(input, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() >= 4; }, 20000)) << "the 501st link";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return opened.size() >= 4; }, 20000)) << "the 501st link";
     EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/area")),
                                    QUrl(QStringLiteral("https://example.org/declared")),
                                    QUrl(QStringLiteral("mailto:x@example.org?body=%23%20My%20note")),
@@ -328,18 +330,18 @@ document.getElementById("start").addEventListener("click", function () {
 });
 window.ready = true;
 </script>)"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.ready === true")).toBool(); }, 30000));
+    ASSERT_TRUE(MirelTest::waitInLoop([&] { return evaluate(QStringLiteral("window.ready === true")).toBool(); }, 30000));
     input = view->findChild<QWebEngineView*>()->focusProxy();
     answerAll(Answer::none);
     QSignalSpy refused(qobject_cast<PluginWebPage*>(view->page()), &PluginWebPage::linkRefused);
     LogStore::shared().clear();
     click(QStringLiteral("start"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("n === 100")).toBool(); }, 30000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() + questions.size() >= 100; }, 30000)) << refused.size();
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return evaluate(QStringLiteral("n === 100")).toBool(); }, 30000));
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return refused.size() + questions.size() >= 100; }, 30000)) << refused.size();
     EXPECT_EQ(questions.size(), 1);
     EXPECT_NE(question(), nullptr);
     answerAll(Answer::cancel);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }, 20000));
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return question() == nullptr; }, 20000));
     EXPECT_TRUE(opened.isEmpty());
     view.reset();
     qsizetype lines = 0;
