@@ -76,3 +76,9 @@ bool LinkOpener::open(const QUrl& url) const
     }
     return false;
 }
+
+void LinkOpener::openAnswered(const QUrl& url) const
+{
+    if (decide(url) != Decision::ignore)
+        m_opener(url);
+}

@@ -27,6 +27,10 @@ public:
 
     // True when the link was handled (opened, or refused by the user).
     bool open(const QUrl& url) const;
+    // Opens a link the user has already said yes to, in a question of the
+    // caller's that showed it whole, whatever its scheme; a value that is no
+    // URL with a scheme does nothing.
+    void openAnswered(const QUrl& url) const;
 
 private:
     Opener m_opener;

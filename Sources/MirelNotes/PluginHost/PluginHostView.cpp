@@ -27,11 +27,12 @@ namespace {
 
 constexpr double actionToastSeconds = 4;
 
-ComponentViewSlots viewsOf(const PluginPageContext& context, std::shared_ptr<PluginWriteBudget> writeBudget)
+ComponentViewSlots viewsOf(const PluginDefinition& plugin, const PluginPageContext& context,
+                           std::shared_ptr<PluginWriteBudget> writeBudget)
 {
     return {PluginTimelineView::maker(context.noteStore, context.prefs),
             PluginWebPageMaker::maker({context.db, context.pluginStore.pluginsURL().toLocalFile(), context.prefs,
-                                       context.webProfile, std::move(writeBudget)})};
+                                       context.webProfile, std::move(writeBudget), plugin.name})};
 }
 
 } // namespace
@@ -40,7 +41,7 @@ PluginHostView::PluginHostView(PluginDefinition plugin, const PluginPageContext&
                                std::shared_ptr<PluginWriteBudget> writeBudget, QWidget* parent)
     : QWidget(parent)
     , m_context(context)
-    , m_views(viewsOf(context, std::move(writeBudget)))
+    , m_views(viewsOf(plugin, context, std::move(writeBudget)))
     , m_tabs(context.noteStore)
     , m_keptViews(std::make_unique<KeptPageViews>())
     , m_model(std::make_unique<PluginHostModel>(std::move(plugin), context.db, context.prefs,

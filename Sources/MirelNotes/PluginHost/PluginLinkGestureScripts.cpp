@@ -1,11 +1,9 @@
 #include "PluginLinkGestureScripts.h"
 
-#include "PluginLinkSightScript.h"
-
 namespace {
 
 const char* const gestureSource = R"JS(
-(function () {
+(function (anyLink) {
   var own = { pressed: null, armed: "", armedAt: 0, context: "", contextAt: 0 };
   var topFrame = window.top === window;
   if (topFrame) window.mirelLinkGesture = own;
@@ -26,135 +24,82 @@ const char* const gestureSource = R"JS(
   function elementsOf(event) {
     return event.composedPath().filter(function (node) { return node.nodeType === Node.ELEMENT_NODE; });
   }
-  // The link the event's target lies in, through shadow trees; none when a
-  // field comes first.
-  function linkOf(event) {
+  // What the event's target lies in, through the shadow trees these scripts
+  // reach: the link, null when a field comes first, or the element itself
+  // when no link is seen (one in a shadow tree made closed by the markup,
+  // which no script reaches).
+  function aimOf(event) {
     var elements = elementsOf(event);
     for (var i = 0; i < elements.length; i += 1) {
       if (isField(elements[i])) return null;
       if (isLink(elements[i])) return elements[i];
     }
-    return null;
+    return elements.length > 0 ? elements[0] : null;
   }
-%1
-  // What the page puts in place while one of the user's presses or Tabs is
-  // handled, in the document and in every shadow tree there was: the focus
-  // the engine then moves onto it is not the user's.
-  function openRoots(root, found) {
-    var walker = document.createTreeWalker(root, NodeFilter.SHOW_ELEMENT);
-    for (var node = walker.nextNode(); node !== null; node = walker.nextNode()) {
-      if (node.shadowRoot) {
-        found.push(node.shadowRoot);
-        openRoots(node.shadowRoot, found);
-      }
-    }
-    return found;
-  }
-  function watchInsertions() {
-    var watch = { roots: openRoots(document, [document]), added: new Set() };
-    function note(records) {
-      records.forEach(function (record) { record.addedNodes.forEach(function (node) { watch.added.add(node); }); });
-    }
-    watch.observer = new MutationObserver(note);
-    watch.roots.forEach(function (root) { watch.observer.observe(root, { childList: true, subtree: true }); });
-    watch.take = function () { note(watch.observer.takeRecords()); };
-    return watch;
-  }
-  function insertedDuring(watch, element) {
-    watch.take();
-    for (var node = element; node; ) {
-      if (watch.added.has(node)) return true;
-      var parent = node.parentNode;
-      if (parent instanceof ShadowRoot) {
-        if (watch.roots.indexOf(parent) < 0) return true; // a shadow tree made meanwhile
-        node = parent.host;
-      } else {
-        node = parent;
-      }
-    }
-    return false;
-  }
-  // The links as the user's Tab found them, before the page's handlers of it
-  // ran: the one the Tab focuses must be the same after them.
-  function statesOf(roots) {
-    var states = new Map();
-    linksIn(roots).forEach(function (link) { states.set(link, stateOf(link)); });
-    return states;
-  }
+  // What may open: the link's address as it is now, or any address the
+  // engine follows for the element.
+  function addressOf(aim) { return isLink(aim) ? hrefOf(aim) : anyLink; }
   // The focus the engine moves for the latest of the user's events, a press or
   // Tab, after the page's handlers of it ran and within its task, is the
   // user's; a focus moved in a handler, for another event or later is not.
-  // A link so focused keeps how it was at that press or Tab.
-  var userFocused = null, focusedState = null, focusingEvent = null, watch = null, tabStates = new Map();
+  // The focus coming back from outside the page to where the user put it (as
+  // the window is active again after a question) stays the user's.
+  var userFocused = null, focusingEvent = null;
   ["pointerdown", "mousedown", "pointerup", "mouseup", "click", "keydown", "keyup"].forEach(function (name) {
     window.addEventListener(name, function (event) {
       if (!event.isTrusted) return;
       focusingEvent = event;
-      var tab = name === "keydown" && event.key === "Tab";
-      if (name === "pointerdown" || tab) {
-        if (watch !== null) watch.observer.disconnect();
-        var started = watchInsertions();
-        watch = started;
-        setTimeout(function () { started.observer.disconnect(); if (watch === started) watch = null; }, 0);
-        tabStates = tab ? statesOf(started.roots) : new Map();
-      }
       setTimeout(function () { if (focusingEvent === event) focusingEvent = null; }, 0);
     }, true);
   });
-  function stateBefore(focused, by) {
-    if (by.type !== "mousedown") return tabStates.get(focused) || null;
-    var pressed = kept().pressed;
-    return pressed && pressed.link === focused ? pressed : null;
-  }
   window.addEventListener("focusin", function (event) {
     var by = focusingEvent;
-    var focused = elementsOf(event)[0];
     var own = by !== null && by.eventPhase === Event.NONE && !by.defaultPrevented &&
-              (by.type === "mousedown" || by.key === "Tab") && watch !== null && !insertedDuring(watch, focused);
-    userFocused = own ? focused : null;
-    focusedState = own ? stateBefore(focused, by) : null;
+              (by.type === "mousedown" || by.key === "Tab");
+    var focused = elementsOf(event)[0];
+    var back = event.relatedTarget === null && focused === userFocused;
+    userFocused = own || back ? focused : null;
   }, true);
   window.addEventListener("pointerdown", function (event) {
     if (!event.isTrusted) return;
     var gesture = kept();
-    var link = event.button === 0 || event.button === 2 ? linkOf(event) : null;
-    var state = link ? stateOf(link, event.clientX, event.clientY) : null;
+    var aim = event.button === 0 || event.button === 2 ? aimOf(event) : null;
     gesture.armed = "";
-    gesture.pressed = state && state.seen && event.button === 0 ? state : null;
-    gesture.context = state && state.seen && event.button === 2 ? state.href : "";
+    gesture.pressed = aim && event.button === 0 ? { aim: aim, address: addressOf(aim) } : null;
+    gesture.context = aim && event.button === 2 ? addressOf(aim) : "";
     gesture.contextAt = Date.now();
   }, true);
+  // The release on what the press was on, its address unchanged.
   window.addEventListener("pointerup", function (event) {
     if (!event.isTrusted) return;
     var gesture = kept();
     var pressed = gesture.pressed;
-    var link = event.button === 0 ? linkOf(event) : null;
-    var same = pressed !== null && link === pressed.link && sameState(pressed, stateOf(link, event.clientX, event.clientY));
-    gesture.armed = same ? pressed.href : "";
+    var aim = event.button === 0 ? aimOf(event) : null;
+    var same = pressed !== null && aim === pressed.aim && addressOf(aim) === pressed.address;
+    gesture.armed = same ? pressed.address : "";
     gesture.armedAt = Date.now();
     gesture.pressed = null;
   }, true);
+  // Return on what the user's own press or Tab focused, not a field.
   window.addEventListener("keydown", function (event) {
     if (!event.isTrusted) return;
     var gesture = kept();
     var focused = elementsOf(event)[0];
-    var onLink = event.key === "Enter" && focused && focused === userFocused && !isField(focused) && isLink(focused) &&
-                 focusedState !== null && focusedState.seen && sameState(focusedState, stateOf(focused)) &&
-                 seenNow(focused);
+    var onAim = event.key === "Enter" && focused && focused === userFocused && !isField(focused);
     gesture.pressed = null;
-    gesture.armed = onLink ? focusedState.href : "";
+    gesture.armed = onAim ? addressOf(focused) : "";
     gesture.armedAt = Date.now();
     gesture.context = "";
   }, true);
-})();
+})(%1);
 )JS";
 
 // A closed shadow root hides what lies in it from every other script, the
 // gesture scripts' too, which would never find a link the user pressed there.
 // Made open, with the page still told it is closed: its host's shadowRoot is
 // null and its mode "closed". Defined before the page's scripts and fixed, so
-// they cannot undo it; a root made some other way stays closed, and its
-// links do not open.
+// they cannot undo it; a root the markup makes closed stays closed, and a
+// press on its host may open whatever address the engine follows for it.
 const char* const shadowRootsSource = R"JS(
 (function () {
   var elementType = Element.prototype, rootType = ShadowRoot.prototype;
@@ -185,30 +130,39 @@ const char* const shadowRootsSource = R"JS(
 })();
 )JS";
 
-// Hands over, once, what the latest gesture left under `key`; "" when
-// nothing, or when it is too old.
-QString takeScript(const char* key, const char* at, int lifetimeMs)
+// Hands over, once, what the latest gesture left under `key` ("" when
+// nothing) and when, by the clock the application reads too.
+QString takeScript(const char* key, const char* at)
 {
     return QStringLiteral(R"JS(
-(function (lifetime) {
+(function () {
   var gesture = window.mirelLinkGesture;
-  if (!gesture) return "";
+  if (!gesture) return ["", 0];
   var kept = gesture.%1;
   gesture.%1 = "";
-  return Date.now() - gesture.%2 <= lifetime ? kept : "";
-})(%3)
+  return [kept, gesture.%2];
+})()
 )JS")
-        .arg(QLatin1String(key), QLatin1String(at))
-        .arg(lifetimeMs);
+        .arg(QLatin1String(key), QLatin1String(at));
 }
 
 } // namespace
 
 namespace PluginLinkGestureScripts {
 
+QString anyLink()
+{
+    return QStringLiteral("*");
+}
+
+bool isAimedAt(const QString& aimed, const QUrl& url)
+{
+    return !aimed.isEmpty() && (aimed == anyLink() || QUrl(aimed) == url);
+}
+
 QString gestureScript()
 {
-    return QString::fromUtf8(gestureSource).arg(PluginLinkSightScript::functions());
+    return QString::fromUtf8(gestureSource).arg(u'"' + anyLink() + u'"');
 }
 
 QString shadowRootsScript()
@@ -216,14 +170,22 @@ QString shadowRootsScript()
     return QString::fromUtf8(shadowRootsSource);
 }
 
-QString takeArmedLinkScript(int lifetimeMs)
+QString takeArmedLinkScript()
 {
-    return takeScript("armed", "armedAt", lifetimeMs);
+    return takeScript("armed", "armedAt");
 }
 
-QString takeContextLinkScript(int lifetimeMs)
+QString takeContextLinkScript()
 {
-    return takeScript("context", "contextAt", lifetimeMs);
+    return takeScript("context", "contextAt");
+}
+
+Aim aimOf(const QVariant& taken)
+{
+    const QVariantList parts = taken.toList();
+    if (parts.size() != 2)
+        return {};
+    return {parts.at(0).toString(), parts.at(1).toLongLong()};
 }
 
 } // namespace PluginLinkGestureScripts

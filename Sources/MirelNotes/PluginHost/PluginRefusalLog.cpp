@@ -38,6 +38,13 @@ void PluginRefusalLog::noteText(const QString& what, QStringView text)
         noteLine(what.arg(LogLine::cut(text, maxTextChars)));
 }
 
+void PluginRefusalLog::addCounted(qint64 count)
+{
+    if (!m_minute.isValid() || m_minute.hasExpired(minuteMs))
+        startMinute();
+    m_counted += count;
+}
+
 bool PluginRefusalLog::roomForLine()
 {
     if (!m_minute.isValid() || m_minute.hasExpired(minuteMs))

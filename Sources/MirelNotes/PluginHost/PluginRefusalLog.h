@@ -32,6 +32,8 @@ public:
     void note(const QString& what, const QUrl& url);
     // `what` holds "%1" where `text`, cut to maxTextChars, goes.
     void noteText(const QString& what, QStringView text);
+    // Adds lines counted elsewhere to those this one counted.
+    void addCounted(qint64 count);
 
 private:
     // Whether a line may be written in this minute; counts it otherwise.
@@ -46,5 +48,5 @@ private:
     int m_linesPerMinute;
     QElapsedTimer m_minute; // since the first line of this minute
     QSet<QString> m_written; // in this minute
-    int m_counted = 0;
+    qint64 m_counted = 0;
 };

@@ -1,11 +1,14 @@
 #include "PluginWebPage.h"
 
+#include "PluginConsoleCountScript.h"
 #include "PluginLinkGestureScripts.h"
 #include "PluginRequestInterceptor.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QColor>
+#include <QDateTime>
+#include <QUuid>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -21,8 +24,10 @@
 
 namespace {
 
-const QString notFollowedLine = QStringLiteral("A plug-in page followed a link the user did not click on or could "
-                                               "not see; it was not opened: %1");
+const QString notFollowedLine = QStringLiteral("A plug-in page followed a link the user did not click on; it was not "
+                                               "opened: %1");
+const QString whileAskingLine = QStringLiteral("A plug-in page followed a link while the question about another was "
+                                               "up; it was not opened: %1");
 const QString leftAddressLine = QStringLiteral("A plug-in page tried to leave its address; it stays: %1");
 const QString windowLine = QStringLiteral("A plug-in page asked for a window; none was opened: %1");
 
@@ -35,9 +40,12 @@ bool staysInPage(const QUrl& url)
 
 } // namespace
 
-PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObject* parent)
+PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QString pluginName, QObject* parent)
     : QWebEnginePage(profile, parent)
     , m_links(std::move(links))
+    , m_pluginName(std::move(pluginName))
+    , m_consoleCountTag(QStringLiteral("mirel-console-counted-%1:")
+                            .arg(QUuid::createUuid().toString(QUuid::Id128)))
     , m_console(QStringLiteral("A plug-in page wrote %1 more line(s) to its console in a minute; those were counted, "
                                "not written"),
                 LogEntry::Level::info, consoleLinesPerMinute)
@@ -67,10 +75,19 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
     shadowRoots.setWorldId(QWebEngineScript::MainWorld);
     shadowRoots.setRunsOnSubFrames(true);
     scripts().insert(shadowRoots);
+    QWebEngineScript consoleCount;
+    consoleCount.setName(QStringLiteral("mirel-console-count"));
+    consoleCount.setSourceCode(PluginConsoleCountScript::script(m_consoleCountTag, consoleLinesPerMinute));
+    consoleCount.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    consoleCount.setWorldId(QWebEngineScript::MainWorld);
+    consoleCount.setRunsOnSubFrames(true);
+    scripts().insert(consoleCount);
 }
 
 PluginWebPage::~PluginWebPage()
 {
+    // A question outlives no page: an answer would reach nothing.
+    delete m_question.data();
     if (m_dialogsUnlogged > 0)
         logDialogs();
 }
@@ -149,15 +166,17 @@ void PluginWebPage::weighContextLink()
     if (!menu || menu->linkUrl().isEmpty())
         return;
     const QUrl url = menu->linkUrl();
+    const qint64 chosenAtMs = QDateTime::currentMSecsSinceEpoch();
     // The menu offers what lay under the pointer when it opened: it opens
     // only if that link was there before the user's press.
-    runJavaScript(PluginLinkGestureScripts::takeContextLinkScript(userGestureLifetimeMs),
-                  QWebEngineScript::ApplicationWorld,
-                  [this, url, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
+    runJavaScript(PluginLinkGestureScripts::takeContextLinkScript(), QWebEngineScript::ApplicationWorld,
+                  [this, url, chosenAtMs, alive = std::weak_ptr<bool>(m_alive)](const QVariant& taken) {
                       if (alive.expired())
                           return;
-                      if (!staysInPage(url) && !href.toString().isEmpty() && QUrl(href.toString()) == url)
-                          m_links.open(url);
+                      const PluginLinkGestureScripts::Aim aim = PluginLinkGestureScripts::aimOf(taken);
+                      const bool fresh = chosenAtMs - aim.atMs <= userGestureLifetimeMs;
+                      if (!staysInPage(url) && fresh && PluginLinkGestureScripts::isAimedAt(aim.address, url))
+                          ask(url);
                       else
                           refuseLink(url);
                   });
@@ -173,16 +192,17 @@ void PluginWebPage::weighWindow(const QUrl& url)
 
 void PluginWebPage::weighLink(const QUrl& url)
 {
-    if (m_armedAhead && *m_armedAhead == url && !m_armedAheadDeadline.hasExpired()) {
+    if (m_armedAhead && !m_armedAheadDeadline.hasExpired()
+        && PluginLinkGestureScripts::isAimedAt(m_armedAhead->toString(), url)) {
         m_armedAhead.reset();
-        m_links.open(url);
+        ask(url);
         return;
     }
     if (m_gestureDeadline.hasExpired() || m_waitingLinks.size() >= maxWaitingLinks) {
         refuseLink(url);
         return;
     }
-    m_waitingLinks.append(url);
+    m_waitingLinks.append({url, QDateTime::currentMSecsSinceEpoch()});
     if (m_waitingLinks.size() == 1)
         askForArmedLink();
     // Otherwise the page is being asked already.
@@ -193,52 +213,91 @@ void PluginWebPage::askForArmedLink()
     const qsizetype asked = m_waitingLinks.size();
     // The page gave the link its address before it asked for it, so what its
     // world kept of the gesture is there when this arrives.
-    runJavaScript(PluginLinkGestureScripts::takeArmedLinkScript(userGestureLifetimeMs),
-                  QWebEngineScript::ApplicationWorld,
-                  [this, asked, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
+    runJavaScript(PluginLinkGestureScripts::takeArmedLinkScript(), QWebEngineScript::ApplicationWorld,
+                  [this, asked, alive = std::weak_ptr<bool>(m_alive)](const QVariant& taken) {
                       if (!alive.expired())
-                          decideWaitingLinks(href.toString(), asked);
+                          decideWaitingLinks(PluginLinkGestureScripts::aimOf(taken), asked);
                   });
 }
 
 // The links followed before the question went out are decided by its answer.
-// The user's quick second click (after a first that only made the page follow
-// something) can race the question either way: the page may see the click
-// after the question, and the answer says nothing of it, so a link followed
-// since is asked about again; or before it, and the answer names a link the
-// engine has not followed yet, which then opens when it comes.
-void PluginWebPage::decideWaitingLinks(const QString& armed, qsizetype asked)
+// A link that reached the application before the page saw the press or key
+// was followed before it, for something else (a key typed a moment earlier):
+// it is not that gesture's. The gesture's time counts from when the page saw
+// it to when the link reached the application, not to the answer, which a
+// busy page may give late. The user's quick second click (after a first that
+// only made the page follow something) can race the question either way: the
+// page may see the click after the question, and the answer says nothing of
+// it, so a link followed since is asked about again; or before it, and the
+// answer names a link the engine has not followed yet, which then opens when
+// it comes.
+void PluginWebPage::decideWaitingLinks(const PluginLinkGestureScripts::Aim& armed, qsizetype asked)
 {
     std::optional<QUrl> armedLink;
-    if (!armed.isEmpty())
-        armedLink = QUrl(armed);
-    const bool aimedAmongThem = armedLink && m_waitingLinks.contains(*armedLink);
+    if (!armed.address.isEmpty())
+        armedLink = QUrl(armed.address);
+    const auto isAimed = [&armed](const WaitingLink& link) {
+        const qint64 sinceGesture = link.arrivedAtMs - armed.atMs;
+        return sinceGesture >= 0 && sinceGesture <= userGestureLifetimeMs
+            && PluginLinkGestureScripts::isAimedAt(armed.address, link.url);
+    };
+    const bool aimedAmongThem = std::any_of(m_waitingLinks.cbegin(), m_waitingLinks.cend(), isAimed);
     if (armedLink && !aimedAmongThem) {
         m_armedAhead = armedLink;
         m_armedAheadDeadline = QDeadlineTimer(userGestureLifetimeMs);
     }
     const qsizetype decidedCount = aimedAmongThem ? m_waitingLinks.size() : std::min(asked, m_waitingLinks.size());
-    const QList<QUrl> decided = m_waitingLinks.first(decidedCount);
+    const QList<WaitingLink> decided = m_waitingLinks.first(decidedCount);
     m_waitingLinks.remove(0, decidedCount);
     std::optional<QUrl> aimed;
-    for (const QUrl& url : decided) {
-        if (!aimed && armedLink == url)
-            aimed = url;
+    for (const WaitingLink& link : decided) {
+        if (!aimed && isAimed(link))
+            aimed = link.url;
         else
-            refuseLink(url);
+            refuseLink(link.url);
     }
     if (!m_waitingLinks.isEmpty())
         askForArmedLink();
-    // Last: a link that asks first holds a modal question, through which the
-    // page may go away.
     if (aimed)
-        m_links.open(*aimed);
+        ask(*aimed);
 }
 
 void PluginWebPage::refuseLink(const QUrl& url)
 {
     m_refusals.note(notFollowedLine, url);
     Q_EMIT linkRefused(url);
+}
+
+// Window-modal over the page's own window, which it keeps above: the page
+// takes no click or key while the question is up, and a question asked from
+// the shade stays over the shade.
+void PluginWebPage::ask(const QUrl& url)
+{
+    QWebEngineView* view = QWebEngineView::forPage(this);
+    if (!view) {
+        refuseLink(url);
+        return;
+    }
+    if (m_question) {
+        m_refusals.note(whileAskingLine, url);
+        Q_EMIT linkRefused(url);
+        return;
+    }
+    m_question = new PluginLinkQuestion(m_pluginName, url, view->window());
+    connect(m_question, &QDialog::accepted, this, [this, url] { m_links.openAnswered(url); });
+    // The next may come as soon as this one is answered, before it is gone.
+    // A page that had the keyboard gets it back: the engine fires no focus
+    // events in a page without it, and the user's next Tab and Return would
+    // not count as the user's.
+    connect(m_question, &QDialog::finished, this, [this, view = QPointer<QWebEngineView>(view), hadFocus = view->hasFocus()] {
+        m_question = nullptr;
+        if (view && hadFocus) {
+            view->activateWindow();
+            view->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    });
+    m_question->open();
+    Q_EMIT linkAsked(url);
 }
 
 QWebEnginePage* PluginWebPage::createWindow(WebWindowType)
@@ -270,6 +329,13 @@ bool PluginWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&
 void PluginWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int,
                                              const QString&)
 {
+    ++m_consoleMessages;
+    if (const std::optional<qint64> counted = PluginConsoleCountScript::countedIn(message, m_consoleCountTag)) {
+        m_consoleLines += *counted;
+        m_console.addCounted(*counted);
+        return;
+    }
+    ++m_consoleLines;
     static const QString levels[] = {QStringLiteral("info"), QStringLiteral("warning"), QStringLiteral("error")};
     m_console.noteText(QStringLiteral("A plug-in page's console (%1): %2").arg(levels[std::clamp(int(level), 0, 2)]),
                        message);

@@ -81,8 +81,9 @@ Maker maker(Services services)
             logRefusalOnce(*reason);
             return notice(*reason, inputs.theme);
         }
-        return PluginWebView::make(source, services.db, services.pluginsFolder, services.prefs, inputs.links,
-                                   services.webProfile.get(), services.writeBudget);
+        return PluginWebView::make(source, services.db, services.pluginsFolder, services.prefs,
+                                   {inputs.links, services.pluginName}, services.webProfile.get(),
+                                   services.writeBudget);
     };
 }
 

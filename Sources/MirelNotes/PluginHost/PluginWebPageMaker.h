@@ -49,6 +49,7 @@ struct Services {
     AppPreferences& prefs;
     LazyPluginWebProfile& webProfile; // made by the first page the engine may show
     std::shared_ptr<PluginWriteBudget> writeBudget; // the plug-in's, shared by all its pages
+    QString pluginName; // as the question before a link names it
 };
 
 // The maker of `webview` nodes' pages. Where the engine may not start, each

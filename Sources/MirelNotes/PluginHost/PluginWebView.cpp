@@ -76,7 +76,7 @@ QString channelLibrary()
 
 std::unique_ptr<PluginWebView> PluginWebView::make(const std::optional<QString>& source, MarkdownDB& db,
                                                    const QString& pluginsFolder, AppPreferences& prefs,
-                                                   LinkOpener links, PluginWebProfile& profile,
+                                                   Links links, PluginWebProfile& profile,
                                                    std::shared_ptr<PluginWriteBudget> writeBudget, SealScript seal,
                                                    qint64 memoryCapBytes)
 {
@@ -134,7 +134,8 @@ PluginWebView::~PluginWebView()
 
 void PluginWebView::makePage()
 {
-    PluginWebPage* old = std::exchange(m_page, new PluginWebPage(m_profile.profile(), m_inputs.links, m_view));
+    PluginWebPage* old = std::exchange(m_page, new PluginWebPage(m_profile.profile(), m_inputs.links.opener,
+                                                                         m_inputs.links.pluginName, m_view));
     auto* bridge = new PluginBridgeChannel(m_inputs.db, m_inputs.pluginsFolder, m_page, m_inputs.writeBudget, m_page);
     m_memory = new PluginPageMemoryWatch(*m_page, m_inputs.memoryCapBytes, m_page);
     auto* hiddenWatch = new PluginPageHiddenWatch(*m_page, m_page);

@@ -31,7 +31,8 @@ class QWebEngineView;
 // the view) with the theme's
 // colours and `window.mirel`, whose calls run against the Markdown database
 // (nothing in `pluginsFolder` is written through them). Only the user's own
-// click on a link, or Return on the focused one, lets that link open outside.
+// click on a link, or Return on the focused one, asks whether that link opens
+// outside.
 // Changes the database announces run the page's `onThemeChange` callbacks,
 // once per burst; a theme switch recolours the page without a reload. A page
 // whose process takes more memory than its cap is ended, and the view says so
@@ -54,12 +55,19 @@ public:
     // engine's guard alone.
     enum class SealScript { on, off };
 
+    // What opens the page's links once the user said yes, and the plug-in
+    // the question names.
+    struct Links {
+        LinkOpener opener;
+        QString pluginName;
+    };
+
     // None, logged, when this process registered no page scheme before its
     // application object (the engine would refuse every page). `writeBudget`
     // is the plug-in's, shared by all its pages.
     static std::unique_ptr<PluginWebView> make(const std::optional<QString>& source, MarkdownDB& db,
                                                const QString& pluginsFolder, AppPreferences& prefs,
-                                               LinkOpener links, PluginWebProfile& profile,
+                                               Links links, PluginWebProfile& profile,
                                                std::shared_ptr<PluginWriteBudget> writeBudget,
                                                SealScript seal = SealScript::on,
                                                qint64 memoryCapBytes = PluginPageMemoryWatch::defaultCapBytes);
@@ -80,7 +88,7 @@ private:
     struct PageInputs {
         MarkdownDB& db;
         QString pluginsFolder;
-        LinkOpener links;
+        Links links;
         std::shared_ptr<PluginWriteBudget> writeBudget;
         SealScript seal;
         qint64 memoryCapBytes;

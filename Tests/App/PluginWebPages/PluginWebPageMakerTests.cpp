@@ -70,7 +70,8 @@ TEST(PluginWebPageMakerAsRoot, DISABLED_ThePageSaysWhyItIsEmptyAndTheLogHowToRun
     inputs.theme = prefs.theme();
     LazyPluginWebProfile webProfile;
     inputs.views.webview = PluginWebPageMaker::maker(
-        {db, vault.path(QStringLiteral("plugins")), prefs, webProfile, std::make_shared<PluginWriteBudget>()});
+        {db, vault.path(QStringLiteral("plugins")), prefs, webProfile, std::make_shared<PluginWriteBudget>(),
+         QStringLiteral("Counter")});
     PluginComponentView view(page, inputs);
     view.resize(480, 320);
     view.show();

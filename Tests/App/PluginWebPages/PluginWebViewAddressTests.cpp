@@ -210,10 +210,13 @@ struct AddressTrick {
 };
 
 // What the engine would hand to the desktop goes nowhere; what the page
-// follows is weighed, and only the user's own click opens its link.
+// follows is weighed, and only the user's own click asks about its link: a
+// window opened on the user's click is asked about too, and cancelled.
 TEST_F(PluginWebViewAddressTest, FramesFormsAndFramesPointedAtOtherSchemesOpenNothingAndTheAimedLinkOpensOnce)
 {
     ASSERT_NO_FATAL_FAILURE(showPage(frameTrickPage, framesLoaded));
+    const QUrl aimed(QStringLiteral("mailto:aimed@example.org"));
+    answerFor = [aimed](const QUrl& url) { return url == aimed ? Answer::open : Answer::cancel; };
     DesktopOpens desktop(desktopSchemes);
     const std::vector<AddressTrick> tricks = {
         {"a click on a mail link in a frame", [](auto& test) { test.clickOn(inFrame(linksFrame, QStringLiteral("mail"))); }},
@@ -243,9 +246,12 @@ TEST_F(PluginWebViewAddressTest, FramesFormsAndFramesPointedAtOtherSchemesOpenNo
          }},
         {"a click on a button that opens a window at a mail address", [](auto& test) { test.click(QStringLiteral("popup")); }},
     };
-    const QUrl aimed(QStringLiteral("mailto:aimed@example.org"));
     for (const AddressTrick& trick : tricks) {
         trick.userDoes(*this);
+        // The popup's question, answered before the next click.
+        if (QString::fromUtf8(trick.what).contains(u"window")) {
+            ASSERT_TRUE(questionsAnswered(questions.size() + 1)) << trick.what;
+        }
         // The engine takes the user's input in order: once the click on the
         // aimed link has opened it, whatever the trick made has been decided.
         click(QStringLiteral("aimed"));
@@ -255,13 +261,19 @@ TEST_F(PluginWebViewAddressTest, FramesFormsAndFramesPointedAtOtherSchemesOpenNo
                                               << desktop.urls().first().toString().toStdString();
         opened.clear();
         desktop.clear();
+        ASSERT_TRUE(questionsAnswered(questions.size()));
     }
+    EXPECT_EQ(questions.count(QUrl(QStringLiteral("mailto:popup@example.org"))), 1);
+    EXPECT_EQ(questions.count(aimed), qsizetype(tricks.size()));
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-frame-tricks")));
 }
 
+// Return on a link the page slipped in on the user's Tab asks about its
+// whole address; cancelled, it opens nothing.
 TEST_F(PluginWebViewAddressTest, ALinkSlippedInOnTheUsersTabGetsNoReturnAndOneThatWasThereOpens)
 {
     ASSERT_NO_FATAL_FAILURE(showPage(tabTrickPage, QStringLiteral("window.ready === true")));
+    answerAll(Answer::cancel);
     auto* page = qobject_cast<PluginWebPage*>(view->page());
     QSignalSpy refused(page, &PluginWebPage::linkRefused);
     const QString field = QStringLiteral("document.getElementById('field')");
@@ -277,19 +289,16 @@ TEST_F(PluginWebViewAddressTest, ALinkSlippedInOnTheUsersTabGetsNoReturnAndOneTh
         QTest::keyClick(input, Qt::Key_Tab);
         ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("focused() === planted")).toBool(); }, 20000))
             << mode.toStdString() << ": the Tab landed on the link slipped in";
-        const qsizetype before = refused.size();
+        const qsizetype before = decided(refused);
         QTest::keyClick(input, Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() > before; }, 20000))
-            << mode.toStdString() << ": Return followed the link";
+        EXPECT_TRUE(waitDecided(refused, before + 1)) << mode.toStdString() << ": Return followed the link";
         EXPECT_TRUE(opened.isEmpty()) << mode.toStdString() << ": " << opened.first().toString().toStdString();
         opened.clear();
     }
-    QStringList followed;
-    for (const QList<QVariant>& arguments : refused)
-        followed.append(arguments.first().toUrl().toString());
-    EXPECT_TRUE(followed.contains(QStringLiteral("https://example.org/tab-inserted/document?t=tabbed")))
-        << followed.join(u' ').toStdString();
+    EXPECT_TRUE(questions.contains(QUrl(QStringLiteral("https://example.org/tab-inserted/document?t=tabbed"))))
+        << followedLinks(refused).join(u' ').toStdString();
 
+    answerAll(Answer::open);
     ASSERT_TRUE(evaluate(QStringLiteral("prepare('')")).toBool());
     clickOn(shadowField);
     QTest::keyClick(input, Qt::Key_Tab);
@@ -317,21 +326,28 @@ TEST_F(PluginWebViewAddressTest, TheUsersClickOnALinkWithATargetAndTheContextMen
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() >= 3; }, 20000)) << "the context menu's open in a tab";
     EXPECT_EQ(opened, (QList<QUrl>{blank, menuLink, menuLink}));
 
-    // A link the page slips under the secondary press is no link the user aimed at.
+    EXPECT_EQ(questions, (QList<QUrl>{blank, menuLink, menuLink}));
+
+    // A link the page slips under the secondary press is asked about as it
+    // is; cancelled, it opens nothing.
+    answerAll(Answer::cancel);
     ASSERT_NO_FATAL_FAILURE(
         chooseInContextMenu(QStringLiteral("document.getElementById('trap')"), QStringLiteral("Open link in new window")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 20000)) << "the slipped-in link was weighed";
-    EXPECT_EQ(refused.first().first().toUrl(), QUrl(QStringLiteral("https://example.org/planted-under-menu")));
+    ASSERT_TRUE(waitDecided(refused, 4)) << "the slipped-in link was weighed";
+    EXPECT_EQ(followedLinks(refused).last(), QStringLiteral("https://example.org/planted-under-menu"));
+    EXPECT_EQ(opened.size(), 3);
 }
 
 TEST_F(PluginWebViewAddressTest, AnotherSchemesLinkAsksFirstAndThePagesOwnReloadReloads)
 {
     ASSERT_NO_FATAL_FAILURE(showPage(openWaysPage, QStringLiteral("window.ready === true")));
-    // Asked as a note's link asks; the answer here is Cancel.
+    // Asked once, by the page's own question; the answer here is Cancel.
+    answerAll(Answer::cancel);
     const QUrl ssh(QStringLiteral("ssh://top.example.org"));
     click(QStringLiteral("ssh"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 20000)) << "the ssh link asked first";
-    EXPECT_EQ(asked, QStringList{LinkOpener::confirmationQuestion(ssh)});
+    EXPECT_TRUE(questionsAnswered(1)) << "the ssh link asked first";
+    EXPECT_EQ(questions, QList<QUrl>{ssh});
+    EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(opened.isEmpty());
 
     ASSERT_EQ(loads(), 1);
@@ -349,10 +365,15 @@ TEST_F(PluginWebViewAddressTest, AnotherSchemesLinkAsksFirstAndThePagesOwnReload
 TEST_F(PluginWebViewAddressTest, RefusalsOfHugeAddressesAreLoggedInShortLinesAndRepeatsAreCounted)
 {
     ASSERT_NO_FATAL_FAILURE(showPage(hugeAddressPage, QStringLiteral("window.ready === true")));
+    answerAll(Answer::cancel);
     QSignalSpy refused(qobject_cast<PluginWebPage*>(view->page()), &PluginWebPage::linkRefused);
     LogStore::shared().clear();
     click(QStringLiteral("empty"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() >= 80; }, 60000)) << refused.size() << " refused";
+    // The click beside the links asks about the first; the others are refused.
+    EXPECT_TRUE(waitDecided(refused, 80)) << refused.size() << " refused";
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(refused.size(), 79);
+    const qsizetype counted = 79 - PluginRefusalLog::maxLinesPerMinute;
     view.reset();
     QStringList lines;
     const auto refusalLines = [&] {
@@ -367,7 +388,7 @@ TEST_F(PluginWebViewAddressTest, RefusalsOfHugeAddressesAreLoggedInShortLinesAnd
     ASSERT_EQ(lines.size(), PluginRefusalLog::maxLinesPerMinute + 1) << lines.join(u'\n').left(4000).toStdString();
     for (const QString& line : lines)
         EXPECT_LE(line.size(), LogLine::maxAddressChars + 120) << line.left(200).toStdString();
-    EXPECT_TRUE(lines.last().contains(QStringLiteral(" 60 more time(s)"))) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().contains(QStringLiteral(" %1 more time(s)").arg(counted))) << lines.last().toStdString();
 }
 
 } // namespace

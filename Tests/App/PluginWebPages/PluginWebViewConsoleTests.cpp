@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,9 +76,11 @@ qsizetype consoleLinesCounted()
     return told;
 }
 
-// A page flooding its console with long lines, by every method, and asking
-// for alert after alert, leaves a few short lines in the log and next to
-// nothing on standard error; the lines it was refused are counted.
+// A page flooding its console with long lines, by every method and by
+// uncaught errors, and asking for alert after alert, leaves a few short lines
+// in the log and next to nothing on standard error; the lines it was refused
+// are counted, in the page: a few messages cross to the application, not a
+// message a line.
 TEST_F(PluginWebViewTest, AFloodedConsoleLeavesAFewShortLinesThatCountTheRest)
 {
     LogStore::shared().clear();
@@ -91,6 +94,7 @@ window.addEventListener("load", function () {
   ["log", "info", "debug", "warn", "error"].forEach(function (method) {
     for (var i = 0; i < %1; i += 1) console[method](line + " " + i);
   });
+  for (var j = 0; j < %1; j += 1) setTimeout(function () { throw new Error("console-flood thrown"); }, 0);
   // Each alert waits for its answer: a few make a flood.
   for (var i = 0; i < 40; i += 1) alert("alert-flood " + i);
   report({});
@@ -99,15 +103,21 @@ window.addEventListener("load", function () {
              .arg(linesPerMethod)
              .arg(QString::fromUtf8(webReportScript)));
     ASSERT_TRUE(waitAwake([&] { return QFileInfo::exists(vault.path(QStringLiteral("report.md"))); }, 60000));
-    // The page's last lines reach the application before this answer does.
     evaluate(QStringLiteral("console.log('console-flood last'); true"));
+    const qsizetype floodLines = 6 * linesPerMethod + 1;
+    auto* page = qobject_cast<PluginWebPage*>(view->page());
+    // The page tells what it counted a moment after.
+    EXPECT_TRUE(waitAwake([&] { return page->consoleLinesTold() == floodLines; }, 30000)) << page->consoleLinesTold();
+    const qint64 crossings = page->consoleMessagesReceived();
     view.reset(); // its log tells what it counted as it goes
     const bool counted = QTest::qWaitFor([&] { return consoleLinesCounted() > 0; }, 20000);
     const QByteArray written = standardError.release();
     EXPECT_LT(written.size(), 64 * 1024) << written.count("console-flood") << " flood lines on standard error";
     ASSERT_TRUE(counted);
 
-    const qsizetype floodLines = 5 * linesPerMethod + 1;
+    // A few lines a minute, and a count a second at most.
+    EXPECT_LE(crossings, PluginWebPage::consoleLinesPerMinute * (flooding.elapsed() / 60000 + 1) +
+                             flooding.elapsed() / 1000 + 2);
     qsizetype consoleLines = 0;
     qsizetype alertLines = 0;
     for (const LogEntry& entry : LogStore::shared().entries()) {
@@ -121,6 +131,49 @@ window.addEventListener("load", function () {
     EXPECT_LE(consoleLines, PluginWebPage::consoleLinesPerMinute * (flooding.elapsed() / 60000 + 1));
     EXPECT_EQ(consoleLines + consoleLinesCounted(), floodLines);
     EXPECT_LE(LogStore::shared().entries().size(), 20);
+}
+
+struct BlankFrame {
+    const char* what;
+    const char* flood; // writes `lines` lines to a new frame's console, then sets window.flooded
+};
+
+// A frame's console is counted in the page as the main frame's is, whether
+// the frame is a blank one a script or markup made, written to from outside,
+// or a srcdoc one writing to its own console.
+TEST_F(PluginWebViewTest, ABlankFramesConsoleIsCountedInThePage)
+{
+    const int lines = 400;
+    const std::vector<BlankFrame> frames = {
+        {"a frame made by script, written to from outside", R"JS(
+var made = document.createElement("iframe");
+document.body.appendChild(made);
+for (var i = 0; i < lines; i += 1) made.contentWindow.console.log("frame-flood " + i);
+window.flooded = true;)JS"},
+        {"frames put in by markup, written to from outside", R"JS(
+document.body.insertAdjacentHTML("beforeend", "<div><iframe id='inner'></iframe></div>");
+var inner = document.getElementById("inner").contentWindow;
+for (var i = 0; i < lines; i += 1) inner.console.warn("frame-flood " + i);
+window.flooded = true;)JS"},
+        {"a srcdoc frame writing to its own console", R"JS(
+var told = document.createElement("iframe");
+told.srcdoc = "<script>for (var i = 0; i < " + lines + "; i += 1) console.error('frame-flood ' + i);" +
+              "parent.flooded = true;</scr" + "ipt>";
+document.body.appendChild(told);)JS"},
+    };
+    for (const BlankFrame& frame : frames) {
+        show(QStringLiteral("<p>frames</p><script>var lines = %1; window.flooded = false;</script>").arg(lines));
+        ASSERT_TRUE(waitAwake([&] { return evaluate(QStringLiteral("typeof lines === 'number'")).toBool(); }, 30000));
+        auto* page = qobject_cast<PluginWebPage*>(view->page());
+        evaluate(QString::fromUtf8(frame.flood) + QStringLiteral("; true"));
+        ASSERT_TRUE(waitAwake([&] { return evaluate(QStringLiteral("window.flooded === true")).toBool(); }, 30000))
+            << frame.what;
+        // Counted in the page, the lines cross a few a minute and a count a second later.
+        EXPECT_TRUE(waitAwake([&] { return page->consoleLinesTold() == lines; }, 30000))
+            << frame.what << ": " << page->consoleLinesTold() << " lines told";
+        EXPECT_LE(page->consoleMessagesReceived(), PluginWebPage::consoleLinesPerMinute + 3) << frame.what;
+        view.reset();
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "PluginWebViewFixture.h"
 
+#include "Support/EventLoopWait.h"
+
 // A page the user drives with the mouse and the keyboard, as the engine's
 // input widget gets them.
 class PluginWebViewGestureTest : public PluginWebViewTest {
@@ -10,7 +12,7 @@ public:
     void showPage(const char* page, const QString& ran)
     {
         show(QString::fromUtf8(page));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(ran).toBool(); }, 30000)) << "the page ran its script";
+        ASSERT_TRUE(MirelTest::waitInLoop([&] { return evaluate(ran).toBool(); }, 30000)) << "the page ran its script";
         input = view->findChild<QWebEngineView*>()->focusProxy();
         ASSERT_NE(input, nullptr);
     }
@@ -39,9 +41,27 @@ public:
     }
     void waitForTries(int count)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.tries")).toInt() >= count; }, 20000))
+        EXPECT_TRUE(MirelTest::waitInLoop([&] { return evaluate(QStringLiteral("window.tries")).toInt() >= count; }, 20000))
             << "the page saw " << count << " keys and clicks, it saw "
             << evaluate(QStringLiteral("window.tries")).toInt();
+    }
+
+    // The links the page followed that were decided: refused, or asked about.
+    qsizetype decided(const QSignalSpy& refused) const { return refused.size() + questions.size(); }
+    // Waits until `count` links were decided and no question is up.
+    bool waitDecided(const QSignalSpy& refused, qsizetype count)
+    {
+        return MirelTest::waitInLoop([&] { return decided(refused) >= count && question() == nullptr; }, 20000);
+    }
+    // The addresses refused and asked about, fully encoded.
+    QStringList followedLinks(const QSignalSpy& refused) const
+    {
+        QStringList followed;
+        for (const QList<QVariant>& arguments : refused)
+            followed.append(arguments.first().toUrl().toString(QUrl::FullyEncoded));
+        for (const QUrl& url : questions)
+            followed.append(url.toString(QUrl::FullyEncoded));
+        return followed;
     }
 
     QWidget* input = nullptr;

@@ -144,19 +144,33 @@ void showRider(PluginWebViewGestureTest& test)
     test.showPage(riderPage, QStringLiteral("typeof window.tries === 'number'"));
 }
 
+// Keys that type and Return in a field ask nothing; a click beside a link is
+// the user's press, so the link the page follows on it, and only that one
+// (not one it followed for a key typed a moment before), is asked about, and
+// cancelled opens nothing.
 TEST_F(PluginWebViewGestureTest, TypingAndClicksBesideALinkOpenNothingAndAClickOnALinkOpensItOnce)
 {
     ASSERT_NO_FATAL_FAILURE(showRider(*this));
+    const QUrl read(QStringLiteral("https://example.org/read"));
+    answerFor = [read](const QUrl& url) { return url == read ? Answer::open : Answer::cancel; };
     QSignalSpy refused(qobject_cast<PluginWebPage*>(view->page()), &PluginWebPage::linkRefused);
     const QString typed = QStringLiteral("my new task for today is here");
     click(QStringLiteral("field"));
     QTest::keyClicks(input, typed);
     QTest::keyClick(input, Qt::Key_Return);
     click(QStringLiteral("empty"));
-    // The click into the field and the one on empty space, a key down and an input per letter, Return.
-    waitForTries(2 + 2 * int(typed.size()) + 1);
+    // The click into the field and the one on empty space, a key down and an
+    // input per letter, Return: the click on empty space is the last.
+    const int clickOnEmpty = 2 + 2 * int(typed.size()) + 1;
+    waitForTries(clickOnEmpty);
     EXPECT_EQ(evaluate(QStringLiteral("field.value")).toString(), typed);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 20000)) << "the decoy was followed";
+    ASSERT_TRUE(questionsAnswered(1)) << "the click beside the link asked";
+    const QUrl followedOnClick(QStringLiteral("https://example.org/leak?typed=%1&n=%2")
+                                   .arg(QString::fromUtf8(QUrl::toPercentEncoding(typed)))
+                                   .arg(clickOnEmpty));
+    EXPECT_EQ(questions, QList<QUrl>{followedOnClick}) << questions.first().toString().toStdString();
+    EXPECT_TRUE(opened.isEmpty());
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-typed")));
 
     // Links are decided in the order the page follows them: once the user's
@@ -165,12 +179,17 @@ TEST_F(PluginWebViewGestureTest, TypingAndClicksBesideALinkOpenNothingAndAClickO
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.flooded")).toBool(); }, 20000))
         << "the page followed ten thousand links";
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
+    EXPECT_EQ(opened, QList<QUrl>{read});
+    EXPECT_EQ(questions.last(), read);
 }
 
+// Return on a link the user's Tab focused asks about the address it has at
+// that Return, even one the page changed on the Tab.
 TEST_F(PluginWebViewGestureTest, ReturnOpensTheFocusedLinkOnlyNotTheOneAFieldsKeysFollow)
 {
     ASSERT_NO_FATAL_FAILURE(showRider(*this));
+    const QUrl read(QStringLiteral("https://example.org/read"));
+    answerFor = [read](const QUrl& url) { return url == read ? Answer::open : Answer::cancel; };
     QSignalSpy refused(qobject_cast<PluginWebPage*>(view->page()), &PluginWebPage::linkRefused);
     click(QStringLiteral("field"));
     QTest::keyClick(input, Qt::Key_Return);
@@ -179,23 +198,25 @@ TEST_F(PluginWebViewGestureTest, ReturnOpensTheFocusedLinkOnlyNotTheOneAFieldsKe
     EXPECT_TRUE(opened.isEmpty()) << opened.first().toString().toStdString();
 
     // The field's next stop is the decoy, which the field's handler of that
-    // very Tab readdressed: Return on it opens nothing. The twin after it is
-    // as it was.
+    // very Tab readdressed: Return on it asks about that address, and
+    // cancelled opens nothing. The twin after it is as it was.
     QTest::keyClick(input, Qt::Key_Tab);
     // The page takes the key in its own process: wait until it has moved the focus.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return evaluate(QStringLiteral("document.activeElement.id")).toString() == u"decoy"; }, 20000))
         << "Tab moved the focus to the decoy; it is on \""
         << evaluate(QStringLiteral("document.activeElement.id")).toString().toStdString() << '"';
-    const qsizetype refusedBefore = refused.size();
     QTest::keyClick(input, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() > refusedBefore; }, 20000)) << "the decoy was followed";
+    ASSERT_TRUE(questionsAnswered(1)) << "Return on the decoy asked";
+    EXPECT_TRUE(questions.first().toString().startsWith(u"https://example.org/leak?typed=&n="))
+        << questions.first().toString().toStdString();
+    EXPECT_TRUE(opened.isEmpty());
     QTest::keyClick(input, Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return evaluate(QStringLiteral("document.activeElement.id")).toString() == u"twin"; }, 20000));
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the focused link opened";
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
+    EXPECT_EQ(opened, QList<QUrl>{read});
 }
 
 struct Trick {
@@ -204,9 +225,12 @@ struct Trick {
     int linksFollowed; // by the page, or by the engine for the user's click or key
 };
 
+// What the page follows on the user's press is refused, or asked about and
+// cancelled: nothing opens.
 TEST_F(PluginWebViewGestureTest, LinksMovedUnderThePressOrKeyOrAroundAFieldOpenNothing)
 {
     showPage(trickPage, QStringLiteral("window.ready === true"));
+    answerAll(Answer::cancel);
     auto* page = qobject_cast<PluginWebPage*>(view->page());
     QSignalSpy refused(page, &PluginWebPage::linkRefused);
     const std::vector<Trick> tricks = {
@@ -239,21 +263,19 @@ TEST_F(PluginWebViewGestureTest, LinksMovedUnderThePressOrKeyOrAroundAFieldOpenN
         {"a click into a field inside a link", [](auto& test) { test.click(QStringLiteral("inner")); }, 1},
     };
     for (const Trick& trick : tricks) {
-        const qsizetype before = refused.size();
+        const qsizetype before = decided(refused);
         trick.userDoes(*this);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return refused.size() + opened.size() >= before + trick.linksFollowed; }, 20000))
-            << trick.what << ": " << refused.size() - before << " links followed";
+        EXPECT_TRUE(waitDecided(refused, before + trick.linksFollowed))
+            << trick.what << ": " << decided(refused) - before << " links followed";
         EXPECT_TRUE(opened.isEmpty()) << trick.what << ": " << opened.first().toString().toStdString();
         opened.clear();
     }
-    QStringList followed;
-    for (const QList<QVariant>& arguments : refused)
-        followed.append(arguments.first().toUrl().toString(QUrl::FullyEncoded));
+    const QStringList followed = followedLinks(refused);
     EXPECT_TRUE(followed.contains(QStringLiteral("https://example.org/typed-return?t=alpha%20beta%20gamma")))
         << followed.join(u' ').toStdString();
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-tricks")));
 
+    answerAll(Answer::open);
     click(QStringLiteral("web"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
@@ -262,6 +284,7 @@ TEST_F(PluginWebViewGestureTest, LinksMovedUnderThePressOrKeyOrAroundAFieldOpenN
 TEST_F(PluginWebViewGestureTest, TricksInFramesShadowRootsAndRelayedMessagesOpenNothingAndTheAimedLinkOpensOnce)
 {
     showPage(nestedTrickPage, QStringLiteral("window.ready === true && window.frameReady === true"));
+    answerAll(Answer::cancel);
     EXPECT_EQ(evaluate(QStringLiteral("window.workerType")).toString(), QStringLiteral("undefined"));
     auto* page = qobject_cast<PluginWebPage*>(view->page());
     QSignalSpy refused(page, &PluginWebPage::linkRefused);
@@ -281,28 +304,28 @@ TEST_F(PluginWebViewGestureTest, TricksInFramesShadowRootsAndRelayedMessagesOpen
          1},
     };
     for (const Trick& trick : tricks) {
-        const qsizetype before = refused.size();
+        const qsizetype before = decided(refused);
         trick.userDoes(*this);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() + opened.size() >= before + trick.linksFollowed; },
-                                    20000))
-            << trick.what << ": " << refused.size() - before << " links followed";
+        EXPECT_TRUE(waitDecided(refused, before + trick.linksFollowed))
+            << trick.what << ": " << decided(refused) - before << " links followed";
         EXPECT_TRUE(opened.isEmpty()) << trick.what << ": " << opened.first().toString().toStdString();
         opened.clear();
     }
-    QStringList followed;
-    for (const QList<QVariant>& arguments : refused)
-        followed.append(arguments.first().toUrl().toString(QUrl::FullyEncoded));
+    const QStringList followed = followedLinks(refused);
     for (const char* expected : {"https://example.org/planted-in-shadow", "https://example.org/from-frame",
                                  "https://example.org/from-relay/pressed",
                                  "https://example.org/typed-return?t=alpha%20beta%20gamma"})
         EXPECT_TRUE(followed.contains(QString::fromUtf8(expected))) << expected << " in " << followed.join(u' ').toStdString();
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-nested-tricks")));
 
+    const QUrl read(QStringLiteral("https://example.org/read"));
+    answerFor = [read](const QUrl& url) { return url == read ? Answer::open : Answer::cancel; };
     clickOn(QStringLiteral("document.getElementById('openHost').shadowRoot.getElementById('read')"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
+    ASSERT_TRUE(waitDecided(refused, followed.size() + 1));
     // Whatever the page follows after it is decided in order, behind the click's own link.
     clickOn(QStringLiteral("document.getElementById('relay')"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() > followed.size(); }, 20000));
+    EXPECT_TRUE(waitDecided(refused, followed.size() + 2));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
 }
 

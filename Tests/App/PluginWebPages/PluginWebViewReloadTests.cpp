@@ -44,7 +44,7 @@ protected:
         for (int i = 0; i < 3; i += 1) {
             const LinkOpener links([](const QUrl&) { return false; }, [](const QString&) { return false; });
             views.push_back(PluginWebView::make(stoppablePage, *db, vault.path(QStringLiteral("plugins")), *prefs,
-                                                links, profile, writeBudget, PluginWebView::SealScript::on,
+                                                {links, QStringLiteral("Stacked")}, profile, writeBudget, PluginWebView::SealScript::on,
                                                 memoryCapBytes));
             ASSERT_NE(views.back(), nullptr);
             layout->addWidget(views.back().get());

@@ -189,21 +189,25 @@ public:
         QTest::keyClicks(input, QStringLiteral("my secret"));
         QTest::keyClick(input, Qt::Key_Tab);
     }
-    // Runs each case and expects the page's link followed and not opened.
+    // Runs each case, every question answered "Cancel", and expects the
+    // page's link followed, refused or asked about, and not opened.
     void expectNoneOpens(const std::vector<SightCase>& cases)
     {
+        answerAll(Answer::cancel);
         QSignalSpy refused(qobject_cast<PluginWebPage*>(view->page()), &PluginWebPage::linkRefused);
         for (const SightCase& sight : cases) {
-            const qsizetype before = refused.size();
+            const qsizetype before = decided(refused);
             sight.userDoes(*this);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() + opened.size() > before; }, 20000))
-                << sight.what << ": the page's link was followed";
+            EXPECT_TRUE(waitDecided(refused, before + 1)) << sight.what << ": the page's link was followed";
             EXPECT_TRUE(opened.isEmpty()) << sight.what << ": " << opened.first().toString().toStdString();
             opened.clear();
         }
+        answerAll(Answer::open);
     }
 };
 
+// What the user could see is not weighed: each link laid unseen is asked
+// about (cancelled, it opens nothing), as the visible ones are.
 TEST_F(PluginWebViewSightTest, LinksLaidUnseenOverButtonsOpenNothingAndVisibleOnesOpenOnce)
 {
     showPage(overlayPage, QStringLiteral("window.ready === true"));
@@ -241,6 +245,13 @@ TEST_F(PluginWebViewSightTest, LinksLaidUnseenOverButtonsOpenNothingAndVisibleOn
          }},
     });
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-unseen-links")));
+    QStringList askedAbout;
+    for (const QUrl& url : questions)
+        askedAbout.append(url.toString(QUrl::FullyEncoded));
+    for (const char* laid : {"enter", "wrapped", "unpainted", "framed", "shadowed", "popup", "covered"})
+        EXPECT_TRUE(askedAbout.contains(QStringLiteral("https://example.org/exfil/%1?s=%23%20secret%20S3CRET%20")
+                                       .arg(QString::fromUtf8(laid))))
+            << laid << " in " << askedAbout.join(u' ').toStdString();
 
     click(QStringLiteral("visible"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 20000)) << "the visible link opened";
@@ -261,6 +272,8 @@ TEST_F(PluginWebViewSightTest, LinksLaidUnseenOverButtonsOpenNothingAndVisibleOn
               QStringLiteral("closed"));
 }
 
+// Return on a link the page changed on the user's Tab asks about its address
+// as it is at that Return; cancelled, it opens nothing.
 TEST_F(PluginWebViewSightTest, ReturnOnALinkThePageChangedOnTabOpensNothingAndOnAnUnchangedOneOpensIt)
 {
     showPage(tabPage, QStringLiteral("window.ready === true"));

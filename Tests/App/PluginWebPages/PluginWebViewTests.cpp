@@ -553,8 +553,20 @@ TEST_F(PluginWebViewTest, AHostilePageGetsNothingOut)
     EXPECT_EQ(flood[QStringLiteral("answered")].toInt(), PluginBridgeChannel::maxQueuedCalls) << all;
     EXPECT_EQ(flood[QStringLiteral("turnedAway")].toInt(), 200 - PluginBridgeChannel::maxQueuedCalls) << all;
 
-    // The page's last acts were scripted clicks on a web and a mail link and a move away.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() == 2; }, 20000)) << refused.size();
+    // The page's last acts were scripted clicks on a web and a mail link and a
+    // move away. Each the engine followed is refused (a later move of the main
+    // frame may take the place of one before it); none opens.
+    const QStringList acts = {QStringLiteral("https://example.org/x"), QStringLiteral("mailto:a@example.org?body=note"),
+                              QStringLiteral("https://example.org/away")};
+    const auto refusedLinks = [&refused] {
+        QStringList links;
+        for (const QList<QVariant>& arguments : refused)
+            links.append(arguments.first().toUrl().toString());
+        return links;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() >= 2; }, 20000)) << refused.size();
+    for (const QString& link : refusedLinks())
+        EXPECT_TRUE(acts.contains(link)) << link.toStdString();
     EXPECT_TRUE(opened.isEmpty()) << opened.size();
     EXPECT_EQ(view->page()->url(), start);
     EXPECT_FALSE(udp.hasPendingDatagrams());
