@@ -26,9 +26,10 @@ std::pair<QString, QString> apart(qint64 write, qint64 budget)
 
 } // namespace
 
-PluginWriteBudget::PluginWriteBudget(qint64 bytesPerMinute, int notesPerMinute)
+PluginWriteBudget::PluginWriteBudget(qint64 bytesPerMinute, int notesPerMinute, int foldersPerMinute)
     : m_bytesPerMinute(bytesPerMinute)
     , m_notesPerMinute(notesPerMinute)
+    , m_foldersPerMinute(foldersPerMinute)
 {
 }
 
@@ -41,6 +42,8 @@ PluginWriteBudget::Verdict PluginWriteBudget::judge(const PluginWriteCharge& cha
         return Verdict::bytesSpent;
     if (m_spentNotes + made(charge) > m_notesPerMinute)
         return Verdict::notesSpent;
+    if (m_spentFolders + charge.foldersCreated > m_foldersPerMinute)
+        return Verdict::foldersSpent;
     return Verdict::allowed;
 }
 
@@ -50,6 +53,7 @@ void PluginWriteBudget::spend(const PluginWriteCharge& charge, Clock::time_point
     m_spent.emplace_back(now, charge);
     m_spentBytes += charge.bytes;
     m_spentNotes += made(charge);
+    m_spentFolders += charge.foldersCreated;
 }
 
 QString PluginWriteBudget::refusalText(Verdict verdict, const PluginWriteCharge& charge) const
@@ -68,6 +72,9 @@ QString PluginWriteBudget::refusalText(Verdict verdict, const PluginWriteCharge&
     case Verdict::notesSpent:
         return QStringLiteral("Write budget exceeded: the plug-in made its %1 new notes and folders of the last minute")
             .arg(m_notesPerMinute);
+    case Verdict::foldersSpent:
+        return QStringLiteral("Write budget exceeded: the plug-in made its %1 new folders of the last minute")
+            .arg(m_foldersPerMinute);
     }
     return {};
 }
@@ -77,6 +84,7 @@ void PluginWriteBudget::forgetBefore(Clock::time_point now)
     while (!m_spent.empty() && now - m_spent.front().first >= window) {
         m_spentBytes -= m_spent.front().second.bytes;
         m_spentNotes -= made(m_spent.front().second);
+        m_spentFolders -= m_spent.front().second.foldersCreated;
         m_spent.pop_front();
     }
 }

@@ -23,6 +23,12 @@ public:
     // allow at a block each: every note and folder is an entry the vault's
     // tree, its watchers and its index keep, whatever its size.
     static constexpr int defaultNotesPerMinute = 2000;
+    // Of those, the folders: a minute that slides lets twice its count
+    // through across its edge (a full minute's at its end, another at the
+    // start of the next), so folders, which a page serving its user seldom
+    // makes, are held to half the count, and any stretch of up to two minutes
+    // makes no more folders than the count.
+    static constexpr int defaultFoldersPerMinute = defaultNotesPerMinute / 2;
     static constexpr std::chrono::minutes window{1};
 
     // Why a write may not start.
@@ -31,10 +37,12 @@ public:
         largerThanBudget, // more than the whole budget: no minute would let it pass
         bytesSpent,
         notesSpent,
+        foldersSpent,
     };
 
     explicit PluginWriteBudget(qint64 bytesPerMinute = defaultBytesPerMinute,
-                               int notesPerMinute = defaultNotesPerMinute);
+                               int notesPerMinute = defaultNotesPerMinute,
+                               int foldersPerMinute = defaultFoldersPerMinute);
 
     // Whether a write charged `charge` may start at `now`.
     Verdict judge(const PluginWriteCharge& charge, Clock::time_point now = Clock::now());
@@ -50,7 +58,9 @@ private:
 
     qint64 m_bytesPerMinute;
     int m_notesPerMinute;
+    int m_foldersPerMinute;
     std::deque<std::pair<Clock::time_point, PluginWriteCharge>> m_spent;
     qint64 m_spentBytes = 0;
     int m_spentNotes = 0; // and folders
+    int m_spentFolders = 0;
 };

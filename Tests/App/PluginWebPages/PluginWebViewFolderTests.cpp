@@ -132,9 +132,10 @@ TEST_F(PluginWebViewFolderTest, EachNewFolderIsChargedABlockAndCountsAsANoteMade
 
 // A page making notes in new folders as fast as it can, with the default
 // budget: chains 200 deep make nothing (each is charged as a note in 8 new
-// folders), and chains 8 deep stop at the notes and folders a minute allows
-// (2,000: at most 222 notes in 1,776 folders).
-TEST_F(PluginWebViewFolderTest, APageMakingFoldersInALoopIsBoundedByTheNotesAMinute)
+// folders), and chains 8 deep stop at the folders a minute allows (1,000, of
+// which the 20 refused chains were charged 160: at most 105 notes in 840
+// folders).
+TEST_F(PluginWebViewFolderTest, APageMakingFoldersInALoopIsBoundedByTheFoldersAMinute)
 {
     show(QStringLiteral(R"(<p>making</p><script>
 var made = 0, asked = 0;
@@ -157,13 +158,12 @@ next();
 </script>)"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.finished === true")).toBool(); }, 120000));
     EXPECT_EQ(evaluate(QStringLiteral("window.deepRefusal")).toString(), tooDeep);
-    const int notesAndFolders = PluginWriteBudget::defaultNotesPerMinute;
+    const int folders = PluginWriteBudget::defaultFoldersPerMinute;
     const int madeNotes = evaluate(QStringLiteral("window.made")).toInt();
     EXPECT_EQ(evaluate(QStringLiteral("window.refusal")).toString(),
-              QStringLiteral("Write budget exceeded: the plug-in made its %1 new notes and folders of the last minute")
-                  .arg(notesAndFolders));
+              QStringLiteral("Write budget exceeded: the plug-in made its %1 new folders of the last minute").arg(folders));
     EXPECT_GT(madeNotes, 0);
-    EXPECT_LE(madeNotes, notesAndFolders / 9 - 20);
+    EXPECT_LE(madeNotes, (folders - 20 * 8) / 8);
     EXPECT_EQ(foldersIn(vault.path(QString())), madeNotes * 8);
 }
 

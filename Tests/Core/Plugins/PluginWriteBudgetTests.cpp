@@ -124,8 +124,9 @@ TEST(PluginWriteBudgetTest, TinyNotesAndTheirFoldersAreBoundedByTheirBlocksAndTh
          PluginWriteBudget::defaultNotesPerMinute, Verdict::notesSpent},
         {"bytes end first", 100 * oneBlock, 1000, 0, 100, Verdict::bytesSpent},
         {"the count ends first", 100 * oneBlock, 10, 0, 10, Verdict::notesSpent},
-        {"eight new folders a note, the default budget", PluginWriteBudget::defaultBytesPerMinute,
-         PluginWriteBudget::defaultNotesPerMinute, 8, PluginWriteBudget::defaultNotesPerMinute / 9, Verdict::notesSpent},
+        {"eight new folders a note, the default budget: folders end first", PluginWriteBudget::defaultBytesPerMinute,
+         PluginWriteBudget::defaultNotesPerMinute, 8, PluginWriteBudget::defaultFoldersPerMinute / 8,
+         Verdict::foldersSpent},
         {"three new folders a note, bytes end first", 100 * oneBlock, 1000, 3, 25, Verdict::bytesSpent},
         {"three new folders a note, the count ends first", 100 * oneBlock, 10, 3, 2, Verdict::notesSpent},
     };
@@ -161,6 +162,27 @@ TEST(PluginWriteBudgetTest, ARefusalSaysWhy)
               QStringLiteral("Write budget exceeded: the plug-in wrote its 8.0 MiB of the last minute"));
     EXPECT_EQ(budget.refusalText(Verdict::notesSpent, note),
               QStringLiteral("Write budget exceeded: the plug-in made its 2000 new notes and folders of the last minute"));
+    EXPECT_EQ(budget.refusalText(Verdict::foldersSpent, note),
+              QStringLiteral("Write budget exceeded: the plug-in made its 1000 new folders of the last minute"));
+}
+
+// A page making notes in eight new folders each, as fast as it is let, for a
+// little over a minute: across the minute's edge, where the first minute's
+// folders are forgotten, it still makes no more folders than the count.
+TEST(PluginWriteBudgetTest, FoldersAcrossAMinutesEdgeStayWithinTheCount)
+{
+    PluginWriteBudget budget;
+    const Clock::time_point start = Clock::now();
+    const PluginWriteCharge note = PluginWriteCharge::create(1, 8);
+    int folders = 0;
+    for (auto at = 0ms; at < 63s; at += 10ms) {
+        if (budget.judge(note, start + at) != Verdict::allowed)
+            continue;
+        budget.spend(note, start + at);
+        folders += note.foldersCreated;
+    }
+    EXPECT_GT(folders, PluginWriteBudget::defaultFoldersPerMinute) << "the second minute makes folders again";
+    EXPECT_LE(folders, PluginWriteBudget::defaultNotesPerMinute);
 }
 
 } // namespace
