@@ -58,8 +58,12 @@ const char* const countSource = R"JS(
     view.addEventListener("error", hold, true);
     view.addEventListener("unhandledrejection", hold, true);
     // A frame's first, blank document gets no script of the application's:
-    // its console is counted from here, as the frame is put in.
+    // its console is counted from here, as a script puts the frame in, or as
+    // a frame of the markup (which the parser puts in without telling) loads,
+    // before the page's load handlers. A frame's load reaches its document,
+    // not its window.
     view.addEventListener("DOMNodeInserted", function (event) { countFramesIn(event.target); }, true);
+    view.document.addEventListener("load", function (event) { countFramesIn(event.target); }, true);
   }
   function countFramesIn(node) {
     if (node.nodeType !== Node.ELEMENT_NODE) return;

@@ -136,11 +136,12 @@ window.addEventListener("load", function () {
 struct BlankFrame {
     const char* what;
     const char* flood; // writes `lines` lines to a new frame's console, then sets window.flooded
+    const char* markup = ""; // of the page, after its first script
 };
 
 // A frame's console is counted in the page as the main frame's is, whether
-// the frame is a blank one a script or markup made, written to from outside,
-// or a srcdoc one writing to its own console.
+// the frame is a blank one a script or markup made, written to from outside
+// or from its load handler, or a srcdoc one writing to its own console.
 TEST_F(PluginWebViewTest, ABlankFramesConsoleIsCountedInThePage)
 {
     const int lines = 400;
@@ -160,9 +161,14 @@ var told = document.createElement("iframe");
 told.srcdoc = "<script>for (var i = 0; i < " + lines + "; i += 1) console.error('frame-flood ' + i);" +
               "parent.flooded = true;</scr" + "ipt>";
 document.body.appendChild(told);)JS"},
+        {"a blank frame of the page's markup, written to in its own load handler", "",
+         R"(<iframe onload="for (var i = 0; i < lines; i += 1) this.contentWindow.console.info('frame-flood ' + i);
+window.flooded = true;"></iframe>)"},
     };
     for (const BlankFrame& frame : frames) {
-        show(QStringLiteral("<p>frames</p><script>var lines = %1; window.flooded = false;</script>").arg(lines));
+        show(QStringLiteral("<p>frames</p><script>var lines = %1; window.flooded = false;</script>%2")
+                 .arg(lines)
+                 .arg(QString::fromUtf8(frame.markup)));
         ASSERT_TRUE(waitAwake([&] { return evaluate(QStringLiteral("typeof lines === 'number'")).toBool(); }, 30000));
         auto* page = qobject_cast<PluginWebPage*>(view->page());
         evaluate(QString::fromUtf8(frame.flood) + QStringLiteral("; true"));
