@@ -799,7 +799,9 @@ TEST_F(StickyNotesOnX11, AFiftyMegabyteFileOverTheNoteLosesNoWordAndIsTold)
     ASSERT_EQ(writer.exitCode(), 0);
 
     QLabel& status = note.contentView().statusLine();
-    EXPECT_TRUE(waitUntil([&] { return status.text().contains(QStringLiteral("too large to edit")); }, 30000))
+    // The save's check and then the note's own read and weigh the 50 MB each
+    // (about 8 s on a quiet machine, several times that on a busy one).
+    EXPECT_TRUE(waitUntil([&] { return status.text().contains(QStringLiteral("too large to edit")); }, 90000))
         << "the note does not say why it cannot be edited: \"" << status.text().toStdString() << "\"";
     EXPECT_TRUE(status.isVisible());
     EXPECT_TRUE(keptBesideOrIn(path, "tea\ncake")) << "the typed word is kept nowhere";
