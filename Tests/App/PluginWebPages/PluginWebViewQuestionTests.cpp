@@ -201,14 +201,14 @@ TEST_F(PluginWebViewQuestionTest, EveryTrickAsksAndOpensNothingOnCancelAndOnceOn
     EXPECT_TRUE(refused.isEmpty()) << refused.first().first().toUrl().toString().toStdString();
 }
 
-// The question names the plug-in and shows the whole address, its control
-// and bidirectional characters written out; a long one shows its middle
-// elided and all of it on demand. The user answers it with its keys and
+// The question names the plug-in and shows the whole address (here of 100,000
+// characters), its control and bidirectional characters written out; a long
+// one shows its middle elided and all of it on demand. The user answers it with its keys and
 // buttons: Escape, Cancel and closing it open nothing; "Open" waits a
 // moment, then Alt+O opens the address once.
 TEST_F(PluginWebViewQuestionTest, TheQuestionShowsTheWholeAddressAndAnswersToItsKeysAndButtons)
 {
-    const QString path = QStringLiteral("a").repeated(3000);
+    const QString path = QStringLiteral("a").repeated(100000);
     const QString href = QStringLiteral("https://example.org/start/") + path +
                          QStringLiteral("/end?q=%E2%80%AEtxt.exe%07&note=%23%20secret");
     show(QStringLiteral("<a id='long' href='%1' style='display:block;font-size:30px'>long</a>"
