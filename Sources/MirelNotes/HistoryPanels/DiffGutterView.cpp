@@ -101,8 +101,14 @@ void DiffGutterView::retile()
     setVisible(m_rulerVisible);
 }
 
+// The hover areas belong to the marks they were painted for: new marks clear
+// them until the next paint. The same marks again (a diff worked out anew)
+// keep them: the pointer may be on its way to one, and a move that came with
+// the following turned off would reach nothing until the pointer moved again.
 void DiffGutterView::setLineMarks(const GutterMarks& marks)
 {
+    if (marks == m_lineMarks)
+        return;
     m_lineMarks = marks;
     m_hits.clear();
     setMouseTracking(false);

@@ -151,7 +151,9 @@ TEST_P(GutterBesidePreview, MarksOutsideTheTextAreNeverDrawn)
     }
 }
 
-TEST_P(GutterBesidePreview, AssigningMarksClearsTheHoverRectanglesUntilTheNextPaint)
+// New marks clear the hover rectangles until the next paint; the same marks
+// again keep them, and the pointer's following with them.
+TEST_P(GutterBesidePreview, NewMarksClearTheHoverRectanglesUntilTheNextPaintAndTheSameKeepThem)
 {
     show(QStringLiteral("a\nb\nc\n"));
     GutterMarks marks;
@@ -159,10 +161,19 @@ TEST_P(GutterBesidePreview, AssigningMarksClearsTheHoverRectanglesUntilTheNextPa
     gutter->setLineMarks(marks);
     paint();
     ASSERT_EQ(gutter->deletionHitRects().size(), 1u);
-    gutter->setLineMarks(marks);
+    ASSERT_TRUE(gutter->hasMouseTracking());
+    gutter->setLineMarks(GutterMarks(marks));
+    EXPECT_EQ(gutter->deletionHitRects().size(), 1u) << "the same marks again";
+    EXPECT_TRUE(gutter->hasMouseTracking()) << "the same marks again";
+
+    GutterMarks moved;
+    moved.insert(2, GutterMark::deleted({QStringLiteral("x")}));
+    gutter->setLineMarks(moved);
     EXPECT_TRUE(gutter->deletionHitRects().empty());
+    EXPECT_FALSE(gutter->hasMouseTracking());
     paint();
-    EXPECT_EQ(gutter->deletionHitRects().size(), 1u);
+    ASSERT_EQ(gutter->deletionHitRects().size(), 1u);
+    EXPECT_TRUE(gutter->hasMouseTracking());
 }
 
 TEST(DiffGutterView, WithoutALayoutOnlyTheBackgroundIsPainted)
