@@ -60,7 +60,8 @@ QByteArray descriptorStamp(int fd);
 // next check must read whatever its stamp says.
 QByteArray watchStamp(const QString& path);
 
-// One read of a note file, with the file's stamps taken just before it. `stable`: the read was confirmed as described above (or is a text the
+// One read of a note file, with the file's stamps taken just before it.
+// `stable`: the read was confirmed as described above (or is a text the
 // caller knows as its own); an unstable read must not be decided on.
 struct SettledRead {
     NoteFileReadResult read;
