@@ -107,11 +107,13 @@ std::optional<QByteArray> readBytes(const QString& path)
 }
 
 // Opened to append, so that the bytes land after whatever another program
-// appends meanwhile, never over it.
+// appends meanwhile, never over it; a file removed meanwhile is not made
+// again with only these bytes.
 bool appendTo(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)
+           && file.write(bytes) == bytes.size() && file.flush();
 }
 
 NoteSaveOutcome createNote(StagedFile& staged, const NoteSaveRequest& request, const std::optional<QString>& merged)
