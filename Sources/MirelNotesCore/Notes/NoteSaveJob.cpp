@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -97,19 +98,22 @@ NoteSaveOutcome keepOtherVersion(StagedFile& staged)
     return unsaved(Status::failed, reason);
 }
 
-// Another program's file landed in the window and was exchanged out: it goes
-// back in place, and the save reports an outside change for the store to merge
-// or keep. Should yet another write have landed on our bytes meanwhile, the
-// exchange is repeated so that the newest outside file is the one kept.
-NoteSaveOutcome putBack(StagedFile& staged, const QString& text)
+std::optional<QByteArray> readBytes(const QString& path)
 {
-    if (staged.exchangeWithTarget().status != MoveStatus::moved)
-        return keepOtherVersion(staged);
-    const NoteFileReadResult ours = NoteFileCodec::read(staged.path());
-    if (!ours.note || ours.note->text != text)
-        staged.exchangeWithTarget();
-    staged.discard();
-    return unsaved(Status::changedOnDisk);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Opened to append, so that the bytes land after whatever another program
+// appends meanwhile, never over it; a file removed meanwhile is not made
+// again with only these bytes.
+bool appendTo(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)
+           && file.write(bytes) == bytes.size() && file.flush();
 }
 
 NoteSaveOutcome createNote(StagedFile& staged, const NoteSaveRequest& request, const std::optional<QString>& merged)
@@ -134,7 +138,8 @@ NoteSaveOutcome recheckAndReplace(StagedFile& staged, const NoteSaveRequest& req
     return move.status == MoveStatus::moved ? written(request, checked.merged) : moveFailed(move);
 }
 
-NoteSaveOutcome exchangeNote(StagedFile& staged, const NoteSaveRequest& request, const NoteSaveJob::Checked& checked)
+NoteSaveOutcome exchangeNote(StagedFile& staged, const NoteSaveRequest& request, const NoteSaveJob::Checked& checked,
+                             const QByteArray& bytes)
 {
     const StagedFile::Move move = staged.exchangeWithTarget();
     if (move.status == MoveStatus::failed && FileSettling::fileStamp(staged.target()).isEmpty())
@@ -146,7 +151,7 @@ NoteSaveOutcome exchangeNote(StagedFile& staged, const NoteSaveRequest& request,
     // A program that opened the note after the look in place() writes into
     // the file just replaced: it goes back, and the retry writes in place.
     if (!sameNote(NoteFileCodec::read(staged.path()), checked.note) || OtherWriters::find(staged.path()))
-        return putBack(staged, checked.merged.value_or(request.text));
+        return NoteSaveJob::putBack(staged, bytes);
     staged.discard();
     return written(request, checked.merged);
 }
@@ -210,14 +215,14 @@ NoteSaveOutcome place(const NoteSaveRequest& request, const NoteSaveJob::Checked
             return writeInPlace(request, checked, target, *writer);
     }
     StagedFile staged(request.path);
-    if (const std::optional<StagedFile::Failure> failure =
-            staged.write(NoteFileCodec::encode(checked.merged.value_or(request.text), request.format)))
+    const QByteArray bytes = NoteFileCodec::encode(checked.merged.value_or(request.text), request.format);
+    if (const std::optional<StagedFile::Failure> failure = staged.write(bytes))
         return unsaved(Status::failed, failure->reason);
     if (!checked.note)
         return createNote(staged, request, checked.merged);
     if (placement == NoteSaveJob::Placement::recheckThenReplace)
         return recheckAndReplace(staged, request, checked);
-    return exchangeNote(staged, request, checked);
+    return exchangeNote(staged, request, checked, bytes);
 }
 
 } // namespace
@@ -270,6 +275,29 @@ NoteSaveOutcome run(const NoteSaveRequest& request)
         if (!raced || !request.base || clock.elapsed() >= mergeBudget(request).count())
             return outcome;
     }
+}
+
+// Another program's file landed in the window and was exchanged out: it goes
+// back in place, and the save reports an outside change for the store to merge
+// or keep. Should yet another write have landed on our bytes meanwhile, it is
+// the other program's too. Lines appended to them (a logger opening the note
+// anew for each line) lack what that program wrote into the file put back,
+// so they go after it, as they would have without our exchange. Bytes
+// written over ours are a newer version of the whole note: the exchange is
+// repeated so that it is the one kept.
+NoteSaveOutcome putBack(StagedFile& staged, const QByteArray& ours)
+{
+    if (staged.exchangeWithTarget().status != MoveStatus::moved)
+        return keepOtherVersion(staged);
+    const std::optional<QByteArray> now = readBytes(staged.path());
+    if (now && now->size() > ours.size() && now->startsWith(ours)) {
+        if (!appendTo(staged.target(), now->sliced(ours.size())))
+            return keepOtherVersion(staged);
+    } else if (!now || *now != ours) {
+        staged.exchangeWithTarget();
+    }
+    staged.discard();
+    return unsaved(Status::changedOnDisk);
 }
 
 QString writerNotice(const QString& name, const QString& writer)

@@ -3,6 +3,7 @@
 #include "NoteFileCodec.h"
 #include "SaveCycle.h"
 
+#include "MirelNotesCore/Platform/StagedFile.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
 
 #include <QList>
@@ -138,6 +139,11 @@ NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked,
 // again on the newer text for as long as a holder waits for a stable read
 // (FileSettling::waitLimit settle delays) before the save stands back.
 NoteSaveOutcome run(const NoteSaveRequest& request);
+// After an exchange that took out of place a file another program wrote
+// after the check: puts that file back and reports the outside change.
+// `ours` are the bytes the exchange put in; what the other program wrote
+// into them meanwhile is not lost with them.
+NoteSaveOutcome putBack(StagedFile& staged, const QByteArray& ours);
 
 // What the holders tell the user while another program keeps the note open
 // for writing and their saves go in place.

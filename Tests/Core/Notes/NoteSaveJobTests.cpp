@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Notes/FileSettling.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
+#include "MirelNotesCore/Platform/StagedFile.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
@@ -148,6 +149,48 @@ TEST_F(NoteSaveJobTest, AnOutsideWriteAfterTheCheckIsNeverWrittenOver)
             EXPECT_EQ(QDir(vault.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Plan.md")})
                 << label;
         }
+    }
+}
+
+// The exchange took away a file another program had written after the check,
+// and that program wrote again, this time into our file, before the put-back:
+// a logger that appended a line to each. The file put back in place keeps
+// every line of the other program's, and no staged file is left; a program
+// that rewrote our file whole wrote its newest version, which stays.
+TEST_F(NoteSaveJobTest, PuttingBackAnOutsideFileKeepsWhatItWroteIntoOurs)
+{
+    const QByteArray ours = "typed\nbase\n";
+    const auto append = [this](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(bytes);
+    };
+    const auto rewrite = [this](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(bytes);
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> intoOurs; // the other program's write into our file
+        QByteArray expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing written into ours", [] {}, "base\nlogged 1\n"},
+        {"a line appended to ours", [&] { append("logged 2\n"); }, "base\nlogged 1\nlogged 2\n"},
+        {"ours rewritten whole", [&] { rewrite("rewritten over all of ours\n"); }, "rewritten over all of ours\n"},
+    };
+    for (const Case& test : cases) {
+        put("base\n");
+        StagedFile staged(path);
+        ASSERT_FALSE(staged.write(ours).has_value()) << test.label;
+        append("logged 1\n");
+        ASSERT_EQ(staged.exchangeWithTarget().status, StagedFile::MoveStatus::moved) << test.label;
+        test.intoOurs();
+        EXPECT_EQ(NoteSaveJob::putBack(staged, ours).status, Status::changedOnDisk) << test.label;
+        EXPECT_EQ(readFile(path), test.expected) << test.label;
+        EXPECT_EQ(QDir(vault.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Plan.md")})
+            << test.label;
     }
 }
 
