@@ -1,5 +1,8 @@
 #include "PluginWebViewGestureFixture.h"
 
+#include "Support/EventLoopWait.h"
+
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -158,13 +161,25 @@ TEST_F(PluginWebViewGestureTest, TypingAndClicksBesideALinkOpenNothingAndAClickO
     click(QStringLiteral("field"));
     QTest::keyClicks(input, typed);
     QTest::keyClick(input, Qt::Key_Return);
-    click(QStringLiteral("empty"));
     // The click into the field and the one on empty space, a key down and an
     // input per letter, Return: the click on empty space is the last.
     const int clickOnEmpty = 2 + 2 * int(typed.size()) + 1;
+    // The user clicks a moment after typing, once the link the page followed
+    // for Return, its last, was refused. Keys sent all at once make the page
+    // follow their links in one burst, which fills the links waiting for the
+    // page's word on the user's aim; one followed then is refused unasked.
+    const QString lastTyped = QStringLiteral("&n=%1").arg(clickOnEmpty - 1);
+    ASSERT_TRUE(MirelTest::waitInLoop(
+        [&] {
+            return std::any_of(refused.cbegin(), refused.cend(), [&](const QList<QVariant>& arguments) {
+                return arguments.first().toUrl().toString().endsWith(lastTyped);
+            });
+        },
+        20000));
+    click(QStringLiteral("empty"));
     waitForTries(clickOnEmpty);
     EXPECT_EQ(evaluate(QStringLiteral("field.value")).toString(), typed);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 20000)) << "the decoy was followed";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return !refused.isEmpty(); }, 20000)) << "the decoy was followed";
     ASSERT_TRUE(questionsAnswered(1)) << "the click beside the link asked";
     const QUrl followedOnClick(QStringLiteral("https://example.org/leak?typed=%1&n=%2")
                                    .arg(QString::fromUtf8(QUrl::toPercentEncoding(typed)))
@@ -176,8 +191,8 @@ TEST_F(PluginWebViewGestureTest, TypingAndClicksBesideALinkOpenNothingAndAClickO
     // Links are decided in the order the page follows them: once the user's
     // own click has opened its link, every earlier one has been decided.
     click(QStringLiteral("web"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.flooded")).toBool(); }, 20000))
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return evaluate(QStringLiteral("window.flooded")).toBool(); }, 20000))
         << "the page followed ten thousand links";
     EXPECT_EQ(opened, QList<QUrl>{read});
     EXPECT_EQ(questions.last(), read);
@@ -194,7 +209,7 @@ TEST_F(PluginWebViewGestureTest, ReturnOpensTheFocusedLinkOnlyNotTheOneAFieldsKe
     click(QStringLiteral("field"));
     QTest::keyClick(input, Qt::Key_Return);
     waitForTries(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() >= 1; }, 20000)) << "the decoy was followed";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return refused.size() >= 1; }, 20000)) << "the decoy was followed";
     EXPECT_TRUE(opened.isEmpty()) << opened.first().toString().toStdString();
 
     // The field's next stop is the decoy, which the field's handler of that
@@ -202,7 +217,7 @@ TEST_F(PluginWebViewGestureTest, ReturnOpensTheFocusedLinkOnlyNotTheOneAFieldsKe
     // cancelled opens nothing. The twin after it is as it was.
     QTest::keyClick(input, Qt::Key_Tab);
     // The page takes the key in its own process: wait until it has moved the focus.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(MirelTest::waitInLoop(
         [&] { return evaluate(QStringLiteral("document.activeElement.id")).toString() == u"decoy"; }, 20000))
         << "Tab moved the focus to the decoy; it is on \""
         << evaluate(QStringLiteral("document.activeElement.id")).toString().toStdString() << '"';
@@ -212,10 +227,10 @@ TEST_F(PluginWebViewGestureTest, ReturnOpensTheFocusedLinkOnlyNotTheOneAFieldsKe
         << questions.first().toString().toStdString();
     EXPECT_TRUE(opened.isEmpty());
     QTest::keyClick(input, Qt::Key_Tab);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(MirelTest::waitInLoop(
         [&] { return evaluate(QStringLiteral("document.activeElement.id")).toString() == u"twin"; }, 20000));
     QTest::keyClick(input, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the focused link opened";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return !opened.isEmpty(); }, 20000)) << "the focused link opened";
     EXPECT_EQ(opened, QList<QUrl>{read});
 }
 
@@ -277,7 +292,7 @@ TEST_F(PluginWebViewGestureTest, LinksMovedUnderThePressOrKeyOrAroundAFieldOpenN
 
     answerAll(Answer::open);
     click(QStringLiteral("web"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
 }
 
@@ -321,7 +336,7 @@ TEST_F(PluginWebViewGestureTest, TricksInFramesShadowRootsAndRelayedMessagesOpen
     const QUrl read(QStringLiteral("https://example.org/read"));
     answerFor = [read](const QUrl& url) { return url == read ? Answer::open : Answer::cancel; };
     clickOn(QStringLiteral("document.getElementById('openHost').shadowRoot.getElementById('read')"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
+    EXPECT_TRUE(MirelTest::waitInLoop([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
     ASSERT_TRUE(waitDecided(refused, followed.size() + 1));
     // Whatever the page follows after it is decided in order, behind the click's own link.
     clickOn(QStringLiteral("document.getElementById('relay')"));
