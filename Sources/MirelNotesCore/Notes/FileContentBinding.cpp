@@ -7,8 +7,8 @@
 #include "GuardedNoteRead.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/GuiThreadCall.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -414,16 +414,8 @@ void FileContentBinding::handBack(const QPointer<FileContentBinding>& self, quin
                                   FileSettling::SettledRead settled,
                                   std::optional<ExternalChangeCheck::Decided> decided)
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return;
-    QMetaObject::invokeMethod(
-        application,
-        [self, ticket, settled = std::move(settled), decided = std::move(decided)] {
-            if (self)
-                self->readFinished(ticket, settled, decided);
-        },
-        Qt::QueuedConnection);
+    callOnGuiThread(self, [ticket, settled = std::move(settled), decided = std::move(decided)](
+                              FileContentBinding& binding) { binding.readFinished(ticket, settled, decided); });
 }
 
 // The text read is decided again on the pool against the binding's texts of

@@ -9,8 +9,8 @@
 #include "SaveCycle.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/GuiThreadCall.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
@@ -105,16 +105,8 @@ void NoteEditingSession::handBack(const QPointer<NoteEditingSession>& self, quin
                                   std::optional<FileSettling::SettledRead> settled,
                                   std::optional<ExternalChangeCheck::Decided> decided)
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return;
-    QMetaObject::invokeMethod(
-        application,
-        [self, ticket, path, settled = std::move(settled), decided = std::move(decided)] {
-            if (self)
-                self->checkFinished(ticket, path, settled, decided);
-        },
-        Qt::QueuedConnection);
+    callOnGuiThread(self, [ticket, path, settled = std::move(settled), decided = std::move(decided)](
+                              NoteEditingSession& session) { session.checkFinished(ticket, path, settled, decided); });
 }
 
 // The text read is decided again on the pool against the holder's texts of
