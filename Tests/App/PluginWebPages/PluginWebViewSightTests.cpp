@@ -54,8 +54,12 @@ function lay(button, make) {
   over.style.top = (box.top + window.scrollY) + "px";
   over.style.width = box.width + "px";
   over.style.height = box.height + "px";
+  // A frame is laid once its document, and the link in it, has loaded.
+  if (over.localName === "iframe")
+    over.addEventListener("load", function () { window.laid[button.id] = true; });
   document.body.appendChild(over);
-  window.laid[button.id] = true;
+  if (over.localName !== "iframe")
+    window.laid[button.id] = true;
 }
 function link(address, style) {
   var made = document.createElement("a");
