@@ -166,14 +166,18 @@ void startup(const QString& message)
     writeSystemLog(category, LogEntry::Level::info, line);
 }
 
+// The call that starts the clock reads 0, even when the thread was held
+// between the start and a read on a busy machine.
 qint64 msSinceLaunch()
 {
-    static const QElapsedTimer launch = [] {
+    bool started = false;
+    static const QElapsedTimer launch = [&started] {
         QElapsedTimer timer;
         timer.start();
+        started = true;
         return timer;
     }();
-    return launch.elapsed();
+    return started ? 0 : launch.elapsed();
 }
 
 } // namespace AppLogger
