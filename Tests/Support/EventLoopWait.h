@@ -25,4 +25,10 @@ bool waitInLoop(Predicate done, int timeoutMs = 5000)
     return true;
 }
 
+// Lets `ms` pass with the event loop running, as a user's pause would.
+inline void pauseInLoop(int ms)
+{
+    waitInLoop([] { return false; }, ms);
+}
+
 } // namespace MirelTest

@@ -1,18 +1,22 @@
 #include "PluginLinkQuestion.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
-// Characters that move, hide or join others instead of showing themselves.
+// Characters that move, hide or join others instead of showing themselves,
+// and blanks, which hide where they stand (at an address's end) and what they are.
 bool isWrittenOut(char32_t code)
 {
     switch (QChar::category(code)) {
+    case QChar::Separator_Space:
     case QChar::Other_Control:
     case QChar::Other_Format:
     case QChar::Other_Surrogate:
@@ -28,6 +32,9 @@ bool isWrittenOut(char32_t code)
 
 QString writtenOut(char32_t code)
 {
+    // A space is sent encoded: shown so, as the address is.
+    if (code == U' ')
+        return QStringLiteral("%20");
     if (code == U'\\')
         return QStringLiteral("\\\\");
     return QStringLiteral("\\u{%1}").arg(QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
@@ -87,6 +94,7 @@ PluginLinkQuestion::PluginLinkQuestion(const QString& pluginName, const QUrl& ur
     layout->addLayout(buttons);
     showWhole(false);
     cancel->setFocus();
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PluginLinkQuestion::keepFocus);
 }
 
 QString PluginLinkQuestion::addressText(const QUrl& url)
@@ -116,6 +124,17 @@ void PluginLinkQuestion::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     QTimer::singleShot(openDelayMs, m_open, [open = m_open] { open->setEnabled(true); });
+}
+
+// A click on the page's window while the question is still coming up makes
+// the window manager focus that window, which takes no keys while the
+// question is up: the user's Escape and Alt+O went nowhere. The question
+// takes the focus back.
+void PluginLinkQuestion::keepFocus(QWindow* focused)
+{
+    QWidget* blocked = parentWidget() ? parentWidget()->window() : nullptr;
+    if (isVisible() && blocked && focused && focused == blocked->windowHandle())
+        QTimer::singleShot(0, this, [this] { activateWindow(); });
 }
 
 void PluginLinkQuestion::showWhole(bool whole)

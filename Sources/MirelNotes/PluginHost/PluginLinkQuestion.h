@@ -6,6 +6,7 @@
 
 class QPlainTextEdit;
 class QPushButton;
+class QWindow;
 
 // The one question before an address a plug-in's web page followed leaves
 // for the desktop: "Open Link", naming the plug-in and showing the whole
@@ -38,6 +39,7 @@ protected:
 
 private:
     void showWhole(bool whole);
+    void keepFocus(QWindow* focused);
 
     QUrl m_url;
     QString m_whole;

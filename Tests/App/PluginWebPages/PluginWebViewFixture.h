@@ -59,9 +59,10 @@ inline void writeWebPageFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-class PluginWebViewTest : public ::testing::Test {
-protected:
-    PluginWebViewTest()
+// Shared by the offscreen tests and the ones on a real X server.
+class PluginWebViewRig {
+public:
+    PluginWebViewRig()
     {
         EXPECT_TRUE(WebPagesProcess::prepared);
         MirelTest::emptiedSuite(QStringLiteral("plugin-web-view"));
@@ -194,6 +195,8 @@ private:
 
     QPointer<PluginLinkQuestion> lastQuestion;
 };
+
+class PluginWebViewTest : public ::testing::Test, public PluginWebViewRig {};
 
 // Posts its findings as the body of a new note, through the bridge itself.
 inline const char* const webReportScript = R"JS(

@@ -202,7 +202,7 @@ TEST_F(PluginWebViewQuestionTest, EveryTrickAsksAndOpensNothingOnCancelAndOnceOn
 }
 
 // The question names the plug-in and shows the whole address (here of 100,000
-// characters), its control and bidirectional characters written out; a long
+// characters), its control and bidirectional characters and its spaces written out; a long
 // one shows its middle elided and all of it on demand. The user answers it with its keys and
 // buttons: Escape, Cancel and closing it open nothing; "Open" waits a
 // moment, then Alt+O opens the address once.
@@ -210,7 +210,7 @@ TEST_F(PluginWebViewQuestionTest, TheQuestionShowsTheWholeAddressAndAnswersToIts
 {
     const QString path = QStringLiteral("a").repeated(100000);
     const QString href = QStringLiteral("https://example.org/start/") + path +
-                         QStringLiteral("/end?q=%E2%80%AEtxt.exe%07&note=%23%20secret");
+                         QStringLiteral("/end?q=%E2%80%AEtxt.exe%07&note=%23%20secret%20");
     show(QStringLiteral("<a id='long' href='%1' style='display:block;font-size:30px'>long</a>"
                         "<script>window.ready = true;</script>")
              .arg(href));
@@ -219,7 +219,7 @@ TEST_F(PluginWebViewQuestionTest, TheQuestionShowsTheWholeAddressAndAnswersToIts
     answerAll(Answer::none);
     const QUrl url(href);
     const QString whole = QStringLiteral("https://example.org/start/") + path +
-                          QStringLiteral("/end?q=\\u{202E}txt.exe%07&note=%23 secret");
+                          QStringLiteral("/end?q=\\u{202E}txt.exe%07&note=%23%20secret%20");
 
     click(QStringLiteral("long"));
     PluginLinkQuestion* shown = nextQuestion();
@@ -231,7 +231,7 @@ TEST_F(PluginWebViewQuestionTest, TheQuestionShowsTheWholeAddressAndAnswersToIts
     EXPECT_TRUE(shown->findChild<QLabel*>()->text().contains(u"\"Web Page Test\""));
     const QString elided = addressShown(*shown);
     EXPECT_TRUE(elided.startsWith(u"https://example.org/start/aaa")) << elided.toStdString();
-    EXPECT_TRUE(elided.endsWith(u"/end?q=\\u{202E}txt.exe%07&note=%23 secret")) << elided.toStdString();
+    EXPECT_TRUE(elided.endsWith(u"/end?q=\\u{202E}txt.exe%07&note=%23%20secret%20")) << elided.toStdString();
     EXPECT_TRUE(elided.contains(u" … "));
     EXPECT_LE(elided.size(), PluginLinkQuestion::shownChars + 3);
     auto* cancel = shown->findChild<QPushButton*>(QStringLiteral("pluginLinkCancel"));
