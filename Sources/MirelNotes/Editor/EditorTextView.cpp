@@ -272,6 +272,23 @@ void EditorTextView::wrapForEditedBlock()
         wrapFor(text());
 }
 
+// Only the lines an outside change touched are read (a run never crosses a
+// line): another program writing to a big note many times a second would
+// have the whole note read each time. The whole note only while it breaks
+// anywhere, to find out whether it still must.
+void EditorTextView::wrapForChange(const QString& newText, const TextEditRecord& change)
+{
+    if (wordWrapMode() == QTextOption::WrapAnywhere) {
+        wrapFor(newText);
+        return;
+    }
+    const qsizetype from = change.from == 0 ? 0 : newText.lastIndexOf(u'\n', change.from - 1) + 1;
+    const qsizetype lineEnd = newText.indexOf(u'\n', change.from + change.inserted.size());
+    const qsizetype to = lineEnd < 0 ? newText.size() : lineEnd;
+    if (WrapModeRule::hasLongRun(QStringView(newText).sliced(from, to - from)))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
 // A caret in text the change took away (the user's line replaced by another
 // program's) goes after what replaced it, so that the next keys follow that
 // text instead of landing inside it. A caret outside the change sits in text
@@ -382,11 +399,12 @@ void EditorTextView::replaceFromOutside(const QString& newText, bool verbatim)
     const int scroll = verticalScrollBar()->value();
     m_applying = true; // the document moves the caret with the text: not a move of the user's
     m_tracker->beginIgnoring();
-    wrapFor(newText);
     std::optional<TextEditRecord> change;
     if (!verbatim) {
+        wrapFor(newText);
         setDocumentText(DocumentTextFolding::folded(newText));
     } else if ((change = TextEditRecords::smallestChange(old, newText))) {
+        wrapForChange(newText, *change);
         QTextCursor cursor(document());
         cursor.setPosition(int(change->from));
         cursor.setPosition(int(change->from + change->removed.size()), QTextCursor::KeepAnchor);
@@ -655,9 +673,12 @@ std::optional<TextRange> EditorTextView::tableRangeAt(qsizetype position) const
 {
     const StyleStore& store = m_target->store();
     return TableEditing::tableFullRange(text(), position, [&store](qsizetype at) {
-        TextRange range;
-        if (!store.attribute(at, AttributeKey::table, &range))
+        // Outside a table the extent of "no table" would be walked over every
+        // run of the note, on every key: ask for the extent only inside one.
+        if (!store.attribute(at, AttributeKey::table))
             return std::optional<TextRange>();
+        TextRange range;
+        store.attribute(at, AttributeKey::table, &range);
         return std::optional(range);
     });
 }

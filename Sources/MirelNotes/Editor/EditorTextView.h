@@ -213,6 +213,7 @@ private:
     void setDocumentText(const QString& folded);
     void wrapFor(QStringView text);
     void wrapForEditedBlock();
+    void wrapForChange(const QString& newText, const TextEditRecord& change);
     bool handleShellKey(QKeyEvent& event);
     bool insertBacktickRule();
     void widenThroughHiddenMarkers();

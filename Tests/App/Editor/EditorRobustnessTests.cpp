@@ -94,6 +94,21 @@ TEST_F(EditorLookAndInputTest, ALongUnbrokenRunBreaksAnywhereOrdinaryNotesWrapWo
     QTest::keyClicks(&view, QStringLiteral("words"));
     EXPECT_EQ(view.text(), QStringLiteral("words"));
     EXPECT_EQ(view.document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // Another program's change that makes a run too long with the characters
+    // beside it on its line, then one that takes the run away again.
+    const QString halfRun(6'000, u'B');
+    store->setEditingContent(QStringLiteral("# Title\n\n") + halfRun + QStringLiteral("\nend\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    store->setEditingContent(QStringLiteral("# Title\n\n") + halfRun + QStringLiteral("C") + halfRun +
+                             QStringLiteral("\nend\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+    store->setEditingContent(QStringLiteral("# Title\n\n") + halfRun + QStringLiteral(" ") + halfRun +
+                             QStringLiteral("\nend\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 } // namespace
