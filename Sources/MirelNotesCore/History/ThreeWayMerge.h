@@ -1,10 +1,6 @@
 #pragma once
 
-#include "LineDiffChange.h"
-
-#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -40,25 +36,9 @@ struct MergeConflict {
 // Line-based three-way merge of two edits of one base text.
 namespace ThreeWayMerge {
 
-// One side's change against the base: base lines [baseStart, baseEnd) give way
-// to `replacement` (baseStart == baseEnd inserts before base line baseStart).
-// The changes of one side are in base order with at least one unchanged base
-// line between two of them.
-struct Change {
-    qsizetype baseStart = 0;
-    qsizetype baseEnd = 0;
-    QStringList replacement;
-
-    friend bool operator==(const Change&, const Change&) = default;
-};
-
 // Merges ours and theirs. When ours equals theirs, or one side equals the base,
 // the chosen text comes back untouched; otherwise the lines are merged and
 // joined with LF (a final LF survives as an empty last line).
 MergeResult merge(const QString& base, const QString& ours, const QString& theirs);
-
-// The changes of one side from the line diff of the base against it, with the
-// side's lines that each run of changes brings in.
-QList<Change> extractChanges(const QList<LineDiffChange>& diff, const QStringList& newLines);
 
 } // namespace ThreeWayMerge

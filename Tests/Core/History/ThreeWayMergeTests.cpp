@@ -72,18 +72,6 @@ TEST(ThreeWayMerge, ShortcutsReturnTheChosenTextUntouched)
     EXPECT_EQ(ThreeWayMerge::merge(base, edit, base), MergeResult::clean(edit));
 }
 
-TEST(ThreeWayMerge, ExtractChangesGroupsEachRunOfEdits)
-{
-    const QString base = QStringLiteral("a\nb\nc\nd");
-    const QString side = QStringLiteral("N\na\nc\nX\nY");
-    const QList<ThreeWayMerge::Change> expected{
-        {0, 0, {"N"}},
-        {1, 2, {}},
-        {3, 4, {"X", "Y"}},
-    };
-    EXPECT_EQ(ThreeWayMerge::extractChanges(LineDiff::changes(base, side), side.split('\n')), expected);
-}
-
 TEST(ThreeWayMerge, AChangeOnOneSideOnlyOrTheSameOnBothIsClean)
 {
     std::mt19937 random(8);
@@ -100,6 +88,47 @@ TEST(ThreeWayMerge, AChangeOnOneSideOnlyOrTheSameOnBothIsClean)
         EXPECT_EQ(ThreeWayMerge::merge(base, edit, base), MergeResult::clean(edit));
         EXPECT_EQ(ThreeWayMerge::merge(base, base, edit), MergeResult::clean(edit));
         EXPECT_EQ(ThreeWayMerge::merge(base, edit, edit), MergeResult::clean(edit));
+    }
+}
+
+// Lines changed on each side with lines neither changed between them merge
+// to each side's lines in their place, wherever they lie (at the very start
+// and end, in texts with and without a final line break, among repeated
+// lines) and whichever side changed the earlier ones.
+TEST(ThreeWayMerge, ChangesApartKeepEachSidesLinesInTheirPlace)
+{
+    std::mt19937 random(35);
+    const QStringList alphabet{"a", "b", "", "c\r", "a b"};
+    const auto lines = [&](int from, int to) {
+        QStringList made;
+        for (int i = std::uniform_int_distribution<int>(from, to)(random); i > 0; --i)
+            made.append(alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(random)]);
+        return made;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const QStringList before = lines(0, 4);
+        // Lines of their own between the changes: no change can pass for one made next to the other's.
+        QStringList between;
+        for (int i = std::uniform_int_distribution<int>(1, 3)(random); i > 0; --i)
+            between.append(QStringLiteral("m%1").arg(i));
+        const QStringList after = lines(0, 4);
+        const QStringList firstOld = lines(0, 2);
+        const QStringList firstNew = lines(0, 3);
+        const QStringList secondOld = lines(0, 2);
+        const QStringList secondNew = lines(0, 3);
+        const auto joined = [&](const QStringList& first, const QStringList& second) {
+            return (before + first + between + second + after).join(u'\n');
+        };
+        const QString base = joined(firstOld, secondOld);
+        const QString firstChanged = joined(firstNew, secondOld);
+        const QString secondChanged = joined(firstOld, secondNew);
+        const QString both = joined(firstNew, secondNew);
+        const auto shown = [](QString text) {
+            return text.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n")).toStdString();
+        };
+        SCOPED_TRACE("base " + shown(base) + ", first " + shown(firstChanged) + ", second " + shown(secondChanged));
+        EXPECT_EQ(ThreeWayMerge::merge(base, firstChanged, secondChanged), MergeResult::clean(both));
+        EXPECT_EQ(ThreeWayMerge::merge(base, secondChanged, firstChanged), MergeResult::clean(both));
     }
 }
 
