@@ -78,6 +78,8 @@ Decision decide(const Input& input)
     // handled as a conflict (asked, or kept local by the user's mode).
     if (input.diskText.isEmpty() && !input.diskContent.isEmpty())
         return {Action::conflicted, {}};
+    if (isStaleOwnText(input))
+        return {Action::keepLocal, {}};
     // The version on disk may derive from an earlier text than the last one
     // read or written: it then lacks lines the user has, which are no
     // deletions of its author's. The closest text whose merge is clean is
@@ -93,6 +95,18 @@ Decision decide(const Input& input)
     return {Action::conflicted, {}};
 }
 
+// A text that was ours and is followed only by texts of ours: a text of
+// another program's read since (its own change, which it may be taking back)
+// makes the text on disk that program's again.
+bool isStaleOwnText(const Input& input)
+{
+    const qsizetype at = input.earlierTexts.lastIndexOf(input.diskText);
+    if (at < 0 || !input.writtenTexts.contains(input.diskText) || !input.writtenTexts.contains(input.diskContent))
+        return false;
+    const auto ours = [&input](const QString& text) { return input.writtenTexts.contains(text); };
+    return std::all_of(input.earlierTexts.cbegin() + at + 1, input.earlierTexts.cend(), ours);
+}
+
 Decided decideOn(Input input, const QString& diskText)
 {
     input.diskText = diskText;
@@ -104,7 +118,8 @@ bool sameInputs(const Input& taken, const Input& now)
 {
     return taken.conflictPending == now.conflictPending && sameText(taken.diskText, now.diskText)
            && sameText(taken.editingContent, now.editingContent) && sameText(taken.diskContent, now.diskContent)
-           && sameTexts(taken.ownTexts, now.ownTexts) && sameTexts(taken.earlierTexts, now.earlierTexts);
+           && sameTexts(taken.ownTexts, now.ownTexts) && sameTexts(taken.earlierTexts, now.earlierTexts)
+           && sameTexts(taken.writtenTexts, now.writtenTexts);
 }
 
 // Candidates are ranked by their line counts first, which cost no hashing:

@@ -59,6 +59,8 @@ struct Input {
     // Texts the file held before diskContent, read or written by the
     // application, oldest first (see mergeBases).
     QStringList earlierTexts = {};
+    // Texts the application wrote to the file, in any order.
+    QStringList writtenTexts = {};
 };
 
 struct Decision {
@@ -69,6 +71,9 @@ struct Decision {
         merged,        // local edits merged cleanly with the disk text
         conflicted,    // local edits and the disk text change the same lines, or
                        // the file was emptied under a text
+        keepLocal,     // the disk text is an earlier text of ours written back
+                       // (isStaleOwnText): it becomes the base, and the local
+                       // text is saved over it
     };
 
     Action action = Action::adopt;
@@ -76,6 +81,13 @@ struct Decision {
 };
 
 Decision decide(const Input& input);
+
+// Whether the disk text is one the application wrote before its later saves,
+// with nothing of another program's taken in since: another program wrote
+// back what it read before those saves (a sync client, a writer that lags).
+// It adds nothing of its own; taken as a change, it would take away every
+// word saved since, or leave a line half typed when it was read.
+bool isStaleOwnText(const Input& input);
 
 // A decision taken off the window's thread, with the inputs it was taken on.
 struct Decided {

@@ -432,7 +432,7 @@ void FileContentBinding::decideAgain(quint64 ticket, const FileSettling::Settled
 
 ExternalChangeCheck::Input FileContentBinding::checkInput(const QString& diskText) const
 {
-    return {diskText, m_text, m_base, ownTexts(), false, m_document->earlierTexts()};
+    return {diskText, m_text, m_base, ownTexts(), false, m_document->earlierTexts(), m_document->writtenTexts()};
 }
 
 // A decision holds only for the texts it was taken on: a key typed or a text
@@ -531,6 +531,13 @@ void FileContentBinding::applyDiskText(const NoteFileText& disk, const ExternalC
         break;
     case Action::conflicted:
         conflicted(disk.text);
+        break;
+    case Action::keepLocal:
+        AppLogger::log(QStringLiteral("Another program wrote back an earlier text of ours: %1; saving the newer one "
+                                      "over it")
+                           .arg(fileName()),
+                       conflictCategory, LogEntry::Level::warning);
+        m_retryNeeded = true;
         break;
     }
     if (m_text == m_base) {

@@ -75,6 +75,7 @@ bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
     request.knownTexts = QStringList{m_base} + ownTexts();
     request.base = m_base;
     request.earlierTexts = m_document->earlierTexts();
+    request.writtenTexts = m_document->writtenTexts();
     request.settleDelay = settleDelay;
     request.generation = m_generation;
     request.kind = kind;

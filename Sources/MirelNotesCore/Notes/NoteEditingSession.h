@@ -249,12 +249,14 @@ private:
     ExternalChangeCheck::Input checkInput(const QString& diskText) const;
     QStringList knownTexts() const;
     QStringList earlierTexts() const;
+    QStringList writtenTexts() const;
     void noteTakenIn(const QString& fileText);
     void resetNoteState();
     void saveHeldBack();
     void applyDecision(const ExternalChangeCheck::Decision& decision, const NoteFileText& disk, const QString& name);
     void takeDiskText(const NoteFileText& disk);
     void reloadSilently(const NoteFileText& disk, const QString& name);
+    void keepLocalOverStaleText(const NoteFileText& disk, const QString& name);
     void mergeCleanly(const NoteFileText& disk, const QString& merged, const QString& name);
     void handleConflict(const NoteFileText& disk, const QString& name);
     void refreshTheirs(const NoteFileText& disk);

@@ -206,9 +206,15 @@ QStringList NoteEditingSession::earlierTexts() const
     return m_activeDocument ? m_activeDocument->earlierTexts() : QStringList();
 }
 
+QStringList NoteEditingSession::writtenTexts() const
+{
+    return m_activeDocument ? m_activeDocument->writtenTexts() : QStringList();
+}
+
 ExternalChangeCheck::Input NoteEditingSession::checkInput(const QString& diskText) const
 {
-    return {diskText, m_editingContent, m_diskContent, ownTexts(), m_mergeConflict.has_value(), earlierTexts()};
+    return {diskText,        m_editingContent, m_diskContent, ownTexts(), m_mergeConflict.has_value(),
+            earlierTexts(), writtenTexts()};
 }
 
 void NoteEditingSession::applyDecision(const ExternalChangeCheck::Decision& decision, const NoteFileText& disk,
@@ -238,6 +244,9 @@ void NoteEditingSession::applyDecision(const ExternalChangeCheck::Decision& deci
     case Action::merged:
         mergeCleanly(disk, decision.mergedText, name);
         break;
+    case Action::keepLocal:
+        keepLocalOverStaleText(disk, name);
+        break;
     case Action::conflicted:
         if (m_lastEditFromHolder)
             settleConflictWhereTyped(disk, name);
@@ -265,6 +274,15 @@ void NoteEditingSession::reloadSilently(const NoteFileText& disk, const QString&
     stopPendingSave();
     setReadOnly(false);
     AppLogger::log(QStringLiteral("Silent reload: ") + name, SaveCycle::fileIOCategory, LogEntry::Level::info);
+}
+
+void NoteEditingSession::keepLocalOverStaleText(const NoteFileText& disk, const QString& name)
+{
+    takeDiskText(disk);
+    scheduleSave();
+    AppLogger::log(QStringLiteral("Another program wrote back an earlier text of ours: %1; saving the newer one over it")
+                       .arg(name),
+                   SaveCycle::conflictCategory, LogEntry::Level::warning);
 }
 
 void NoteEditingSession::mergeCleanly(const NoteFileText& disk, const QString& merged, const QString& name)

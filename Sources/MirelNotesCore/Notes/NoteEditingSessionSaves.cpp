@@ -83,6 +83,7 @@ bool NoteEditingSession::postSave(NoteSaveRequest::Kind kind)
     request.knownTexts = QStringList{m_diskContent} + ownTexts();
     request.base = m_diskContent;
     request.earlierTexts = earlierTexts();
+    request.writtenTexts = writtenTexts();
     request.settleDelay = m_settleDelay;
     request.generation = m_generation;
     request.kind = kind;
@@ -170,7 +171,7 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     if (m_activeDocument) {
         if (outcome.mergedWith)
             m_activeDocument->rememberFileText(*outcome.mergedWith);
-        m_activeDocument->rememberFileText(*m_lastSavedText);
+        m_activeDocument->rememberWrittenText(*m_lastSavedText);
     }
     m_retryNeeded = false;
     m_retry.reset();

@@ -161,18 +161,12 @@ bool isKnown(const NoteSaveRequest& request, const NoteFileReadResult& disk)
     return !disk.note || disk.note->text == request.text || request.knownTexts.contains(disk.note->text);
 }
 
-// Another program's text, read stable, merged with the request's text against
-// the text it derives from (ExternalChangeCheck). None when the two changes
-// meet or the file was emptied: the holder decides those as it decides any
-// outside change.
-std::optional<QString> mergeOutside(const NoteSaveRequest& request, const NoteFileText& disk)
+// Another program's text, read stable, judged against the request's text
+// and the text it derives from (ExternalChangeCheck).
+ExternalChangeCheck::Decision judgeOutside(const NoteSaveRequest& request, const NoteFileText& disk)
 {
-    using Action = ExternalChangeCheck::Decision::Action;
-    const ExternalChangeCheck::Decision decision = ExternalChangeCheck::decide(
-        {disk.text, request.text, *request.base, request.knownTexts, false, request.earlierTexts});
-    if (decision.action != Action::merged)
-        return std::nullopt;
-    return decision.mergedText;
+    return ExternalChangeCheck::decide({disk.text, request.text, *request.base, request.knownTexts, false,
+                                        request.earlierTexts, request.writtenTexts});
 }
 
 // How long a merging save keeps trying against a file that changes between
@@ -248,10 +242,17 @@ std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request)
     checked.note = disk.note;
     if (isKnown(request, disk))
         return checked;
-    if (request.base)
-        checked.merged = mergeOutside(request, *disk.note);
-    if (!checked.merged)
+    // The merge is written; an earlier text of ours written back is written
+    // over. Two changes that meet, or an emptied file, the holder decides as
+    // it decides any outside change.
+    using Action = ExternalChangeCheck::Decision::Action;
+    const ExternalChangeCheck::Decision decision =
+        request.base ? judgeOutside(request, *disk.note) : ExternalChangeCheck::Decision{Action::conflicted, {}};
+    if (decision.action == Action::keepLocal)
+        return checked;
+    if (decision.action != Action::merged)
         return unsaved(Status::changedOnDisk);
+    checked.merged = decision.mergedText;
     return checked;
 }
 

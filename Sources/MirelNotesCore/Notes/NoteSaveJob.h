@@ -59,6 +59,10 @@ struct NoteSaveRequest {
     // the file before our last write hands back a version built on one of
     // them, and is merged against the one it derives from.
     QStringList earlierTexts;
+    // Texts the holders wrote to the file: one of them written back by
+    // another program after later ones is written over
+    // (ExternalChangeCheck::isStaleOwnText).
+    QStringList writtenTexts;
     std::chrono::milliseconds settleDelay = SaveCycle::settleDelay;
     quint64 generation = 0; // the open document's load count when posted
     Kind kind = Kind::debounced;

@@ -151,8 +151,17 @@ void SharedDocument::saveEnded(const QString& posted, const std::optional<QStrin
     m_savesInFlight.removeOne(posted);
     if (written) {
         m_lastWrittenText = *written;
-        rememberFileText(*written);
+        rememberWrittenText(*written);
     }
+}
+
+void SharedDocument::rememberWrittenText(const QString& text)
+{
+    rememberFileText(text);
+    m_writtenTexts.removeOne(text);
+    m_writtenTexts.append(text);
+    if (dropOldestBeyondBounds(m_writtenTexts))
+        giveBackOnceQuiet();
 }
 
 void SharedDocument::rememberFileText(const QString& text)

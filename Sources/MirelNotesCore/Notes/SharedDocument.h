@@ -90,6 +90,11 @@ public:
     // delete what that version added.
     QStringList takenEarlierTexts() const;
     void noteTakenIn(const QString& fileText);
+    // The last few texts the holders wrote to the file: one found there again
+    // after later ones of ours may be another program writing back what it
+    // read before them (ExternalChangeCheck::isStaleOwnText).
+    QStringList writtenTexts() const { return m_writtenTexts; }
+    void rememberWrittenText(const QString& text);
 
     // The text the file held when the holder that saves it last read or wrote
     // it: the base the next holder compares the file with when the document
@@ -136,6 +141,7 @@ private:
     std::optional<QString> m_lastWrittenText;
     QStringList m_earlierTexts;
     QStringList m_takenTexts;
+    QStringList m_writtenTexts;
     std::optional<QString> m_base;
     bool m_isConflictPending = false;
 };

@@ -85,6 +85,46 @@ TEST(ExternalChangeCheck, MergesAVersionBuiltOnAnEarlierTextAgainstThatText)
     }
 }
 
+// Another program that read the note before our later saves and writes back
+// exactly what it read (a sync client, a writer that lags) adds nothing of
+// its own: taken as a change, it would take away every word saved since, or
+// leave the line being typed half typed. A text of ours that another
+// program's text followed, or one we only read, is that program's change.
+TEST(ExternalChangeCheck, AnEarlierTextOfOursWrittenBackIsWrittenOver)
+{
+    struct Case {
+        const char* label;
+        ExternalChangeCheck::Input input;
+        Action action;
+    };
+    const QString first = QStringLiteral("a\n");
+    const QString second = QStringLiteral("a\nb\n");
+    const QString third = QStringLiteral("a\nb\nc\n");
+    const QString typed = third + QStringLiteral("d");
+    const QString theirs = QStringLiteral("a\nX\n");
+    const QStringList ours{first, second, third};
+    const QList<Case> cases{
+        {"two saves back, keys typed since", {first, typed, third, {third}, false, ours, ours}, Action::keepLocal},
+        {"one save back, nothing typed since", {second, third, third, {third}, false, ours, ours}, Action::keepLocal},
+        {"half a line typed when it was read",
+         {third + "d", third + "day\nmore", third + "day\n", {third + "day\n"}, false,
+          {third, third + "d", third + "day\n"}, {third, third + "d", third + "day\n"}},
+         Action::keepLocal},
+        {"ours, but another program's text came after it", {first, second, second, {second}, false,
+          {first, theirs, second}, {first, second}},
+         Action::reload},
+        {"a text we only read", {theirs, second, second, {second}, false, {theirs, second}, {second}}, Action::reload},
+        {"ours, over a base of another program's", {first, theirs, theirs, {}, false, {first, second, theirs},
+          {first, second}},
+         Action::reload},
+        {"our last save coming back", {third, typed, third, {third}, false, ours, ours}, Action::adopt},
+        {"dropped from the texts kept", {first, third, third, {third}, false, {second, third}, ours},
+         Action::merged},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(ExternalChangeCheck::decide(test.input).action, test.action) << test.label;
+}
+
 TEST(ExternalChangeCheck, RanksTheMergeBasesByHowCloseTheyAreToTheVersion)
 {
     struct Case {

@@ -290,6 +290,36 @@ TEST_F(FileContentBindingTest, ALocalEditMergesCleanlyWithAnOutsideOneAndTheMerg
     EXPECT_EQ(disk(), bothMerged.toUtf8());
 }
 
+// Another program that read the note before a later save of ours writes
+// back exactly what it read: the newer text stays and is saved over it, with
+// or without keys typed since. A text of the file's that we only read is that
+// program's own, and is taken.
+TEST_F(FileContentBindingTest, AnEarlierSaveWrittenBackIsWrittenOver)
+{
+    auto binding = open("a\n", 1h);
+    for (const char* text : {"a\nb\n", "a\nb\nc\n"}) {
+        edit(*binding, QString::fromUtf8(text));
+        ASSERT_EQ(binding->flushPendingSave(), std::nullopt);
+        ASSERT_EQ(disk(), text);
+    }
+    const auto told = [] { return logCount(QStringLiteral("Another program wrote back an earlier text of ours")); };
+    for (const char* typed : {"a\nb\nc\n", "a\nb\nc\nd"}) {
+        SCOPED_TRACE(typed);
+        edit(*binding, QString::fromUtf8(typed));
+        const qsizetype toldBefore = told();
+        replaceByRename(path, "a\nb\n");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told() > toldBefore && !binding->isReading(); }, 10'000));
+        EXPECT_EQ(binding->text(), QString::fromUtf8(typed));
+        EXPECT_EQ(binding->saveState(), SaveState::pending);
+        EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
+        EXPECT_EQ(disk(), typed);
+    }
+
+    replaceByRename(path, "a\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return binding->text() == QStringLiteral("a\n"); }, 10'000));
+    EXPECT_EQ(disk(), "a\n");
+}
+
 TEST_F(FileContentBindingTest, AConflictReplacesTheLocalTextInOneStepAndWritesNothing)
 {
     auto binding = open(base.toUtf8(), 1h);

@@ -402,6 +402,35 @@ TEST_F(NoteEditingSessionTest, AWriteKeepingTheFilesDateIsStillSeen)
     EXPECT_EQ(disk(), "typed\nBASE\nappended\n");
 }
 
+// Another program that read the note before a later save of ours writes
+// back exactly what it read: the newer text stays and is saved over it, with
+// or without keys typed since. A text of the file's that we only read is that
+// program's own, and is taken.
+TEST_F(NoteEditingSessionTest, AnEarlierSaveWrittenBackIsWrittenOver)
+{
+    open("a\n");
+    ASSERT_TRUE(session->updateContent(QStringLiteral("a\nb\n")));
+    settle();
+    ASSERT_TRUE(session->updateContent(QStringLiteral("a\nb\nc\n")));
+    settle();
+    changeOnDisk("a\nb\n");
+    EXPECT_EQ(session->editingContent(), QStringLiteral("a\nb\nc\n"));
+    settle();
+    EXPECT_EQ(disk(), "a\nb\nc\n");
+    EXPECT_EQ(logCount(QStringLiteral("Another program wrote back an earlier text of ours: Plan.md")), 1);
+
+    // Met by the check or by the save of the keys, whichever reads it first.
+    ASSERT_TRUE(session->updateContent(QStringLiteral("a\nb\nc\nd")));
+    changeOnDisk("a\nb\n");
+    EXPECT_EQ(session->editingContent(), QStringLiteral("a\nb\nc\nd"));
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    EXPECT_EQ(disk(), "a\nb\nc\nd");
+
+    changeOnDisk("a\n");
+    EXPECT_EQ(session->editingContent(), QStringLiteral("a\n"));
+    EXPECT_EQ(disk(), "a\n");
+}
+
 TEST_F(NoteEditingSessionTest, WithoutLocalEditsTheEditorTakesTheNewTextSilently)
 {
     for (const ConflictResolutionMode each : conflictResolutionModeCases()) {
