@@ -78,7 +78,7 @@ Decision decide(const Input& input)
     // handled as a conflict (asked, or kept local by the user's mode).
     if (input.diskText.isEmpty() && !input.diskContent.isEmpty())
         return {Action::conflicted, {}};
-    if (isStaleOwnText(input))
+    if (isWrittenBackOverOurs(input))
         return {Action::keepLocal, {}};
     // The version on disk may derive from an earlier text than the last one
     // read or written: it then lacks lines the user has, which are no
@@ -95,10 +95,10 @@ Decision decide(const Input& input)
     return {Action::conflicted, {}};
 }
 
-// A text that was ours and is followed only by texts of ours: a text of
-// another program's read since (its own change, which it may be taking back)
-// makes the text on disk that program's again.
-bool isStaleOwnText(const Input& input)
+// A text of ours followed only by texts of ours: a text of another
+// program's read since (its own change, which it may be taking back) makes
+// the text on disk that program's again.
+bool isWrittenBackOverOurs(const Input& input)
 {
     const qsizetype at = input.earlierTexts.lastIndexOf(input.diskText);
     if (at < 0 || !input.writtenTexts.contains(input.diskText) || !input.writtenTexts.contains(input.diskContent))

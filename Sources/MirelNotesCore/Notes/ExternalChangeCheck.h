@@ -71,9 +71,9 @@ struct Decision {
         merged,        // local edits merged cleanly with the disk text
         conflicted,    // local edits and the disk text change the same lines, or
                        // the file was emptied under a text
-        keepLocal,     // the disk text is an earlier text of ours written back
-                       // (isStaleOwnText): it becomes the base, and the local
-                       // text is saved over it
+        keepLocal,     // an earlier text of ours written back over later ones
+                       // (isWrittenBackOverOurs): it becomes the base, and
+                       // the local text is saved over it
     };
 
     Action action = Action::adopt;
@@ -86,8 +86,10 @@ Decision decide(const Input& input);
 // with nothing of another program's taken in since: another program wrote
 // back what it read before those saves (a sync client, a writer that lags).
 // It adds nothing of its own; taken as a change, it would take away every
-// word saved since, or leave a line half typed when it was read.
-bool isStaleOwnText(const Input& input);
+// word saved since, or leave a line half typed when it was read. A text the
+// application only read (the one the note was opened with, say, which a
+// version control checkout restores) stays the other program's change.
+bool isWrittenBackOverOurs(const Input& input);
 
 // A decision taken off the window's thread, with the inputs it was taken on.
 struct Decided {

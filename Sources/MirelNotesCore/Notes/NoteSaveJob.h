@@ -61,7 +61,7 @@ struct NoteSaveRequest {
     QStringList earlierTexts;
     // Texts the holders wrote to the file: one of them written back by
     // another program after later ones is written over
-    // (ExternalChangeCheck::isStaleOwnText).
+    // (ExternalChangeCheck::isWrittenBackOverOurs).
     QStringList writtenTexts;
     std::chrono::milliseconds settleDelay = SaveCycle::settleDelay;
     quint64 generation = 0; // the open document's load count when posted

@@ -91,8 +91,8 @@ public:
     QStringList takenEarlierTexts() const;
     void noteTakenIn(const QString& fileText);
     // The last few texts the holders wrote to the file: one found there again
-    // after later ones of ours may be another program writing back what it
-    // read before them (ExternalChangeCheck::isStaleOwnText).
+    // after later ones may be another program writing back what it read
+    // before them (ExternalChangeCheck::isWrittenBackOverOurs).
     QStringList writtenTexts() const { return m_writtenTexts; }
     void rememberWrittenText(const QString& text);
 

@@ -90,7 +90,7 @@ TEST(ExternalChangeCheck, MergesAVersionBuiltOnAnEarlierTextAgainstThatText)
 // its own: taken as a change, it would take away every word saved since, or
 // leave the line being typed half typed. A text of ours that another
 // program's text followed, or one we only read, is that program's change.
-TEST(ExternalChangeCheck, AnEarlierTextOfOursWrittenBackIsWrittenOver)
+TEST(ExternalChangeCheck, AnEarlierTextWrittenBackOverOurSavesIsWrittenOver)
 {
     struct Case {
         const char* label;

@@ -292,9 +292,9 @@ TEST_F(FileContentBindingTest, ALocalEditMergesCleanlyWithAnOutsideOneAndTheMerg
 
 // Another program that read the note before a later save of ours writes
 // back exactly what it read: the newer text stays and is saved over it, with
-// or without keys typed since. A text of the file's that we only read is that
-// program's own, and is taken.
-TEST_F(FileContentBindingTest, AnEarlierSaveWrittenBackIsWrittenOver)
+// or without keys typed since. A text of the file's that we only read (the
+// one the note was opened with) is that program's own, and is taken.
+TEST_F(FileContentBindingTest, AnEarlierTextWrittenBackOverOurSavesIsWrittenOver)
 {
     auto binding = open("a\n", 1h);
     for (const char* text : {"a\nb\n", "a\nb\nc\n"}) {

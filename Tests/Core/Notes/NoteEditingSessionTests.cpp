@@ -404,9 +404,9 @@ TEST_F(NoteEditingSessionTest, AWriteKeepingTheFilesDateIsStillSeen)
 
 // Another program that read the note before a later save of ours writes
 // back exactly what it read: the newer text stays and is saved over it, with
-// or without keys typed since. A text of the file's that we only read is that
-// program's own, and is taken.
-TEST_F(NoteEditingSessionTest, AnEarlierSaveWrittenBackIsWrittenOver)
+// or without keys typed since. A text of the file's that we only read (the
+// one the note was opened with) is that program's own, and is taken.
+TEST_F(NoteEditingSessionTest, AnEarlierTextWrittenBackOverOurSavesIsWrittenOver)
 {
     open("a\n");
     ASSERT_TRUE(session->updateContent(QStringLiteral("a\nb\n")));
