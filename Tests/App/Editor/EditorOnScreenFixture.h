@@ -59,9 +59,7 @@ protected:
     // Called first thing in a test that needs one.
     void startWindowManager()
     {
-        client = std::make_unique<X11TestClient>(server().displayName());
-        openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
-        ASSERT_TRUE(openbox->isManaging()) << "openbox is part of debian-packages.txt";
+        ASSERT_TRUE(startManagedDesktop(server().displayName(), client, openbox)) << "openbox is part of debian-packages.txt";
     }
 
     // The editor in a frameless stays-on-top window, as the shade holds it,

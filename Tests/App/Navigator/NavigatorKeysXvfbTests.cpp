@@ -99,9 +99,7 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        client = std::make_unique<X11TestClient>(server().displayName());
-        openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
-        ASSERT_TRUE(openbox->isManaging());
+        ASSERT_TRUE(startManagedDesktop(server().displayName(), client, openbox));
         launch();
     }
 

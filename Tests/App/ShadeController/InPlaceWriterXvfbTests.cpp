@@ -76,9 +76,7 @@ protected:
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
         makePrefs(QStringLiteral("inplace.x11."));
         prefs->setFloatingTransparent(false);
-        client = std::make_unique<X11TestClient>(server().displayName());
-        openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
-        ASSERT_TRUE(openbox->isManaging());
+        ASSERT_TRUE(startManagedDesktop(server().displayName(), client, openbox));
     }
 
     void TearDown() override

@@ -58,9 +58,7 @@ protected:
         if (!serverReady())
             return;
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
-        client = std::make_unique<X11TestClient>(server().displayName());
-        openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
-        ASSERT_TRUE(openbox->isManaging());
+        ASSERT_TRUE(startManagedDesktop(server().displayName(), client, openbox));
         for (const char* name : {"First.md", "Second.md"}) {
             QFile file(QDir(vault.path()).filePath(QLatin1String(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <memory>
+
 // openbox managing the test's X server while the object lives: windows get
 // frames, focus on click and stacking in layers, as on a desktop.
 class OpenboxSession {
@@ -42,3 +44,13 @@ private:
     QProcess m_process;
     bool m_managing = false;
 };
+
+// The test's own X client of the server and openbox managing it, as a test
+// on a desktop starts: whether openbox manages the server.
+inline bool startManagedDesktop(const QByteArray& displayName, std::unique_ptr<X11TestClient>& client,
+                                std::unique_ptr<OpenboxSession>& openbox)
+{
+    client = std::make_unique<X11TestClient>(displayName);
+    openbox = std::make_unique<OpenboxSession>(displayName, *client);
+    return openbox->isManaging();
+}

@@ -151,9 +151,7 @@ class CardBoardUnderAWindowManager : public CardBoardOnX11 {
 protected:
     ShadeOptions startDesktop() override
     {
-        client = std::make_unique<X11TestClient>(server().displayName());
-        openbox = std::make_unique<OpenboxSession>(server().displayName(), *client);
-        EXPECT_TRUE(openbox->isManaging());
+        EXPECT_TRUE(startManagedDesktop(server().displayName(), client, openbox));
         ShadeOptions options;
         options.slideDuration = 60ms;
         options.session = PlatformSession::kind();
