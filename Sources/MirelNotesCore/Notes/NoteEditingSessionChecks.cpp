@@ -213,7 +213,7 @@ QStringList NoteEditingSession::writtenTexts() const
 
 ExternalChangeCheck::Input NoteEditingSession::checkInput(const QString& diskText) const
 {
-    return {diskText,        m_editingContent, m_diskContent, ownTexts(), m_mergeConflict.has_value(),
+    return {diskText, m_editingContent, m_diskContent, ownTexts(), m_mergeConflict.has_value(),
             earlierTexts(), writtenTexts()};
 }
 

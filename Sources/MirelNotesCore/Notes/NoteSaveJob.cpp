@@ -4,6 +4,7 @@
 #include "FileSettling.h"
 #include "GuardedNoteRead.h"
 #include "NoteNaming.h"
+#include "RegularFileBytes.h"
 #include "SaveCycle.h"
 
 #include "MirelNotesCore/Platform/InPlaceFile.h"
@@ -96,14 +97,6 @@ NoteSaveOutcome keepOtherVersion(StagedFile& staged)
     const QString reason =
         QStringLiteral("another program changed it while it was being saved; its version is kept in %1").arg(where);
     return unsaved(Status::failed, reason);
-}
-
-std::optional<QByteArray> readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
 }
 
 // Opened to append, so that the bytes land after whatever another program
@@ -242,12 +235,13 @@ std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request)
     checked.note = disk.note;
     if (isKnown(request, disk))
         return checked;
+    if (!request.base)
+        return unsaved(Status::changedOnDisk);
     // The merge is written; an earlier text of ours written back is written
     // over. Two changes that meet, or an emptied file, the holder decides as
     // it decides any outside change.
     using Action = ExternalChangeCheck::Decision::Action;
-    const ExternalChangeCheck::Decision decision =
-        request.base ? judgeOutside(request, *disk.note) : ExternalChangeCheck::Decision{Action::conflicted, {}};
+    const ExternalChangeCheck::Decision decision = judgeOutside(request, *disk.note);
     if (decision.action == Action::keepLocal)
         return checked;
     if (decision.action != Action::merged)
@@ -290,7 +284,7 @@ NoteSaveOutcome putBack(StagedFile& staged, const QByteArray& ours)
 {
     if (staged.exchangeWithTarget().status != MoveStatus::moved)
         return keepOtherVersion(staged);
-    const std::optional<QByteArray> now = readBytes(staged.path());
+    const std::optional<QByteArray> now = RegularFileBytes::read(staged.path());
     if (now && now->size() > ours.size() && now->startsWith(ours)) {
         if (!appendTo(staged.target(), now->sliced(ours.size())))
             return keepOtherVersion(staged);
